@@ -1,0 +1,48 @@
+#include "engine/base/Object.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Assert.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<unsigned> g_nextObjectId{1};
+}
+
+Object::Object() : m_uID(g_nextObjectId++) {}
+
+Object::~Object() {
+    // Destruction never creates the pool manager: objects destroyed while
+    // the engine shuts down must not bring the pools back.
+    if (m_uAutoReleaseCount > 0) {
+        if (PoolManager* manager = PoolManager::existingForThisThread()) manager->removeObject(this);
+    }
+}
+
+Object* Object::copyWithZone(CopyZone*) { return nullptr; }
+
+void Object::release() {
+    ENGINE_ASSERT(m_uReference > 0, "reference count should greater than 0");
+    if (m_uReference == 0) return;
+    if (--m_uReference == 0) delete this;
+}
+
+void Object::retain() {
+    ENGINE_ASSERT(m_uReference > 0, "reference count should greater than 0");
+    ++m_uReference;
+}
+
+Object* Object::autorelease() {
+    PoolManager::sharedPoolManager()->addObject(this);
+    return this;
+}
+
+bool Object::isEqual(const Object* other) const { return this == other; }
+
+void Object::acceptVisitor(DataVisitor& visitor) { visitor.visitObject(this); }
+
+void Object::update(float) {}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Stand-in for the Android log: priority, tag and text. Lines go to
+// standard error unless a sink is installed (tests capture them).
+class PlatformLog {
+public:
+    enum Priority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6, Fatal = 7 };
+    using Sink = std::function<void(int priority, const char* tag, const char* text)>;
+
+    static void write(int priority, const char* tag, const char* text);
+    static void printf(int priority, const char* tag, const char* fmt, ...)
+        __attribute__((format(printf, 3, 4)));
+    // Installs a sink; an empty one restores standard error. Returns the previous.
+    static Sink setSink(Sink sink);
+};
+
+} // namespace engine
