@@ -1,0 +1,48 @@
+#pragma once
+
+// The entries of the library that a shell calls: the Java shell on a device
+// (through the JNI wrappers), the desktop host and the test shells here.
+// Coordinates are surface pixels with the origin at the top left.
+
+#if defined(__GNUC__)
+#define VEK2_EXPORT __attribute__((visibility("default")))
+#else
+#define VEK2_EXPORT
+#endif
+
+extern "C" {
+
+// The shell's folders, answered later to the folder queries. Call before init.
+VEK2_EXPORT void vek2_setShellFolders(const char* internalFiles, const char* externalFiles,
+                                      const char* externalStorage, const char* cache);
+// The application package: a folder or a zip archive of one. Call before init.
+VEK2_EXPORT void vek2_setPackagePath(const char* package);
+
+// Time: the host may run the library on a virtual clock that moves only
+// when it is advanced.
+VEK2_EXPORT void vek2_useVirtualClock(double startSeconds);
+VEK2_EXPORT void vek2_advanceVirtualClock(double seconds);
+
+// The renderer's init entry: starts the game once with the surface size.
+VEK2_EXPORT void vek2_rendererInit(int width, int height);
+// One frame.
+VEK2_EXPORT void vek2_renderFrame(void);
+
+enum Vek2TouchPhase { VEK2_TOUCH_BEGAN = 0, VEK2_TOUCH_MOVED = 1, VEK2_TOUCH_ENDED = 2, VEK2_TOUCH_CANCELLED = 3 };
+VEK2_EXPORT void vek2_touch(int phase, int id, float x, float y);
+
+enum Vek2Key { VEK2_KEY_BACK = 0, VEK2_KEY_MENU = 1 };
+VEK2_EXPORT void vek2_key(int key);
+
+VEK2_EXPORT void vek2_pause(void);
+VEK2_EXPORT void vek2_resume(void);
+
+// Saves the frame last drawn as a PNG file; nonzero on success.
+VEK2_EXPORT int vek2_saveFrame(const char* pngPath);
+
+// Nonzero once the game has asked to end.
+VEK2_EXPORT int vek2_wantsExit(void);
+// The shell's exit entry: tears the application down.
+VEK2_EXPORT void vek2_exit(void);
+
+}
