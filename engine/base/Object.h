@@ -9,6 +9,37 @@ namespace engine {
 class Object;
 class DataVisitor;
 
+// (added by the system) The record inside a script userdata that stands for
+// an object: the object (for engine classes, its Object base) and whether
+// collecting the userdata may delete it. The records of an engine object are
+// linked into the object, whose destruction clears them, so that a script
+// still holding such a userdata never reaches freed memory.
+struct ScriptRecord {
+    void* object = nullptr;
+    std::uint8_t deleteFlag = 1;
+    ScriptRecord* prev = nullptr;
+    ScriptRecord* next = nullptr;
+};
+
+// (added by the system) The script records pointing at one object.
+class ScriptRecordList {
+public:
+    ScriptRecordList() = default;
+    ScriptRecordList(const ScriptRecordList&) = delete;
+    ScriptRecordList& operator=(const ScriptRecordList&) = delete;
+    ~ScriptRecordList() { if (m_pHead) clear(); }
+
+    void attach(ScriptRecord* record);
+    // The record must be one of this list.
+    void detach(ScriptRecord* record);
+    // Unlinks every record and leaves it without object.
+    void clear();
+    bool empty() const { return m_pHead == nullptr; }
+
+private:
+    ScriptRecord* m_pHead = nullptr;
+};
+
 // The copying interface's zone: when it holds an object, the copy is made
 // into that object instead of a new one.
 struct CopyZone {
@@ -32,6 +63,21 @@ public:
     virtual void acceptVisitor(DataVisitor& visitor);
     virtual void update(float dt);
 
+    // (added by the system) Script hooks. pushMeToLua pushes the object as
+    // its script class and answers 1; this default pushes nil and answers 0.
+    // The script variants of the counting operations use this base's own
+    // retain, release and autorelease, whatever a class overrides; the
+    // script autorelease pushes the object, the script copy pushes an
+    // autoreleased copy (nil when there is none).
+    virtual int pushMeToLua(lua_State* L);
+    virtual int retain(lua_State* L);
+    virtual int release(lua_State* L);
+    virtual int autorelease(lua_State* L);
+    int copy(lua_State* L);
+
+    // (added by the system) The script userdata records of this object.
+    ScriptRecordList& scriptRecords() { return m_scriptRecords; }
+
     unsigned retainCount() const { return m_uReference; }
     Object* copy() { return copyWithZone(nullptr); }
     bool isSingleReference() const { return m_uReference == 1; }
@@ -44,6 +90,9 @@ protected:
     unsigned m_uReference = 1;
     unsigned m_uAutoReleaseCount = 0;
     unsigned m_uID = 0;
+
+private:
+    ScriptRecordList m_scriptRecords;
 };
 
 // Visitor over the value classes of the containers.

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "engine/base/Object.h"
+#include "src/binding/LunarUserdata.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <new>
+#include <type_traits>
+
+// Exposes a native class T to a Lua state as a script class. T declares
+//   static const char className[];              the script name
+//   static Lunar<T>::RegType methods[];         ended by {nullptr, nullptr}
+// and a constructor taking the Lua state, or none, for scripts.
+//
+// Everything lives in the state: a global class table named className with
+// one method closure per entry, its "new" and its "__call" constructor, and a
+// registry metatable of the same name holding the weak object cache
+// "userdata" and the weak-keyed set "do not trash". A userdata never keeps
+// its object alive; collection deletes the object only for instances that a
+// class registered with Register constructed, while their delete flag is set.
+template <class T>
+class Lunar {
+public:
+    using Member = int (T::*)(lua_State*);
+    struct RegType {
+        const char* name;
+        Member mfunc;
+    };
+
+    static void Register(lua_State* L) { registerClass(L, new_T, thunkKeepingInstance); }
+    static void Register_noGc(lua_State* L) { registerClass(L, new_T_noGc, thunk); }
+
+    // Pushes one value: nil for a null object, else the object's userdata of
+    // this class, created when none is alive (gc false keeps collection from
+    // ever deleting the object). Answers the stack index of the value.
+    static int push(lua_State* L, T* obj, bool gc) {
+        if (!obj) {
+            lua_pushnil(L);
+            return lua_gettop(L);
+        }
+        luaL_getmetatable(L, T::className);
+        if (lua_isnil(L, -1)) luaL_error(L, "%s missing metatable", T::className);
+        const int metatable = lua_gettop(L);
+        void* stored = toStored(obj);
+        subtable(L, metatable, "userdata", "v");
+        lua_pushlightuserdata(L, stored);
+        lua_rawget(L, -2);
+        if (!holds(L, -1, stored)) {
+            lua_pop(L, 1);
+            createUserdata(L, metatable, obj, gc);
+        }
+        lua_replace(L, metatable);
+        lua_settop(L, metatable);
+        return metatable;
+    }
+
+    static int new_T(lua_State* L) { return construct(L, true); }
+    static int new_T_noGc(lua_State* L) { return construct(L, false); }
+
+    // Calls the member of the method entry in upvalue 1 on the instance in
+    // argument 1, which must have this class's metatable (upvalue 2).
+    static int thunk(lua_State* L) {
+        T* obj = checkInstance(L);
+        lua_remove(L, 1);
+        auto* entry = static_cast<const RegType*>(lua_touserdata(L, lua_upvalueindex(1)));
+        return (obj->*(entry->mfunc))(L);
+    }
+
+    // The thunk of classes whose instances collection may delete: the
+    // instance stays on this frame's stack while the member runs in a nested
+    // call, so that a collection inside the member cannot delete the object
+    // under it (a script may call a method on an instance it keeps nowhere).
+    static int thunkKeepingInstance(lua_State* L) {
+        T* obj = checkInstance(L);
+        const int args = lua_gettop(L) - 1;
+        luaL_checkstack(L, args + 3, nullptr);
+        lua_pushcfunction(L, callMember);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushlightuserdata(L, obj);
+        for (int i = 2; i <= args + 1; ++i) lua_pushvalue(L, i);
+        lua_call(L, args + 2, LUA_MULTRET);
+        return lua_gettop(L) - (args + 1);
+    }
+
+    static int gc_T(lua_State* L) {
+        auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, 1));
+        if (!record) return 0;
+        const bool keep = inDoNotTrash(L, 1);
+        void* stored = record->object;
+        unlink(record);
+        record->object = nullptr;
+        if (!keep && stored && record->deleteFlag) delete fromStored(stored);
+        return 0;
+    }
+
+    static int tostring_T(lua_State* L) {
+        auto* record = static_cast<engine::ScriptRecord*>(luaL_checkudata(L, 1, T::className));
+        char address[32];
+        std::snprintf(address, sizeof address, "%p", record->object);
+        lua_pushfstring(L, "%s (%s)", T::className, address);
+        return 1;
+    }
+
+    // Leaves on top the table under name in the table at tindex, creating it
+    // (its own metatable, "__mode" = mode) when absent.
+    static void subtable(lua_State* L, int tindex, const char* name, const char* mode) {
+        tindex = lua_absindex(L, tindex);
+        lua_pushstring(L, name);
+        lua_rawget(L, tindex);
+        if (!lua_isnil(L, -1)) return;
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setmetatable(L, -2);
+        lua_pushstring(L, mode);
+        set(L, -2, "__mode");
+        lua_pushvalue(L, -1);
+        set(L, tindex, name);
+    }
+
+    // Stores the value on top into the table at tindex under key; pops it.
+    static void set(lua_State* L, int tindex, const char* key) { lua_setfield(L, tindex, key); }
+
+private:
+    static constexpr bool kEngineClass = std::is_base_of_v<engine::Object, T>;
+
+    // The record keeps an engine object as its Object base, so that the
+    // object's destruction and lua_getLunarObject see the same pointer.
+    static void* toStored(T* obj) {
+        if constexpr (kEngineClass) return static_cast<engine::Object*>(obj);
+        else return obj;
+    }
+    static T* fromStored(void* stored) {
+        if constexpr (kEngineClass) return static_cast<T*>(static_cast<engine::Object*>(stored));
+        else return static_cast<T*>(stored);
+    }
+
+    static void registerClass(lua_State* L, lua_CFunction constructor, lua_CFunction dispatch) {
+        lua_newtable(L);
+        const int classTable = lua_gettop(L);
+        luaL_newmetatable(L, T::className);
+        const int metatable = lua_gettop(L);
+        lunar_markClassMetatable(L, metatable, kEngineClass);
+        lua_pushvalue(L, classTable);
+        lua_setglobal(L, T::className);
+
+        lua_pushvalue(L, classTable);
+        set(L, metatable, "__metatable");
+        lua_pushvalue(L, classTable);
+        set(L, metatable, "__index");
+        lua_pushcfunction(L, tostring_T);
+        set(L, metatable, "__tostring");
+        lua_pushcfunction(L, gc_T);
+        set(L, metatable, "__gc");
+
+        lua_newtable(L);
+        lua_pushcfunction(L, constructor);
+        lua_pushvalue(L, -1);
+        set(L, classTable, "new");
+        set(L, -2, "__call");
+        lua_setmetatable(L, classTable);
+
+        for (const RegType* entry = T::methods; entry->name; ++entry) {
+            lua_pushlightuserdata(L, const_cast<RegType*>(entry));
+            lua_pushvalue(L, metatable);
+            lua_pushcclosure(L, dispatch, 2);
+            set(L, classTable, entry->name);
+        }
+        lua_pop(L, 2);
+    }
+
+    // Whether the value at index is a userdata whose record holds stored:
+    // a cache entry left by a destroyed object at the same address is not.
+    static bool holds(lua_State* L, int index, void* stored) {
+        auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, index));
+        return record && record->object == stored;
+    }
+
+    // Below the cache on top: a new userdata of obj in the cache (and in the
+    // do-not-trash set unless gc), linked into an engine object.
+    static void createUserdata(lua_State* L, int metatable, T* obj, bool gc) {
+        void* stored = toStored(obj);
+        auto* record = new (lua_newuserdata(L, sizeof(engine::ScriptRecord))) engine::ScriptRecord{};
+        record->object = stored;
+        lua_pushlightuserdata(L, stored);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+        if (!gc) {
+            subtable(L, metatable, "do not trash", "k");
+            lua_pushvalue(L, -2);
+            lua_pushboolean(L, 1);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+        }
+        lua_pushvalue(L, metatable);
+        lua_setmetatable(L, -2);
+        if constexpr (kEngineClass) static_cast<engine::Object*>(obj)->scriptRecords().attach(record);
+    }
+
+    static void unlink(engine::ScriptRecord* record) {
+        if constexpr (kEngineClass) {
+            if (record->object) static_cast<engine::Object*>(record->object)->scriptRecords().detach(record);
+        }
+    }
+
+    static bool inDoNotTrash(lua_State* L, int index) {
+        if (!lua_getmetatable(L, index)) return false;
+        lua_getfield(L, -1, "do not trash");
+        bool found = false;
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, index);
+            lua_rawget(L, -2);
+            found = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 2);
+        return found;
+    }
+
+    static T* checkInstance(lua_State* L) {
+        engine::ScriptRecord* record = nullptr;
+        if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+            if (lua_rawequal(L, -1, lua_upvalueindex(2))) record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, 1));
+            lua_pop(L, 1);
+        }
+        // The library's own check raises its standard argument error.
+        if (!record) record = static_cast<engine::ScriptRecord*>(luaL_checkudata(L, 1, T::className));
+        if (!record->object) luaL_error(L, "%s object was released", T::className);
+        return fromStored(record->object);
+    }
+
+    // Arguments: the method entry, the object, then the member's own.
+    static int callMember(lua_State* L) {
+        auto* entry = static_cast<const RegType*>(lua_touserdata(L, 1));
+        T* obj = static_cast<T*>(lua_touserdata(L, 2));
+        lua_remove(L, 1);
+        lua_remove(L, 1);
+        return (obj->*(entry->mfunc))(L);
+    }
+
+    static T* create(lua_State* L) {
+        if constexpr (std::is_constructible_v<T, lua_State*>) return new T(L);
+        else return new T();
+    }
+
+    static int construct(lua_State* L, bool gc) {
+        if (lua_gettop(L) > 0) lua_remove(L, 1);
+        push(L, create(L), gc);
+        return 1;
+    }
+};
