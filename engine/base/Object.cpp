@@ -14,6 +14,10 @@ std::atomic<unsigned> g_nextObjectId{1};
 Object::Object() : m_uID(g_nextObjectId++) {}
 
 Object::~Object() {
+    if (m_pWeakControl) {
+        m_pWeakControl->alive = false;
+        m_pWeakControl->release();
+    }
     // Destruction never creates the pool manager: objects destroyed while
     // the engine shuts down must not bring the pools back.
     if (m_uAutoReleaseCount > 0) {
@@ -22,6 +26,11 @@ Object::~Object() {
 }
 
 Object* Object::copyWithZone(CopyZone*) { return nullptr; }
+
+WeakControl* Object::weakControl() {
+    if (!m_pWeakControl) m_pWeakControl = new WeakControl();
+    return m_pWeakControl;
+}
 
 void Object::release() {
     ENGINE_ASSERT(m_uReference > 0, "reference count should greater than 0");

@@ -8,6 +8,7 @@ namespace engine {
 
 class Object;
 class DataVisitor;
+struct WeakControl;
 
 // (added by the system) The record inside a script userdata that stands for
 // an object: the object (for engine classes, its Object base) and whether
@@ -85,6 +86,10 @@ public:
     // A process-wide serial number, for debugging and stable identities.
     unsigned getID() const { return m_uID; }
 
+    // The liveness flag that weak references share with this object; made
+    // on first use, told when the object is destroyed.
+    WeakControl* weakControl();
+
 protected:
     friend class AutoreleasePool;
     unsigned m_uReference = 1;
@@ -93,6 +98,49 @@ protected:
 
 private:
     ScriptRecordList m_scriptRecords;
+    WeakControl* m_pWeakControl = nullptr;
+};
+
+// Shared by an object and its weak references; freed with the last of them.
+struct WeakControl {
+    bool alive = true;
+    unsigned holders = 1;
+    void retain() { ++holders; }
+    void release() { if (--holders == 0) delete this; }
+};
+
+// A reference that does not keep its object alive and answers null once
+// the object is destroyed.
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* p) { reset(p); }
+    WeakRef(const WeakRef& o) : m_p(o.m_p), m_pControl(o.m_pControl) { if (m_pControl) m_pControl->retain(); }
+    WeakRef& operator=(const WeakRef& o) {
+        if (this != &o) {
+            if (o.m_pControl) o.m_pControl->retain();
+            if (m_pControl) m_pControl->release();
+            m_p = o.m_p;
+            m_pControl = o.m_pControl;
+        }
+        return *this;
+    }
+    ~WeakRef() { if (m_pControl) m_pControl->release(); }
+    void reset(T* p = nullptr) {
+        WeakControl* control = p ? static_cast<Object*>(p)->weakControl() : nullptr;
+        if (control) control->retain();
+        if (m_pControl) m_pControl->release();
+        m_p = p;
+        m_pControl = control;
+    }
+    T* get() const { return m_pControl && m_pControl->alive ? m_p : nullptr; }
+    // The pointer as it was set, alive or not: for identity comparisons only.
+    T* address() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+    WeakControl* m_pControl = nullptr;
 };
 
 // Visitor over the value classes of the containers.

@@ -83,3 +83,18 @@ TEST(AutoreleasePool, DestructionWithoutManagerDoesNotCreateOne) {
     }).join();
     EXPECT_FALSE(hadManager);
 }
+
+TEST(WeakRef, AnswersNullOnceTheObjectIsGone) {
+    int deaths = 0;
+    auto* a = new Tracked(&deaths);
+    WeakRef<Tracked> weak(a);
+    WeakRef<Tracked> copy = weak;
+    EXPECT_EQ(weak.get(), a);
+    a->release();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(weak.get(), nullptr);
+    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_EQ(copy.address(), a); // identity survives for comparisons
+    WeakRef<Tracked> empty;
+    EXPECT_EQ(empty.get(), nullptr);
+}
