@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace vek2 {
-
 namespace {
 
 RVBattleRandom g_defaultRandom;
@@ -83,4 +81,3 @@ int BF_rand() { return RVBattleRandom::shared()->BF_rand(); }
 
 float BF_rand_0_1() { return RVBattleRandom::shared()->BF_rand_0_1_member(); }
 
-} // namespace vek2

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace vek2 {
-
 // The battle's replayable generator: seed * 214013 + 2531011 modulo 2^32,
 // answering bits 16 to 30 of the new seed. The battle field holds one (its
 // m_uSeed); every decision that a replay must reproduce draws from it.
@@ -43,4 +41,3 @@ protected:
 int BF_rand();
 float BF_rand_0_1();
 
-} // namespace vek2

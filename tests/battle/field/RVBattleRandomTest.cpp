@@ -3,8 +3,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-using vek2::RVBattleRandom;
-
 TEST(BattleRandom, FirstValuesOfKnownSeeds) {
     RVBattleRandom r;
     r.setSeed(0);

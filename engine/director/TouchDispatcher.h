@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/base/Object.h"
+
+#include <vector>
+
+namespace engine {
+
+class Array;
+class Event;
+class Touch;
+class TouchDelegate;
+class TouchHandler;
+
+// The touch phases, as the dispatcher numbers them.
+enum TouchPhase : unsigned { kTouchBegan = 0, kTouchMoved = 1, kTouchEnded = 2, kTouchCancelled = 3 };
+
+// Routes the view's touches to the registered delegates: first the targeted
+// handlers, one touch at a time, in ascending priority (registration order
+// among equal priorities); a handler that claimed a touch at began gets its
+// moves and its end, and a swallowing handler keeps the touch from the
+// handlers after it. Then the standard handlers, in ascending priority,
+// get the touches that were not swallowed.
+//
+// Registrations and removals made during a dispatch are queued and applied,
+// in the order they were made, when the dispatch ends.
+class TouchDispatcher : public Object {
+public:
+    TouchDispatcher();
+    ~TouchDispatcher() override;
+
+    bool isDispatchEvents() const { return m_bDispatchEvents; }
+    void setDispatchEvents(bool dispatch) { m_bDispatchEvents = dispatch; }
+
+    // A delegate is registered at most once; a second registration is ignored.
+    void addStandardDelegate(TouchDelegate* delegate, int priority);
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
+    // Also cancels a registration of the delegate queued during a dispatch.
+    void removeDelegate(TouchDelegate* delegate);
+    void removeAllDelegates();
+    // Moves the delegate to its new place in priority order.
+    void setPriority(int priority, TouchDelegate* delegate);
+    // The handler of the delegate (targeted or standard), or null.
+    TouchHandler* findHandler(TouchDelegate* delegate) const;
+    bool isDispatching() const { return m_bLocked; }
+
+    // One phase for a set of touches (an Array of Touch).
+    void touches(Array* touches, Event* event, unsigned phase);
+    void touchesBegan(Array* touches, Event* event) { dispatchIfOn(touches, event, kTouchBegan); }
+    void touchesMoved(Array* touches, Event* event) { dispatchIfOn(touches, event, kTouchMoved); }
+    void touchesEnded(Array* touches, Event* event) { dispatchIfOn(touches, event, kTouchEnded); }
+    void touchesCancelled(Array* touches, Event* event) { dispatchIfOn(touches, event, kTouchCancelled); }
+
+    Array* getTargetedHandlers() const { return m_pTargetedHandlers; }
+    Array* getStandardHandlers() const { return m_pStandardHandlers; }
+
+protected:
+    struct PendingOperation {
+        TouchHandler* handler = nullptr; // retained
+        bool targeted = false;
+        bool add = true;
+    };
+
+    void dispatchIfOn(Array* touches, Event* event, unsigned phase);
+    // Inserts after the handlers of lower or equal priority.
+    void forceAddHandler(TouchHandler* handler, Array* array);
+    void forceRemoveDelegate(TouchDelegate* delegate);
+    void forceRemoveAllDelegates();
+    void queue(TouchHandler* handler, bool targeted, bool add);
+    void runPendingOperations();
+    // remaining, when given, loses the touch if a handler swallows it.
+    void dispatchTargeted(Touch* touch, Event* event, unsigned phase, Array* remaining);
+    // Whether the delegate has a handler once the queued operations ran.
+    bool willBeRegistered(TouchDelegate* delegate) const;
+    void dispatchStandard(Array* touches, Event* event, unsigned phase);
+
+    Array* m_pTargetedHandlers = nullptr;
+    Array* m_pStandardHandlers = nullptr;
+    std::vector<PendingOperation> m_pending;
+    bool m_bLocked = false;
+    bool m_bToRemoveAll = false;
+    bool m_bDispatchEvents = true;
+};
+
+} // namespace engine

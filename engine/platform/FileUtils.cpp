@@ -1,0 +1,367 @@
+#include "engine/platform/FileUtils.h"
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+std::unique_ptr<FileUtils>& instance() {
+    static std::unique_ptr<FileUtils> s_instance;
+    return s_instance;
+}
+} // namespace
+
+FileUtils* FileUtils::sharedFileUtils() {
+    if (!instance()) instance().reset(new FileUtils());
+    return instance().get();
+}
+
+void FileUtils::setInstance(FileUtils* utils) {
+    instance().reset(utils);
+}
+
+void FileUtils::purgeFileUtils() {
+    instance().reset();
+}
+
+FileUtils::FileUtils() = default;
+
+FileUtils::~FileUtils() { closeZip(); }
+
+std::string FileUtils::withTrailingSlash(const std::string& path) {
+    if (path.empty() || path.back() == '/') return path;
+    return path + '/';
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string FileUtils::diskPath(const std::string& path) const {
+    if (isAbsolutePath(path)) return path;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // Inside a zip package a name stays package-relative.
+    if (m_pZip) return path;
+    return withTrailingSlash(m_packagePath) + path;
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    if (path.empty()) return false;
+    if (!isAbsolutePath(path)) {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_pZip) return m_zipEntries.count(path) != 0;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(diskPath(path), error);
+}
+
+unsigned char* FileUtils::getFileData(const char* path, const char* mode, unsigned long* size) {
+    if (size) *size = 0;
+    unsigned char* buffer = nullptr;
+    if (path && *path && mode && isZipPackage() && !isAbsolutePath(path)) {
+        buffer = readZipEntry(path, size);
+    } else if (path && *path && mode) {
+        if (FILE* file = std::fopen(diskPath(path).c_str(), mode)) {
+            if (std::fseek(file, 0, SEEK_END) == 0) {
+                const long length = std::ftell(file);
+                if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+                    buffer = new unsigned char[static_cast<std::size_t>(length) + 1];
+                    const std::size_t read = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+                    buffer[read] = 0;
+                    if (size) *size = static_cast<unsigned long>(read);
+                }
+            }
+            std::fclose(file);
+        }
+    }
+    if (!buffer && m_bPopupNotify) log("Get data from file(%s) failed!", path ? path : "");
+    return buffer;
+}
+
+bool FileUtils::readFile(const std::string& path, std::string& out) {
+    unsigned long size = 0;
+    unsigned char* data = getFileData(path.c_str(), "rb", &size);
+    if (!data) return false;
+    out.assign(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    return true;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    if (filename.empty() || isAbsolutePath(filename)) return filename;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto cached = m_fullPathCache.find(filename);
+    if (cached != m_fullPathCache.end()) return cached->second;
+
+    std::vector<std::string> paths = m_searchPaths;
+    if (std::find(paths.begin(), paths.end(), std::string()) == paths.end()) paths.push_back("");
+    for (const std::string& searchPath : paths) {
+        const std::string candidate = searchPath + filename;
+        if (!isFileExist(candidate)) continue;
+        std::string full = diskPath(candidate);
+        m_fullPathCache[filename] = full;
+        return full;
+    }
+    return filename;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_fullPathCache.clear();
+}
+
+std::string FileUtils::getWritablePath() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_writablePath.empty()) {
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) base = "/tmp";
+        m_writablePath = withTrailingSlash((base / "vek2-writable").string());
+    }
+    std::error_code error;
+    std::filesystem::create_directories(m_writablePath, error);
+    return m_writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_writablePath = withTrailingSlash(path);
+}
+
+void FileUtils::setPackagePath(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_packagePath = path;
+    m_fullPathCache.clear();
+    closeZip();
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error)) openZip(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_searchPaths.clear();
+    for (const std::string& p : paths) m_searchPaths.push_back(withTrailingSlash(p));
+    m_fullPathCache.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_searchPaths.push_back(withTrailingSlash(path));
+    m_fullPathCache.clear();
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_searchPaths;
+}
+
+// ---- (added by the system: Part 1.141) zip packages, folders, unpacking
+
+void FileUtils::closeZip() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_pZip) unzClose(static_cast<unzFile>(m_pZip));
+    m_pZip = nullptr;
+    m_zipEntries.clear();
+}
+
+void FileUtils::openZip(const std::string& path) {
+    unzFile zip = unzOpen(path.c_str());
+    if (!zip) {
+        log("can not open the package %s", path.c_str());
+        return;
+    }
+    m_pZip = zip;
+    for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
+        char name[1024];
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+        unz_file_pos position;
+        if (unzGetFilePos(zip, &position) != UNZ_OK) continue;
+        const std::string entry(name);
+        if (entry.empty() || entry.back() == '/') continue;
+        m_zipEntries[entry] = {position.pos_in_zip_directory, position.num_of_file};
+    }
+}
+
+unsigned char* FileUtils::readZipEntry(const std::string& name, unsigned long* size) const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto entry = m_zipEntries.find(name);
+    if (!m_pZip || entry == m_zipEntries.end()) return nullptr;
+    unzFile zip = static_cast<unzFile>(m_pZip);
+    unz_file_pos position{entry->second.posInZipDirectory, entry->second.numFile};
+    unz_file_info info;
+    if (unzGoToFilePos(zip, &position) != UNZ_OK ||
+        unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(zip) != UNZ_OK)
+        return nullptr;
+    auto* buffer = new unsigned char[info.uncompressed_size + 1];
+    unsigned long stored = 0;
+    while (stored < info.uncompressed_size) {
+        const unsigned long chunk = std::min<unsigned long>(info.uncompressed_size - stored, 1u << 30);
+        const int n = unzReadCurrentFile(zip, buffer + stored, static_cast<unsigned>(chunk));
+        if (n <= 0) break;
+        stored += static_cast<unsigned long>(n);
+    }
+    unzCloseCurrentFile(zip);
+    if (stored != info.uncompressed_size) {
+        delete[] buffer;
+        return nullptr;
+    }
+    buffer[stored] = 0;
+    if (size) *size = stored;
+    return buffer;
+}
+
+std::vector<std::string> FileUtils::getPackageEntries(const std::string& prefix) const {
+    std::vector<std::string> entries;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_pZip) {
+        for (const auto& [name, position] : m_zipEntries)
+            if (name.compare(0, prefix.size(), prefix) == 0) entries.push_back(name);
+        return entries;
+    }
+    const std::filesystem::path root = m_packagePath.empty() ? std::filesystem::path(".") : std::filesystem::path(m_packagePath);
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        const std::string name = it->path().lexically_relative(root).generic_string();
+        if (name.compare(0, prefix.size(), prefix) == 0) entries.push_back(name);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string FileUtils::getCachePath() { return getWritablePath(); }
+
+std::string FileUtils::getExternalFilesDir() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_externalFilesDir;
+}
+
+std::string FileUtils::getExternalStorageDirectory() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_externalStorageDir;
+}
+
+std::string FileUtils::getDownloadPath() { return getCachePath() + "download/"; }
+std::string FileUtils::getUncompressPath() { return getCachePath() + "uncompress/"; }
+std::string FileUtils::getAssetsPath() { return getCachePath() + "assets/"; }
+
+void FileUtils::setExternalFilesDir(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_externalFilesDir = withTrailingSlash(path);
+}
+
+void FileUtils::setExternalStorageDirectory(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_externalStorageDir = withTrailingSlash(path);
+}
+
+void FileUtils::setDeletePathHook(DeletePathHook hook) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_deletePathHook = std::move(hook);
+}
+
+bool FileUtils::deletePath(const std::string& path) {
+    DeletePathHook hook;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        hook = m_deletePathHook;
+    }
+    if (hook) return hook(path);
+    std::error_code error;
+    const auto removed = std::filesystem::remove_all(path, error);
+    return !error && removed > 0;
+}
+
+bool FileUtils::createDirectory(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return true;
+    return ::mkdir(path.c_str(), 0755) == 0 || std::filesystem::is_directory(path, error);
+}
+
+bool FileUtils::copyPackageEntry(const std::string& name, const std::string& destination) {
+    FILE* out = std::fopen(destination.c_str(), "wb");
+    if (!out) {
+        log("can not open destination file %s", destination.c_str());
+        return true;
+    }
+    bool ok = true;
+    if (isZipPackage()) {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        unzFile zip = static_cast<unzFile>(m_pZip);
+        const ZipPosition& where = m_zipEntries[name];
+        unz_file_pos position{where.posInZipDirectory, where.numFile};
+        if (unzGoToFilePos(zip, &position) != UNZ_OK) {
+            log("unzGoToFilePos false  %s", name.c_str());
+            ok = false;
+        } else if (unzOpenCurrentFile(zip) != UNZ_OK) {
+            log("unzOpenCurrentFile false  %s", name.c_str());
+            ok = false;
+        } else {
+            unsigned char chunk[8192];
+            for (int n; (n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0;) {
+                if (std::fwrite(chunk, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+                    log("error in writing extracted file\n");
+                    break;
+                }
+            }
+            const int closed = unzCloseCurrentFile(zip);
+            if (closed != UNZ_OK) log("error %d with zipfile in unzCloseCurrentFile\n", closed);
+        }
+    } else if (FILE* in = std::fopen(diskPath(name).c_str(), "rb")) {
+        unsigned char chunk[8192];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+            if (std::fwrite(chunk, 1, n, out) != n) {
+                log("error in writing extracted file\n");
+                break;
+            }
+        }
+        std::fclose(in);
+    } else {
+        log("unzOpenCurrentFile false  %s", name.c_str());
+        ok = false;
+    }
+    std::fclose(out);
+    return ok;
+}
+
+bool FileUtils::uncompressAssets() {
+    log("begin uncompressing");
+    const double start = Clock::current()->wallMilliseconds();
+    const std::string cachePath = getCachePath();
+    for (const std::string& name : getPackageEntries("assets/")) {
+        if (name.find("sc/") == std::string::npos && name.find("proto/") == std::string::npos &&
+            name.find("word.txt") == std::string::npos && name.find("version.ini") == std::string::npos)
+            continue;
+        const std::string destination = cachePath + name;
+        log("strFileName is  %s", name.c_str());
+        for (size_t slash = destination.find('/', cachePath.size()); slash != std::string::npos;
+             slash = destination.find('/', slash + 1)) {
+            if (slash + 1 == destination.size()) break;
+            const std::string folder = destination.substr(0, slash);
+            log("create Dir is %s", folder.c_str());
+            if (!createDirectory(folder)) {
+                log("can not create directory %s", folder.c_str());
+                return false;
+            }
+        }
+        if (!copyPackageEntry(name, destination)) return false;
+    }
+    log("uncompressAssets  all use time :  %ld", static_cast<long>(Clock::current()->wallMilliseconds() - start));
+    log("end uncompressing");
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/scene/LayerColor.h"
+
+#include "engine/base/Assert.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLState.h"
+#include "engine/render/ShaderCache.h"
+
+#include "engine/director/Director.h"
+
+namespace engine {
+
+LayerColor* LayerColor::create() {
+    return createAutoreleased<LayerColor>();
+}
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    auto* layer = new LayerColor();
+    if (layer->initWithColor(color)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    auto* layer = new LayerColor();
+    if (layer->initWithColor(color, width, height)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool LayerColor::init() {
+    const Size win = Director::sharedDirector()->getWinSize();
+    return initWithColor(Color4B{0, 0, 0, 0}, win.width, win.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color) {
+    const Size win = Director::sharedDirector()->getWinSize();
+    return initWithColor(color, win.width, win.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    m_tBlendFunc = kBlendAlphaNonPremultiplied;
+    m_realColor = m_displayedColor = Color3B{color.r, color.g, color.b};
+    m_realOpacity = m_displayedOpacity = color.a;
+    for (Vertex3F& v : m_squareVertices) v = Vertex3F{};
+    setContentSize(Size(width, height));
+    updateColor();
+    return true;
+}
+
+void LayerColor::setContentSize(const Size& size) {
+    m_squareVertices[1].x = size.width;
+    m_squareVertices[2].y = size.height;
+    m_squareVertices[3].x = size.width;
+    m_squareVertices[3].y = size.height;
+    Layer::setContentSize(size);
+}
+
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size(width, m_obContentSize.height));
+}
+
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size(m_obContentSize.width, height));
+}
+
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
+
+void LayerColor::setColor(const Color3B& color) {
+    Layer::setColor(color);
+    updateColor();
+}
+
+void LayerColor::setOpacity(uint8_t opacity) {
+    Layer::setOpacity(opacity);
+    updateColor();
+}
+
+void LayerColor::updateDisplayedColor(const Color3B& parentColor) {
+    Layer::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
+void LayerColor::updateDisplayedOpacity(uint8_t parentOpacity) {
+    Layer::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
+void LayerColor::draw() {
+    GLProgram* program = getShaderProgram();
+    if (!program) {
+        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionColor);
+        setShaderProgram(program);
+    }
+    if (!program) {
+        ENGINE_ASSERT(false, "No shader program set for this node");
+        return;
+    }
+    program->use();
+    program->setUniformsForBuiltins();
+    GLState::blendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, m_squareVertices);
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, GL_FALSE, 0, m_squareColors);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    GLState::incrementDrawCount();
+    ENGINE_CHECK_GL_ERROR();
+}
+
+void LayerColor::updateColor() {
+    const Color4F c(m_displayedColor.r / 255.0f, m_displayedColor.g / 255.0f, m_displayedColor.b / 255.0f,
+                    m_displayedOpacity / 255.0f);
+    for (Color4F& corner : m_squareColors) corner = c;
+}
+
+} // namespace engine

@@ -1,0 +1,337 @@
+#include "engine/sprite/Sprite.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLState.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/sprite/Texture2D.h"
+#include "engine/sprite/TextureCache.h"
+#include "engine/sprite/TextureHooks.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+template <class Init>
+Sprite* createWith(Init init) {
+    auto* s = new Sprite();
+    if (init(s)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+} // namespace
+
+Sprite* Sprite::create() {
+    return createWith([](Sprite* s) { return s->init(); });
+}
+Sprite* Sprite::create(const std::string& file) {
+    return createWith([&](Sprite* s) { return s->initWithFile(file); });
+}
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    return createWith([&](Sprite* s) { return s->initWithFile(file, rect); });
+}
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return createWith([&](Sprite* s) { return s->initWithTexture(texture); });
+}
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return createWith([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+}
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return createWith([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWith([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+}
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite() {
+    if (m_pTexture)
+        m_pTexture->release();
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, RectZero); }
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* t = TextureCache::sharedTextureCache()->addImage(file);
+    if (!t) {
+        log("Sprite: cannot load %s", file.c_str());
+        return false;
+    }
+    return initWithTexture(t);
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    Texture2D* t = TextureCache::sharedTextureCache()->addImage(file);
+    if (!t) {
+        log("Sprite: cannot load %s", file.c_str());
+        return false;
+    }
+    return initWithTexture(t, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    Rect rect;
+    if (texture)
+        rect.size = texture->getContentSize();
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!ColorNode::init())
+        return false;
+    m_pBatchNode = nullptr;
+    m_bFlipX = m_bFlipY = false;
+    setAnchorPoint(Point(0.5f, 0.5f));
+    m_obOffsetPosition = PointZero;
+    m_obUnflippedOffsetPositionFromCenter = PointZero;
+    m_sQuad = V3F_C4B_T2F_Quad{};
+    const Color4B white{255, 255, 255, 255};
+    m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = white;
+    setShaderProgram(ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor));
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("Sprite: no sprite frame");
+        return false;
+    }
+    if (!initWithTexture(frame->getTexture(), frame->getRect()))
+        return false;
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
+    if (!frame) {
+        log("Sprite: no sprite frame named %s", name.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (texture != m_pTexture) {
+        if (texture)
+            texture->retain();
+        if (m_pTexture)
+            m_pTexture->release();
+        m_pTexture = texture;
+    }
+    updateBlendFunc();
+}
+
+void Sprite::updateBlendFunc() {
+    if (!m_pTexture || !m_pTexture->hasPremultipliedAlpha()) {
+        m_sBlendFunc = kBlendAlphaNonPremultiplied;
+        setOpacityModifyRGB(false);
+    } else {
+        m_sBlendFunc = kBlendAlphaPremultiplied;
+        setOpacityModifyRGB(true);
+    }
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    m_bRectRotated = rotated;
+    setContentSize(untrimmedSize);
+    m_obRect = rect;
+    setTextureCoords(rect);
+    updateVertices();
+}
+
+void Sprite::updateVertices() {
+    Point relative = m_obUnflippedOffsetPositionFromCenter;
+    if (m_bFlipX)
+        relative.x = -relative.x;
+    if (m_bFlipY)
+        relative.y = -relative.y;
+    const Size& content = getContentSize();
+    m_obOffsetPosition.x = relative.x + (content.width - m_obRect.size.width) / 2;
+    m_obOffsetPosition.y = relative.y + (content.height - m_obRect.size.height) / 2;
+    const float x1 = m_obOffsetPosition.x, y1 = m_obOffsetPosition.y;
+    const float x2 = x1 + m_obRect.size.width, y2 = y1 + m_obRect.size.height;
+    // The node's transform carries its vertex z; batched quads get it in
+    // quadTransformedBy.
+    const float z = 0;
+    m_sQuad.bl.vertices = {x1, y1, z};
+    m_sQuad.br.vertices = {x2, y1, z};
+    m_sQuad.tl.vertices = {x1, y2, z};
+    m_sQuad.tr.vertices = {x2, y2, z};
+}
+
+void Sprite::setTextureCoords(const Rect& rect) {
+    if (!m_pTexture)
+        return;
+    const float atlasW = static_cast<float>(m_pTexture->getPixelsWide());
+    const float atlasH = static_cast<float>(m_pTexture->getPixelsHigh());
+    // The texture's first row is the picture's top: v grows downwards.
+    if (m_bRectRotated) {
+        // Stored turned clockwise: rect.size.height wide, rect.size.width tall.
+        float left = rect.origin.x / atlasW;
+        float right = (rect.origin.x + rect.size.height) / atlasW;
+        float top = rect.origin.y / atlasH;
+        float bottom = (rect.origin.y + rect.size.width) / atlasH;
+        if (m_bFlipX)
+            std::swap(top, bottom);
+        if (m_bFlipY)
+            std::swap(left, right);
+        m_sQuad.bl.texCoords = {left, top};
+        m_sQuad.br.texCoords = {left, bottom};
+        m_sQuad.tl.texCoords = {right, top};
+        m_sQuad.tr.texCoords = {right, bottom};
+    } else {
+        float left = rect.origin.x / atlasW;
+        float right = (rect.origin.x + rect.size.width) / atlasW;
+        float top = rect.origin.y / atlasH;
+        float bottom = (rect.origin.y + rect.size.height) / atlasH;
+        if (m_bFlipX)
+            std::swap(left, right);
+        if (m_bFlipY)
+            std::swap(top, bottom);
+        m_sQuad.bl.texCoords = {left, bottom};
+        m_sQuad.br.texCoords = {right, bottom};
+        m_sQuad.tl.texCoords = {left, top};
+        m_sQuad.tr.texCoords = {right, top};
+    }
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame)
+        return;
+    m_obUnflippedOffsetPositionFromCenter = frame->getOffset();
+    Texture2D* texture = frame->getTexture();
+    if (texture != m_pTexture)
+        setTexture(texture);
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (!frame)
+        return false;
+    return frame->getRect() == m_obRect && frame->getTexture() == m_pTexture &&
+           frame->getOffset() == m_obUnflippedOffsetPositionFromCenter;
+}
+
+SpriteFrame* Sprite::displayFrame() const {
+    return SpriteFrame::create(m_pTexture, m_obRect, m_bRectRotated, m_obUnflippedOffsetPositionFromCenter,
+                               getContentSize());
+}
+
+void Sprite::setFlipX(bool flip) {
+    if (m_bFlipX == flip)
+        return;
+    m_bFlipX = flip;
+    setTextureRect(m_obRect, m_bRectRotated, getContentSize());
+}
+
+void Sprite::setFlipY(bool flip) {
+    if (m_bFlipY == flip)
+        return;
+    m_bFlipY = flip;
+    setTextureRect(m_obRect, m_bRectRotated, getContentSize());
+}
+
+void Sprite::setBatchNode(SpriteBatchNode* batchNode) { m_pBatchNode = batchNode; }
+
+void Sprite::updateColor() {
+    Color4B c{getDisplayedColor().r, getDisplayedColor().g, getDisplayedColor().b, getDisplayedOpacity()};
+    if (isOpacityModifyRGB()) {
+        c.r = static_cast<uint8_t>(c.r * c.a / 255);
+        c.g = static_cast<uint8_t>(c.g * c.a / 255);
+        c.b = static_cast<uint8_t>(c.b * c.a / 255);
+    }
+    m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = c;
+}
+
+void Sprite::setOpacity(uint8_t opacity) {
+    ColorNode::setOpacity(opacity);
+    updateColor();
+}
+
+void Sprite::setColor(const Color3B& color) {
+    ColorNode::setColor(color);
+    updateColor();
+}
+
+void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    ColorNode::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
+void Sprite::updateDisplayedColor(const Color3B& parentColor) {
+    ColorNode::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
+void Sprite::setOpacityModifyRGB(bool modify) {
+    ColorNode::setOpacityModifyRGB(modify);
+    updateColor();
+}
+
+void Sprite::setVertexZ(float z) {
+    ColorNode::setVertexZ(z);
+    updateVertices();
+}
+
+V3F_C4B_T2F_Quad Sprite::quadTransformedBy(const AffineTransform& t) const {
+    V3F_C4B_T2F_Quad q = m_sQuad;
+    for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        Point p = t.apply(Point(v->vertices.x, v->vertices.y));
+        v->vertices.x = p.x;
+        v->vertices.y = p.y;
+        v->vertices.z = getVertexZ();
+    }
+    return q;
+}
+
+void Sprite::draw() {
+    if (m_pBatchNode)
+        return; // the batch node draws it
+    if (!m_pTexture)
+        return;
+    GLProgram* program = getShaderProgram();
+    if (!program) {
+        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor);
+        setShaderProgram(program);
+    }
+    if (!program) {
+        ENGINE_ASSERT(false, "No shader program set for this node");
+        return;
+    }
+    program->use();
+    program->setUniformsForBuiltins();
+    GLState::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    TextureHooks::reportUsed(m_pTexture);
+    GLState::bindTexture2D(m_pTexture->getName());
+    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    const auto* base = reinterpret_cast<const unsigned char*>(&m_sQuad);
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(V3F_C4B_T2F, colors));
+    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, texCoords));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    GLState::incrementDrawCount();
+    ENGINE_CHECK_GL_ERROR();
+}
+
+} // namespace engine

@@ -1,0 +1,278 @@
+#include "engine/sprite/SpriteFrameCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/sprite/Texture2D.h"
+#include "engine/sprite/TextureCache.h"
+#include "engine/sprite/TextureHooks.h"
+
+namespace engine {
+
+namespace {
+
+SpriteFrameCache* s_shared = nullptr;
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string replaceExtension(const std::string& path, const char* ext) {
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
+struct FrameData {
+    Rect rect;
+    bool rotated = false;
+    Point offset;
+    Size originalSize;
+    std::vector<std::string> aliases;
+};
+
+FrameData readFrameV2(const PlistValue& f) {
+    FrameData d;
+    d.rect = rectFromString(f["frame"].asString());
+    d.rotated = f["rotated"].asBool();
+    d.offset = pointFromString(f["offset"].asString());
+    d.originalSize = sizeFromString(f["sourceSize"].asString());
+    return d;
+}
+
+FrameData readFrameV3(const PlistValue& f) {
+    FrameData d;
+    Size spriteSize = sizeFromString(f["spriteSize"].asString());
+    Rect textureRect = rectFromString(f["textureRect"].asString());
+    d.rect = Rect(textureRect.origin, spriteSize);
+    d.rotated = f["textureRotated"].asBool();
+    d.offset = pointFromString(f["spriteOffset"].asString());
+    d.originalSize = sizeFromString(f["spriteSourceSize"].asString());
+    for (const PlistValue& a : f["aliases"].array())
+        if (!a.asString().empty())
+            d.aliases.push_back(a.asString());
+    return d;
+}
+
+} // namespace
+
+SpriteFrameCache* SpriteFrameCache::sharedSpriteFrameCache() {
+    if (!s_shared)
+        s_shared = new SpriteFrameCache();
+    return s_shared;
+}
+
+void SpriteFrameCache::purgeSharedSpriteFrameCache() {
+    delete s_shared;
+    s_shared = nullptr;
+}
+
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+
+std::string SpriteFrameCache::fullPath(const std::string& path) {
+    if (const auto& resolve = TextureHooks::get().fullPath)
+        return resolve(path);
+    return path;
+}
+
+PlistValue SpriteFrameCache::readSheet(const std::string& full) {
+    if (const auto& read = TextureHooks::get().readFile) {
+        std::vector<unsigned char> bytes;
+        if (!read(full, bytes)) {
+            log("SpriteFrameCache: cannot read %s", full.c_str());
+            return {};
+        }
+        return PlistReader::parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), full);
+    }
+    return PlistReader::parseFile(full);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    const std::string full = fullPath(plist);
+    if (m_loadedFiles.count(full))
+        return true;
+    PlistValue sheet = readSheet(full);
+    if (!sheet.isDict()) {
+        log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
+        return false;
+    }
+    std::string textureName = sheet["metadata"]["textureFileName"].asString();
+    textureName = textureName.empty() ? replaceExtension(full, ".png") : directoryOf(full) + textureName;
+    Texture2D* texture = TextureCache::sharedTextureCache()->addImage(textureName);
+    if (!texture) {
+        log("SpriteFrameCache: cannot load the texture %s of %s", textureName.c_str(), full.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithDictionary(sheet, texture, full))
+        return false;
+    m_loadedFiles.insert(full);
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    Texture2D* texture = TextureCache::sharedTextureCache()->addImage(textureFile);
+    if (!texture) {
+        log("SpriteFrameCache: cannot load the texture %s of %s", textureFile.c_str(), plist.c_str());
+        return false;
+    }
+    return addSpriteFramesWithFile(plist, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+    const std::string full = fullPath(plist);
+    if (m_loadedFiles.count(full))
+        return true;
+    PlistValue sheet = readSheet(full);
+    if (!sheet.isDict() || !texture) {
+        log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithDictionary(sheet, texture, full))
+        return false;
+    m_loadedFiles.insert(full);
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture, const std::string& name) {
+    const PlistValue& frames = sheet["frames"];
+    const std::int64_t format = sheet["metadata"]["format"].asInt();
+    if (!frames.isDict() || (format != 2 && format != 3)) {
+        log("SpriteFrameCache: %s: unsupported sheet (format %lld)", name.c_str(), static_cast<long long>(format));
+        return false;
+    }
+    for (const auto& [frameName, f] : frames.dict()) {
+        if (find(frameName))
+            continue;
+        FrameData d = format == 2 ? readFrameV2(f) : readFrameV3(f);
+        auto* frame = new SpriteFrame();
+        frame->initWithTexture(texture, d.rect, d.rotated, d.offset, d.originalSize);
+        frame->setTextureFilename(TextureCache::sharedTextureCache()->keyForTexture(texture));
+        addSpriteFrame(frame, frameName);
+        frame->release();
+        for (const std::string& alias : d.aliases) {
+            bool known = false;
+            for (const auto& [a, target] : m_aliases)
+                known = known || a == alias;
+            if (known)
+                log("SpriteFrameCache: the alias %s is already in use", alias.c_str());
+            else
+                m_aliases.emplace_back(alias, frameName);
+        }
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame)
+        return;
+    frame->retain();
+    for (auto& [k, f] : m_frames) {
+        if (k == name) {
+            f->release();
+            f = frame;
+            return;
+        }
+    }
+    m_frames.emplace_back(name, frame);
+}
+
+SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
+    for (const auto& [k, f] : m_frames)
+        if (k == name)
+            return f;
+    return nullptr;
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+    if (SpriteFrame* f = find(name))
+        return f;
+    for (const auto& [alias, target] : m_aliases)
+        if (alias == name)
+            if (SpriteFrame* f = find(target))
+                return f;
+    log("SpriteFrameCache: Frame '%s' not found", name.c_str());
+    return nullptr;
+}
+
+bool SpriteFrameCache::isSheetLoaded(const std::string& plist) const {
+    return m_loadedFiles.count(fullPath(plist)) != 0;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    auto frames = std::move(m_frames);
+    m_frames.clear();
+    for (auto& [k, f] : frames)
+        f->release();
+    m_aliases.clear();
+    m_loadedFiles.clear();
+}
+
+void SpriteFrameCache::removeFrameEntry(const std::string& name) {
+    for (auto it = m_frames.begin(); it != m_frames.end(); ++it) {
+        if (it->first == name) {
+            SpriteFrame* f = it->second;
+            m_frames.erase(it);
+            removeAliasesOf(name);
+            f->release();
+            return;
+        }
+    }
+}
+
+void SpriteFrameCache::removeAliasesOf(const std::string& frameName) {
+    std::erase_if(m_aliases, [&](const auto& a) { return a.second == frameName; });
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    std::vector<std::string> unused;
+    for (const auto& [k, f] : m_frames)
+        if (f->retainCount() == 1)
+            unused.push_back(k);
+    for (const auto& name : unused)
+        removeFrameEntry(name);
+    // A sheet that lost frames is read again when next added.
+    if (!unused.empty())
+        m_loadedFiles.clear();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    if (find(name)) {
+        removeFrameEntry(name);
+        m_loadedFiles.clear();
+        return;
+    }
+    for (const auto& [alias, target] : m_aliases) {
+        if (alias == name) {
+            std::string frameName = target;
+            removeFrameEntry(frameName);
+            m_loadedFiles.clear();
+            return;
+        }
+    }
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    const std::string full = fullPath(plist);
+    PlistValue sheet = readSheet(full);
+    if (!sheet.isDict()) {
+        log("SpriteFrameCache: cannot read the sheet %s to remove its frames", full.c_str());
+        return;
+    }
+    for (const auto& [frameName, f] : sheet["frames"].dict())
+        removeFrameEntry(frameName);
+    m_loadedFiles.erase(full);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+    std::vector<std::string> names;
+    for (const auto& [k, f] : m_frames)
+        if (f->getLoadedTexture() == texture)
+            names.push_back(k);
+    for (const auto& name : names)
+        removeFrameEntry(name);
+    if (!names.empty())
+        m_loadedFiles.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#include "src/battle/field/CRVNotificationObserver.h"
+
+CRVNotificationObserver::CRVNotificationObserver(engine::Object* target, engine::SEL_CallFuncO callback,
+                                                 const char* name, engine::Object* senderFilter, int scriptHandler)
+    : m_target(target), m_callback(callback), m_name(name ? name : ""), m_pSenderFilter(senderFilter),
+      m_nScriptHandler(scriptHandler) {}
+
+bool CRVNotificationObserver::isFor(const engine::Object* target, const char* name) const {
+    // An entry whose target died stands for nobody, even if a new object
+    // now lives at the same address.
+    return target && m_target.get() == target && name && m_name == name;
+}
+
+void CRVNotificationObserver::deliver(engine::Object* object) {
+    if (object && m_pSenderFilter && object != m_pSenderFilter) return;
+    engine::Object* target = m_target.get();
+    if (!target || !m_callback) return;
+    (target->*m_callback)(object ? object : m_pSenderFilter);
+}
+
