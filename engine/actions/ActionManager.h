@@ -93,7 +93,7 @@ private:
     void recycleEntry(TargetEntry* entry);
 
     TargetEntry* findEntry(Node* target) const;
-    inline void stepEntry(TargetEntry* entry, float dt);
+    void stepEntry(TargetEntry* entry, float dt);
     // Takes the action out of its slot and releases it; during an update
     // the release waits until the update ends, since the action may be on
     // the stack.
