@@ -32,6 +32,8 @@ function(vek2_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vek2_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE VEK2_SOURCE_DIR="${VEK2_ROOT}")
+    # Each test case runs with a temporary folder of its own.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VEK2_ROOT}/cmake/isolated-tmp.sh")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "VEK2_SOURCE_DIR=${VEK2_ROOT}")
 endfunction()

@@ -1,0 +1,51 @@
+-- The demo's main script. The library runs it once, on the third logic
+-- step after launch; from then on scripts drive the screens.
+
+local function say(...)
+    print("[demo]", ...)
+end
+
+-- Every script error and every failed check of the library arrives here.
+KDebug = KDebug or {}
+errorsSeen = 0
+function KDebug.SystemErrorLog(message)
+    errorsSeen = errorsSeen + 1
+    say("SystemErrorLog #" .. errorsSeen .. ": " .. tostring(message))
+    return message
+end
+
+say("main script started")
+say("command line: '" .. tostring(g_strWin32CommandLine) .. "'")
+
+-- The JSON and bit modules of the main state.
+local encoded = cjson.encode({ hero = "Guan Yu", level = 3 })
+local decoded = cjson.decode(encoded)
+say("cjson round trip: " .. decoded.hero .. " level " .. decoded.level)
+say("bit.band(0x5a, 0x0f) = " .. bit.band(0x5a, 0x0f) .. ", bit.lshift(1, 10) = " .. bit.lshift(1, 10))
+
+-- Called by the library when the application goes to the background and
+-- comes back.
+pauses = 0
+function OnDevicePause()
+    pauses = pauses + 1
+    say("device paused (" .. pauses .. ")")
+    if pauses == 1 and ZRN_IsXmlValid then
+        -- A failed check inside the library also reaches SystemErrorLog.
+        say("checking a missing XML file: " .. tostring(ZRN_IsXmlValid("map/no_such_file.xml")))
+    elseif pauses == 2 then
+        -- A script error in a callback reaches SystemErrorLog and the game goes on.
+        local army = nil
+        say(army.name)
+    end
+end
+
+function OnDeviceUnpause()
+    say("device resumed")
+end
+
+-- Called first when the application exits.
+function onSystemExit()
+    say("exiting after " .. errorsSeen .. " reported errors")
+end
+
+say("main script done; waiting on the loading scene")

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "src/core/behaviour/BehaviorTreeNode.h"
+
+namespace BehaviorTree {
+
+// A leaf that always succeeds.
+class AlwaysSuccess : public BehaviorTreeNode {
+public:
+    BEHAVIOR_STATUS execute(void*) override { return BT_SUCCESS; }
+    void init(void*) override {}
+};
+
+} // namespace BehaviorTree

@@ -1,0 +1,22 @@
+#pragma once
+
+// Every node kind of the behaviour-tree library.
+#include "src/core/behaviour/AlwaysSuccess.h"
+#include "src/core/behaviour/BehaviorTreeInternalNode.h"
+#include "src/core/behaviour/BehaviorTreeNode.h"
+#include "src/core/behaviour/BoolCondition.h"
+#include "src/core/behaviour/CountLimitNode.h"
+#include "src/core/behaviour/Delay.h"
+#include "src/core/behaviour/FloatCompare.h"
+#include "src/core/behaviour/FunctionCall.h"
+#include "src/core/behaviour/IntCondition.h"
+#include "src/core/behaviour/MTRand.h"
+#include "src/core/behaviour/ParallelNode.h"
+#include "src/core/behaviour/PriorityNode.h"
+#include "src/core/behaviour/ProbabilityNode.h"
+#include "src/core/behaviour/RandomInRange.h"
+#include "src/core/behaviour/RandomInRangeNode.h"
+#include "src/core/behaviour/RepeatNode.h"
+#include "src/core/behaviour/SequentialNode.h"
+#include "src/core/behaviour/WaitForSignalFunction.h"
+#include "src/core/behaviour/WaitForSignalFunctionEx.h"

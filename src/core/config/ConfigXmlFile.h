@@ -1,0 +1,20 @@
+#pragma once
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <string>
+#include <vector>
+
+// The loader behind the XML files read with rapidxml: the whole file as
+// zero-terminated text, parsed in place.
+namespace ConfigXmlFile {
+
+// Reads the file at a full path (a compressed container is unpacked);
+// false when it cannot be read.
+bool load(const std::string& fullPath, std::vector<char>& buffer);
+
+// Parses the buffer in place with the default flags, adding the terminating
+// zero when it is missing; false (with a log line) when the text is malformed.
+bool parseInPlace(rapidxml::xml_document<char>& document, std::vector<char>& buffer);
+
+} // namespace ConfigXmlFile

@@ -1,0 +1,45 @@
+#include "src/core/config/ZRNSpriteConfig.h"
+
+#include "src/core/config/ConfigFileData.h"
+#include "src/core/config/ConfigXmlFile.h"
+
+#include <vector>
+
+void ZRNSpriteConfig::load(const std::string& path) {
+    std::vector<char> buffer;
+    if (!ConfigXmlFile::load(ConfigFileData::fullPath(path), buffer) || buffer.size() <= 1) return;
+    loadBuffer(buffer);
+}
+
+void ZRNSpriteConfig::loadText(const std::string& text) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    loadBuffer(buffer);
+}
+
+void ZRNSpriteConfig::loadBuffer(std::vector<char>& buffer) {
+    rapidxml::xml_document<char> document;
+    if (!ConfigXmlFile::parseInPlace(document, buffer)) return;
+    if (rapidxml::xml_node<char>* config = document.first_node("config", 6, true)) loadFromXml(config);
+}
+
+void ZRNSpriteConfig::loadFromXml(rapidxml::xml_node<char>* config) {
+    for (auto* section = config->first_node(); section; section = section->next_sibling()) {
+        if (section->type() == rapidxml::node_element) loadSection(section);
+    }
+}
+
+void ZRNSpriteConfig::loadSection(rapidxml::xml_node<char>* section) {
+    for (auto* element = section->first_node(); element; element = element->next_sibling()) {
+        if (element->type() == rapidxml::node_element) loadItem(element);
+    }
+}
+
+void ZRNSpriteConfig::loadItem(rapidxml::xml_node<char>* element) {
+    m_items[std::string(element->name(), element->name_size())] = std::make_unique<ZRNSpriteConfigItem>(element);
+}
+
+ZRNSpriteConfigItem* ZRNSpriteConfig::find(const std::string& name) {
+    auto it = m_items.find(name);
+    return it == m_items.end() ? nullptr : it->second.get();
+}

@@ -1,0 +1,121 @@
+#include "src/core/lua/LuaCall.h"
+
+#include "src/core/lua/LuaState.h"
+
+namespace {
+
+// Whether L belongs to the main state (the state itself or one of its
+// threads), whose registry holds the message handler.
+bool sharesMainRegistry(lua_State* L) {
+    if (!g_pLuaState) return false;
+    if (L == g_pLuaState || L == g_pLuaThread) return true;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    const bool same = lua_tothread(L, -1) == g_pLuaState;
+    lua_pop(L, 1);
+    return same;
+}
+
+void pushErrorHandle(lua_State* L) {
+    if (g_refErrorHandle > 0 && sharesMainRegistry(L)) lua_rawgeti(L, LUA_REGISTRYINDEX, g_refErrorHandle);
+    else lua_pushnil(L);
+}
+
+} // namespace
+
+int lua_errorHandleTrampoline(lua_State* L) {
+    pushErrorHandle(L);
+    if (lua_isnil(L, -1)) {
+        // No handler: the error value stays as it is.
+        lua_pop(L, 1);
+        return 1;
+    }
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+int lua_setErrorHandle(lua_State* L) {
+    lua_getglobal(L, "KDebug");
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return -1;
+    }
+    lua_getfield(L, -1, "SystemErrorLog");
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 2);
+        return -1;
+    }
+    g_refErrorHandle = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    return 0;
+}
+
+int klua_callk_general(lua_State* L, int nargs, int nresults) {
+    if (!lua_managerEx::hasLookedUpErrorHandle() && sharesMainRegistry(L)) {
+        lua_setErrorHandle(L);
+        lua_managerEx::setLookedUpErrorHandle(true);
+    }
+    if (lua_tocfunction(L, 1) == lua_errorHandleTrampoline) return lua_pcall(L, nargs, nresults, 1);
+    const int base = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, lua_errorHandleTrampoline);
+    lua_insert(L, base);
+    const int status = lua_pcall(L, nargs, nresults, base);
+    lua_remove(L, base);
+    return status;
+}
+
+void printToSystemErrorLog(const char* text) {
+    lua_State* L = g_pLuaState;
+    if (!L) return;
+    pushErrorHandle(L);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushstring(L, text ? text : "");
+    if (klua_callk(L, 1, 0) != LUA_OK) lua_pop(L, 1);
+}
+
+bool lua_callFunction(const char* name) {
+    lua_State* L = g_pLuaState;
+    if (!L) return false;
+    lua_getglobal(L, name);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    if (klua_callk(L, 0, 0) != LUA_OK) lua_pop(L, 1);
+    return true;
+}
+
+int lua_callGlobalTableFunction(lua_State*, const char* tableName, const char* functionName, int nresults) {
+    lua_State* L = g_pLuaState;
+    if (!L) return -1;
+    lua_getglobal(L, tableName);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return -1;
+    }
+    lua_getfield(L, -1, functionName);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 2);
+        return -1;
+    }
+    const int tableIndex = lua_gettop(L) - 1;
+    lua_pushvalue(L, tableIndex);
+    const int status = klua_callk(L, 1, nresults);
+    if (status != LUA_OK) {
+        lua_pop(L, 2);
+        return status;
+    }
+    lua_remove(L, tableIndex);
+    return 0;
+}
+
+double lua_toNumberFromTable(lua_State* L, const char* key, int defaultValue, int index) {
+    index = lua_absindex(L, index);
+    lua_getfield(L, index, key);
+    const double value = lua_isnil(L, -1) ? static_cast<double>(defaultValue) : lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return value;
+}

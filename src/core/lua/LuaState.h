@@ -1,0 +1,30 @@
+#pragma once
+
+#include <lua.hpp>
+
+// The main Lua state: replaced on every reset, null while none exists.
+extern lua_State* g_pLuaState;
+// The shared coroutine thread of the main state (plot scripts), or null.
+extern lua_State* g_pLuaThread;
+// Registry reference of KDebug.SystemErrorLog in the main state; 0 when
+// not found.
+extern int g_refErrorHandle;
+
+// Creates and closes the main state with its base libraries.
+class lua_managerEx {
+public:
+    // New state in g_pLuaState: standard libraries, "cjson", "bit".
+    static void init();
+    // Releases the message handler's reference and closes the main state.
+    static void close();
+    // Whether the message handler has been looked up for the current state.
+    static bool hasLookedUpErrorHandle() { return s_bErrorHandleLookedUp; }
+    static void setLookedUpErrorHandle(bool lookedUp) { s_bErrorHandleLookedUp = lookedUp; }
+
+private:
+    static bool s_bErrorHandleLookedUp;
+};
+
+// Creates the coroutine thread on the main state, kept alive by a registry
+// reference for as long as the state lives; false when it cannot be made.
+bool lua_createMainThreadCoroutine();

@@ -1,0 +1,59 @@
+#include "src/core/lua/LuaState.h"
+
+#include "src/core/lua/LuaCall.h"
+#include "src/core/lua/ScriptPrint.h"
+
+extern "C" {
+#include <lua-bitop.h>
+#include <lua-cjson.h>
+}
+
+lua_State* g_pLuaState = nullptr;
+lua_State* g_pLuaThread = nullptr;
+int g_refErrorHandle = 0;
+
+bool lua_managerEx::s_bErrorHandleLookedUp = false;
+
+namespace {
+int g_refLuaThread = LUA_NOREF;
+} // namespace
+
+void lua_managerEx::init() {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_requiref(L, "cjson", luaopen_cjson, 1);
+    lua_pop(L, 1);
+    luaL_requiref(L, "bit", luaopen_bit, 1);
+    lua_pop(L, 1);
+    lua_installScriptPrint(L);
+    // The bottom slot of the stack holds the protected call's handler.
+    lua_pushcfunction(L, lua_errorHandleTrampoline);
+    g_pLuaState = L;
+    g_pLuaThread = nullptr;
+    g_refLuaThread = LUA_NOREF;
+    // A reference of an earlier state means nothing in this one.
+    g_refErrorHandle = 0;
+    s_bErrorHandleLookedUp = false;
+}
+
+void lua_managerEx::close() {
+    if (!g_pLuaState) return;
+    if (g_refErrorHandle > 0) luaL_unref(g_pLuaState, LUA_REGISTRYINDEX, g_refErrorHandle);
+    lua_close(g_pLuaState);
+    g_pLuaState = nullptr;
+    g_pLuaThread = nullptr;
+    g_refLuaThread = LUA_NOREF;
+    g_refErrorHandle = 0;
+    s_bErrorHandleLookedUp = false;
+}
+
+
+bool lua_createMainThreadCoroutine() {
+    if (!g_pLuaState) return false;
+    lua_State* thread = lua_newthread(g_pLuaState);
+    if (!thread) return false;
+    if (g_refLuaThread != LUA_NOREF) luaL_unref(g_pLuaState, LUA_REGISTRYINDEX, g_refLuaThread);
+    g_refLuaThread = luaL_ref(g_pLuaState, LUA_REGISTRYINDEX);
+    g_pLuaThread = thread;
+    return true;
+}

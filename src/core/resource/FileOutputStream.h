@@ -1,0 +1,29 @@
+#pragma once
+
+#include "src/core/resource/OutputStream.h"
+
+#include <cstdio>
+
+// Writes to a stdio file; a stream without a file ignores writes.
+class FileOutputStream : public OutputStream {
+public:
+    // Creates or truncates the file ("wb").
+    explicit FileOutputStream(const char* path);
+    // Takes an open file; close and the destructor close it.
+    explicit FileOutputStream(FILE* file) : m_pFile(file) {}
+    ~FileOutputStream() override;
+    FileOutputStream(const FileOutputStream&) = delete;
+    FileOutputStream& operator=(const FileOutputStream&) = delete;
+
+    bool isOpen() const { return m_pFile != nullptr; }
+    // Closes the file once: the close result, 0 when already closed.
+    int close() override;
+    void flush() override;
+    using OutputStream::write;
+    void write(const DynArray& buffer, int offset, int length) override;
+    void write(const unsigned char* buffer, int offset, int length) override;
+    void write(int byte) override;
+
+private:
+    FILE* m_pFile;
+};

@@ -1,0 +1,116 @@
+// The library's entries for the shells (the desktop host and, through the
+// JNI entries, the Java shell).
+
+#include "src/core/ShellExports.h"
+
+#include "engine/base/Clock.h"
+#include "engine/director/Application.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/director/Scheduler.h"
+#include "src/core/util/qelUtil.h"
+#include "src/core/log/HXLogManager.h"
+#include "src/core/lua/FailedCheck.h"
+#include "src/core/resource/qelFileUtils.h"
+#include "src/core/startup/FrameHooks.h"
+#include "src/core/startup/GameDelegate.h"
+#include "src/core/startup/ShellState.h"
+
+namespace {
+
+GameDelegate* g_delegate = nullptr;
+
+engine::GLView* startedView() {
+    engine::Director* director = engine::Director::existingDirector();
+    return director ? director->getOpenGLView() : nullptr;
+}
+
+void forwardTouch(int phase, int id, float x, float y) {
+    engine::GLView* view = startedView();
+    if (!view) return;
+    if (phase == VEK2_TOUCH_BEGAN || phase == VEK2_TOUCH_MOVED) engine::Director::sharedDirector()->setHasTouch();
+    switch (phase) {
+    case VEK2_TOUCH_BEGAN: view->handleTouchesBegin(1, &id, &x, &y); break;
+    case VEK2_TOUCH_MOVED: view->handleTouchesMove(1, &id, &x, &y); break;
+    case VEK2_TOUCH_ENDED: view->handleTouchesEnd(1, &id, &x, &y); break;
+    case VEK2_TOUCH_CANCELLED: view->handleTouchesCancel(1, &id, &x, &y); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void vek2_setShellFolders(const char* internalFiles, const char* externalFiles, const char* externalStorage,
+                          const char* cache) {
+    ShellFolders& folders = ShellState::folders();
+    folders.internalFiles = internalFiles ? internalFiles : "";
+    folders.externalFiles = externalFiles ? externalFiles : "";
+    folders.externalStorage = externalStorage ? externalStorage : "";
+    folders.cache = cache ? cache : "";
+}
+
+void vek2_setPackagePath(const char* package) { ShellState::packagePath() = package ? package : ""; }
+
+void vek2_useVirtualClock(double startSeconds) { ShellState::useVirtualClock(startSeconds); }
+
+void vek2_advanceVirtualClock(double seconds) {
+    if (engine::ManualClock* clock = ShellState::virtualClock()) clock->advance(seconds);
+}
+
+void vek2_rendererInit(int width, int height) {
+    // A re-created surface: the game runs already.
+    if (startedView()) return;
+    HXLogManager::installEngineLogHook();
+    lua_installFailedCheckHook();
+    qelFileUtils::install();
+    ShellState::applyToFileUtils();
+    installFrameHooks();
+    engine::GLView* view = ShellState::sharedGLView();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    // The surface: an offscreen one here (without GL the game runs undrawn).
+    view->createHeadlessContext();
+    g_delegate = new GameDelegate();
+    g_delegate->run();
+}
+
+void vek2_renderFrame(void) {
+    if (engine::Director* director = engine::Director::existingDirector()) director->mainLoop();
+}
+
+void vek2_touch(int phase, int id, float x, float y) { forwardTouch(phase, id, x, y); }
+
+void vek2_key(int key) {
+    engine::GLView* view = startedView();
+    if (!view) return;
+    if (key == VEK2_KEY_BACK) view->handleKey(engine::kKeyCodeBack);
+    else if (key == VEK2_KEY_MENU) view->handleKey(engine::kKeyCodeMenu);
+}
+
+void vek2_pause(void) {
+    if (g_delegate) g_delegate->enterBackground();
+}
+
+void vek2_resume(void) {
+    if (g_delegate) g_delegate->enterForeground();
+}
+
+int vek2_saveFrame(const char* pngPath) {
+    engine::GLView* view = startedView();
+    return view && pngPath && view->saveFrameToPNG(pngPath) ? 1 : 0;
+}
+
+int vek2_wantsExit(void) { return g_delegate && !engine::Director::existingDirector() ? 1 : 0; }
+
+void vek2_exit(void) {
+    qelUtil::exitSDK();
+    if (!g_delegate) return;
+    if (engine::Director* director = engine::Director::existingDirector())
+        director->getScheduler()->unscheduleAllForTarget(g_delegate);
+    g_delegate->release();
+    g_delegate = nullptr;
+    if (engine::Director* director = engine::Director::existingDirector()) director->purgeDirector();
+}
+
+} // extern "C"

@@ -1,0 +1,153 @@
+#include "src/core/startup/ZRN_GameDelegate.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/director/KeypadDispatcher.h"
+#include "engine/director/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "src/core/startup/StartupFiles.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "src/core/log/HXLogManager.h"
+#include "src/core/lua/LuaCall.h"
+#include "src/core/lua/LuaState.h"
+#include "src/core/lua/lua_GameFrame.h"
+#include "src/core/resource/LuaXml.h"
+#include "src/core/startup/ShellState.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+ZRN_GameDelegate* ZRN_GameDelegate::m_pMe = nullptr;
+bool ZRN_GameDelegate::m_bHasCallLua = false;
+int ZRN_GameDelegate::m_nUpdateCount = 0;
+
+namespace {
+constexpr float kDesignWidth = 1366;
+constexpr float kDesignHeight = 768;
+} // namespace
+
+ZRN_GameDelegate::ZRN_GameDelegate() {
+    srand48(static_cast<long>(std::time(nullptr)));
+    m_bHasCallLua = false;
+    m_nUpdateCount = 0;
+    lua_GameFrame::init();
+    ENGINE_ASSERT(m_pMe == nullptr, "");
+    m_pMe = this;
+}
+
+ZRN_GameDelegate::~ZRN_GameDelegate() {
+    if (engine::Director* director = engine::Director::existingDirector())
+        director->getKeypadDispatcher()->removeDelegate(this);
+    lua_managerEx::close();
+    if (m_pMe == this) m_pMe = nullptr;
+}
+
+void ZRN_GameDelegate::frameworkLaunch() {
+    engine::Director* director = engine::Director::sharedDirector();
+    engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
+    // 1. The log file's folder: the external files folder, else the writable one.
+    HXLogManager::m_strSaveFilePath = StartupFiles::getExternalFilesDir();
+    if (HXLogManager::m_strSaveFilePath.empty()) HXLogManager::m_strSaveFilePath = files->getWritablePath();
+    // 2. The view and the window size in whole pixels.
+    engine::GLView* view = ShellState::sharedGLView();
+    director->setOpenGLView(view);
+    const engine::Size frame = view->getFrameSize();
+    const float width = std::trunc(frame.width), height = std::trunc(frame.height);
+    // 3. The package's assets and the search paths.
+    checkUncompress();
+    // 4. The design resolution.
+    view->setFrameSize(width, height);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedHeight);
+    director->updateWinSize();
+    // 5. Content scale and projection.
+    director->setContentScaleFactor(1);
+    // The script API, the split sheets, the resource pack, the resolution
+    // scale table, the texture loader's pause, the texture switches, the
+    // preloaded "Flagman.png", the placeholder texture and the touch-sound
+    // player join here, in that order, as each lands.
+    // 15. Keys, 16. the per-step update, 17. the loading scene.
+    director->getKeypadDispatcher()->addDelegate(this);
+    director->getScheduler()->scheduleUpdateForTarget(this, 0, false);
+    initLoadingScene();
+}
+
+bool ZRN_GameDelegate::launch() {
+    frameworkLaunch();
+    return true;
+}
+
+void ZRN_GameDelegate::initLoadingScene() {
+    engine::Scene* scene = engine::Scene::create();
+    engine::LayerColor* layer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255});
+    scene->addChild(layer);
+    engine::Director::sharedDirector()->runWithScene(scene);
+}
+
+void ZRN_GameDelegate::update(float) {
+    // The sprite-sheet batch queue and the scene-file loader run here first.
+    if (m_bHasCallLua) return;
+    if (++m_nUpdateCount >= kMainScriptStep) {
+        m_bHasCallLua = true;
+        CallLua();
+    }
+}
+
+int ZRN_GameDelegate::runMainScript(const char* name) {
+    lua_State* L = g_pLuaState;
+    const std::string path = engine::FileUtils::sharedFileUtils()->fullPathForFilename(name);
+    int outcome = 1;
+    if (L) {
+        const int top = lua_gettop(L);
+        outcome = (luaL_loadfile(L, path.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK) ? 0 : 1;
+        if (outcome) engine::log("%s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
+        lua_settop(L, top);
+    }
+    engine::log("nResult == %d ", outcome);
+    engine::log("szFilePath ==%s  ", path.c_str());
+    return outcome;
+}
+
+void ZRN_GameDelegate::CallLua() {
+    engine::log("CallLua Begin! ");
+    engine::log("CallLua  1 ");
+    if (g_pLuaState) {
+        lua_pushstring(g_pLuaState, m_strCommandLine.c_str());
+        lua_setglobal(g_pLuaState, "g_strWin32CommandLine");
+    }
+    engine::log("CallLua  2 ");
+    if (runMainScript("sc/game.sc") == 1) runMainScript("sc/game.lua");
+}
+
+void ZRN_GameDelegate::enterBackground() {
+    engine::log("Enter Background begin");
+    if (!lua_callFunction("OnDevicePause")) engine::log("OnDevicePause is not found");
+    // The sound effects and the background music pause here.
+    engine::Director::sharedDirector()->stopAnimation();
+    engine::log("Enter Background end");
+}
+
+void ZRN_GameDelegate::enterForeground() {
+    engine::log("Enter Foreground begin");
+    engine::Director::sharedDirector()->startAnimation();
+    // The sound effects and the background music resume here.
+    if (!lua_callFunction("OnDeviceUnpause")) engine::log("OnDeviceUnpause is not found");
+    engine::log("Enter Foreground end");
+}
+
+void ZRN_GameDelegate::exit() { frameworkExit(); }
+
+void ZRN_GameDelegate::frameworkExit() {
+    // The class factory, the action caches, the texture and shader caches,
+    // the font library, the keyword filter and the scene loader's parsers
+    // join here as each lands.
+    // Lines logged after this go to the platform log only: a new manager
+    // would open the log file again and empty it.
+    engine::setLogHook({});
+    HXLogManager::purge();
+    engine::ScriptEngineManager::purgeSharedManager();
+    luaclose_xml();
+}

@@ -1,0 +1,256 @@
+// Start-up through the shell entries, as the host and the Java shell do,
+// on a package made by each test and a virtual clock.
+
+#include "src/core/ShellExports.h"
+
+#include "engine/base/Assert.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "src/core/lua/LuaState.h"
+#include "src/core/startup/ZRN_GameDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// A main script that records what the library does with it.
+const char* kMainScript = R"(
+errors = {}
+KDebug = { SystemErrorLog = function(e) errors[#errors + 1] = tostring(e) print("handler: " .. tostring(e)) end }
+started = (started or 0) + 1
+print("main script started")
+function OnDevicePause() print("paused by the device") end
+function OnDeviceUnpause() print("resumed by the device") end
+)";
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("vek2_startup_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        m_package = m_root / "package";
+        writeFile(m_package / "version.ini", "1.0\n");
+        writeFile(m_package / "sc" / "game.lua", kMainScript);
+        writeFile(m_package / "map" / "not_unpacked.xml", "<map/>");
+        for (const char* dir : {"files", "external", "storage", "cache"}) fs::create_directories(m_root / dir);
+    }
+    void TearDown() override {
+        stop();
+        fs::remove_all(m_root);
+    }
+
+    void start(bool withStorage = true) {
+        const std::string files = (m_root / "files").string(), external = (m_root / "external").string(),
+                          storage = withStorage ? (m_root / "storage").string() : std::string(),
+                          cache = (m_root / "cache").string();
+        vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
+        vek2_setPackagePath(m_package.c_str());
+        vek2_useVirtualClock(0);
+        vek2_rendererInit(1366, 768);
+        m_started = true;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            vek2_advanceVirtualClock(1.0 / 60);
+            vek2_renderFrame();
+        }
+    }
+    void stop() {
+        if (!m_started) return;
+        vek2_exit();
+        engine::FileUtils::purgeFileUtils();
+        m_started = false;
+    }
+    std::string log() const { return readFile(m_root / "external" / "VEK2.log"); }
+    fs::path installed() const { return m_root / "cache" / "assets"; }
+    fs::path downloads() const { return m_root / "cache" / "download"; }
+    int globalInt(const char* name) {
+        lua_getglobal(g_pLuaState, name);
+        const int v = static_cast<int>(lua_tointeger(g_pLuaState, -1));
+        lua_pop(g_pLuaState, 1);
+        return v;
+    }
+
+    fs::path m_root, m_package;
+    bool m_started = false;
+};
+
+TEST_F(StartupTest, MainScriptStartsOnTheThirdStepAndOnlyOnce) {
+    start();
+    frames(2);
+    EXPECT_EQ(globalInt("started"), 0);
+    EXPECT_FALSE(ZRN_GameDelegate::m_bHasCallLua);
+    frames(1);
+    EXPECT_EQ(globalInt("started"), 1);
+    frames(10);
+    EXPECT_EQ(globalInt("started"), 1);
+    const std::string text = log();
+    EXPECT_EQ(count(text, "CallLua Begin! "), 1);
+    // "sc/game.sc" is missing: its outcome 1, then "sc/game.lua" runs.
+    EXPECT_NE(text.find("nResult == 1 "), std::string::npos);
+    EXPECT_NE(text.find("nResult == 0 "), std::string::npos);
+    EXPECT_NE(text.find("\tmain script started\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, RecreatedSurfaceStartsNothingAgain) {
+    start();
+    ZRN_GameDelegate* first = ZRN_GameDelegate::m_pMe;
+    lua_State* state = g_pLuaState;
+    vek2_rendererInit(800, 600);
+    EXPECT_EQ(ZRN_GameDelegate::m_pMe, first);
+    EXPECT_EQ(g_pLuaState, state);
+    frames(3);
+    EXPECT_EQ(globalInt("started"), 1);
+}
+
+TEST_F(StartupTest, LaunchShowsTheBlackLoadingSceneAndSetsTheDesignResolution) {
+    start();
+    frames(1);
+    engine::Director* director = engine::Director::sharedDirector();
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    ASSERT_EQ(director->getRunningScene()->getChildren().size(), 1u);
+    auto* layer = dynamic_cast<engine::LayerColor*>(director->getRunningScene()->getChildren()[0]);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getColor(), engine::kBlack3B);
+    EXPECT_EQ(layer->getOpacity(), 255);
+    EXPECT_EQ(director->getWinSize().height, 768);
+    EXPECT_FALSE(director->isDisplayStats());
+    const std::string text = log();
+    const auto p0 = text.find("0\n"), p1 = text.find("\n1\n"), p2 = text.find("\n2\n");
+    EXPECT_TRUE(p0 != std::string::npos && p1 != std::string::npos && p2 != std::string::npos && p1 < p2);
+}
+
+TEST_F(StartupTest, FirstStartUnpacksAndASecondStartWithTheSamePackageDoesNot) {
+    writeFile(installed() / "stale.txt", "from an older package");
+    fs::remove(installed() / "version.ini");
+    writeFile(downloads() / "old_update.bin", "x");
+    start();
+    EXPECT_TRUE(fs::is_directory(m_root / "cache" / "uncompress"));
+    EXPECT_EQ(readFile(installed() / "version.ini"), "1.0\n");
+    EXPECT_TRUE(fs::is_regular_file(installed() / "sc" / "game.lua"));
+    EXPECT_FALSE(fs::exists(installed() / "map" / "not_unpacked.xml"));
+    EXPECT_FALSE(fs::exists(installed() / "stale.txt"));
+    EXPECT_TRUE(fs::is_directory(downloads()));
+    EXPECT_FALSE(fs::exists(downloads() / "old_update.bin"));
+    EXPECT_EQ(log().find("HAVEN'T   Uncompress ! "), std::string::npos);
+    stop();
+
+    writeFile(downloads() / "update.bin", "fetched by an update");
+    start();
+    EXPECT_NE(log().find("HAVEN'T   Uncompress ! "), std::string::npos);
+    EXPECT_TRUE(fs::exists(downloads() / "update.bin"));
+}
+
+TEST_F(StartupTest, PackageWhoseVersionDiffersByOneByteUnpacksAgainAndDropsDownloads) {
+    start();
+    stop();
+    writeFile(downloads() / "update.bin", "fetched by an update");
+    writeFile(m_package / "version.ini", "1.0\n\n");
+    start();
+    EXPECT_EQ(log().find("HAVEN'T   Uncompress ! "), std::string::npos);
+    EXPECT_EQ(readFile(installed() / "version.ini"), "1.0\n\n");
+    EXPECT_FALSE(fs::exists(downloads() / "update.bin"));
+}
+
+TEST_F(StartupTest, MissingPackagedVersionIsAFailedCheckAndUnpacksAgain) {
+    start();
+    stop();
+    fs::remove(m_package / "version.ini");
+    start();
+    EXPECT_NE(log().find("delete the old assert path : "), std::string::npos);
+    frames(3);
+    EXPECT_EQ(globalInt("started"), 1);
+}
+
+struct SearchPathCase {
+    bool withStorage;
+    std::vector<std::string> firstPaths; // relative to the test root
+};
+
+class StartupSearchPathTest : public StartupTest, public ::testing::WithParamInterface<SearchPathCase> {};
+
+TEST_P(StartupSearchPathTest, DownloadsWinOverInstalledAssetsWhichWinOverThePackage) {
+    start(GetParam().withStorage);
+    const std::vector<std::string> paths = engine::FileUtils::sharedFileUtils()->getSearchPaths();
+    ASSERT_GE(paths.size(), GetParam().firstPaths.size());
+    for (std::size_t i = 0; i < GetParam().firstPaths.size(); ++i)
+        EXPECT_EQ(paths[i], (m_root / GetParam().firstPaths[i]).string()) << i;
+    const std::string text = log();
+    EXPECT_NE(text.find("SearchPath Include : "), std::string::npos);
+    EXPECT_NE(text.find("SearchPath  End"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StartupSearchPathTest,
+                         ::testing::Values(SearchPathCase{true, {"storage/assets/", "cache/download/", "cache/assets/"}},
+                                           SearchPathCase{false, {"cache/download/", "cache/assets/"}}));
+
+TEST_F(StartupTest, PauseAndResumeTellTheScriptsAndStopTheFrames) {
+    start();
+    frames(3);
+    vek2_pause();
+    EXPECT_FALSE(engine::Director::sharedDirector()->isAnimationRunning());
+    const int steps = engine::Director::sharedDirector()->getStepCount();
+    frames(5);
+    EXPECT_EQ(engine::Director::sharedDirector()->getStepCount(), steps);
+    vek2_resume();
+    EXPECT_TRUE(engine::Director::sharedDirector()->isAnimationRunning());
+    frames(1);
+    const std::string text = log();
+    EXPECT_LT(text.find("Enter Background begin"), text.find("paused by the device"));
+    EXPECT_LT(text.find("paused by the device"), text.find("Enter Background end"));
+    EXPECT_LT(text.find("Enter Foreground begin"), text.find("resumed by the device"));
+}
+
+TEST_F(StartupTest, PauseBeforeTheScriptRunsLogsTheMissingCallbacks) {
+    start();
+    vek2_pause();
+    vek2_resume();
+    const std::string text = log();
+    EXPECT_NE(text.find("OnDevicePause is not found"), std::string::npos);
+    EXPECT_NE(text.find("OnDeviceUnpause is not found"), std::string::npos);
+}
+
+TEST_F(StartupTest, FailedCheckAfterTheScriptStartedReachesItsErrorHandler) {
+    start();
+    frames(3);
+    vek2_pause(); // the first protected call looks the handler up
+    vek2_resume();
+    ENGINE_ASSERT(false, "a native check failed");
+    lua_getglobal(g_pLuaState, "errors");
+    lua_rawgeti(g_pLuaState, -1, 1);
+    EXPECT_STREQ(lua_tostring(g_pLuaState, -1), "a native check failed");
+    lua_pop(g_pLuaState, 2);
+    EXPECT_NE(log().find("Assert failed: a native check failed"), std::string::npos);
+}
+
+} // namespace
