@@ -24,13 +24,15 @@ const Scheduler::TargetState* Scheduler::stateFor(Object* target) const {
     return it == m_targets.end() ? nullptr : &it->second;
 }
 
-void Scheduler::addTargetEntry(Object* target, bool paused) {
+Scheduler::TargetState* Scheduler::addTargetEntry(Object* target, bool paused) {
     auto [it, created] = m_targets.try_emplace(target);
     if (created) {
         target->retain();
         it->second.paused = paused;
     }
     ++it->second.entries;
+    // Map nodes never move, so entries may keep this pointer while they live.
+    return &it->second;
 }
 
 void Scheduler::removeTargetEntry(Object* target) {
@@ -65,8 +67,11 @@ void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float int
     timer->repeat = repeat;
     timer->delay = delay;
     timer->useDelay = delay > 0.0f;
-    addTargetEntry(target, paused);
-    if (m_nUpdateDepth > 0) m_pendingTimers.push_back(timer);
+    timer->state = addTargetEntry(target, paused);
+    if (m_nUpdateDepth > 0) {
+        m_pendingTimers.push_back(timer);
+        m_bNeedsPurge = true;
+    }
     else m_timers.push_back(timer);
 }
 
@@ -82,8 +87,11 @@ void Scheduler::scheduleUpdateForTarget(Object* target, int priority, bool pause
     auto* entry = new UpdateEntry();
     entry->target = target;
     entry->priority = priority;
-    addTargetEntry(target, paused);
-    if (m_nUpdateDepth > 0) m_pendingUpdates.push_back(entry);
+    entry->state = addTargetEntry(target, paused);
+    if (m_nUpdateDepth > 0) {
+        m_pendingUpdates.push_back(entry);
+        m_bNeedsPurge = true;
+    }
     else insertUpdate(entry);
 }
 
@@ -109,14 +117,20 @@ void Scheduler::deleteUpdate(UpdateEntry* entry) {
 
 void Scheduler::removeTimer(Timer* timer) {
     timer->removed = true;
-    if (m_nUpdateDepth > 0) return;
+    if (m_nUpdateDepth > 0) {
+        m_bNeedsPurge = true;
+        return;
+    }
     m_timers.erase(std::find(m_timers.begin(), m_timers.end(), timer));
     deleteTimer(timer);
 }
 
 void Scheduler::removeUpdate(UpdateEntry* entry) {
     entry->removed = true;
-    if (m_nUpdateDepth > 0) return;
+    if (m_nUpdateDepth > 0) {
+        m_bNeedsPurge = true;
+        return;
+    }
     m_updates.erase(std::find(m_updates.begin(), m_updates.end(), entry));
     deleteUpdate(entry);
 }
@@ -235,12 +249,12 @@ void Scheduler::update(float dt) {
     ++m_nUpdateDepth;
     for (std::size_t i = 0; i < m_updates.size(); ++i) {
         UpdateEntry* entry = m_updates[i];
-        if (entry->removed || isTargetPaused(entry->target)) continue;
+        if (entry->removed || entry->state->paused) continue;
         entry->target->update(dt);
     }
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
         Timer* timer = m_timers[i];
-        if (timer->removed || isTargetPaused(timer->target)) continue;
+        if (timer->removed || timer->state->paused) continue;
         runTimer(timer, dt);
     }
     if (--m_nUpdateDepth == 0) purgeRemoved();
@@ -264,7 +278,7 @@ void Scheduler::runTimer(Timer* timer, float dt) {
     }
     // Catch up on every interval that elapsed during this tick.
     while (!timer->removed && timer->interval > 0.0f && timer->elapsed >= timer->interval &&
-           !isTargetPaused(timer->target)) {
+           !timer->state->paused) {
         timer->elapsed -= timer->interval;
         fireTimer(timer, timer->interval);
     }
@@ -280,6 +294,8 @@ void Scheduler::fireTimer(Timer* timer, float dt) {
 }
 
 void Scheduler::purgeRemoved() {
+    if (!m_bNeedsPurge) return;
+    m_bNeedsPurge = false;
     // Deleting may release the last reference of a target whose destructor
     // unschedules; take the removed entries out of the lists first.
     std::vector<Timer*> deadTimers;

@@ -82,6 +82,7 @@ private:
     };
     struct UpdateEntry {
         Object* target = nullptr;
+        TargetState* state = nullptr;
         int priority = 0;
         bool removed = false;
     };
@@ -89,6 +90,7 @@ private:
     // tick ends.
     struct Timer {
         Object* target = nullptr;
+        TargetState* state = nullptr;
         SelSchedule selector = nullptr;
         float interval = 0;
         float delay = 0;
@@ -102,7 +104,7 @@ private:
     TargetState* stateFor(Object* target);
     const TargetState* stateFor(Object* target) const;
     // Counts one more entry of the target (retaining it on the first).
-    void addTargetEntry(Object* target, bool paused);
+    TargetState* addTargetEntry(Object* target, bool paused);
     // Counts one entry less (releasing the target on the last).
     void removeTargetEntry(Object* target);
     void removeTimer(Timer* timer);
@@ -120,6 +122,7 @@ private:
 
     float m_fTimeScale = 1.0f;
     int m_nUpdateDepth = 0;
+    bool m_bNeedsPurge = false; // removals or additions wait for the end of the tick
     std::vector<UpdateEntry*> m_updates; // sorted by priority, stable
     std::vector<Timer*> m_timers;        // scheduling order
     std::vector<UpdateEntry*> m_pendingUpdates;
