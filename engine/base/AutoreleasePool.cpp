@@ -92,12 +92,17 @@ AutoreleasePool* PoolManager::getCurPool() {
     return m_pools.back();
 }
 
-ThreadAutoreleasePool::ThreadAutoreleasePool() { PoolManager::sharedPoolManager()->push(); }
+ThreadAutoreleasePool::ThreadAutoreleasePool() : m_bOwnsManager(PoolManager::existingForThisThread() == nullptr) {
+    PoolManager::sharedPoolManager()->push();
+}
 
 ThreadAutoreleasePool::~ThreadAutoreleasePool() {
     PoolManager* manager = PoolManager::sharedPoolManager();
     if (manager->depth() > 1) manager->pop();
     else manager->getCurPool()->clear();
+    // A scope that brought the thread's pools up (a worker thread's outermost
+    // one) takes them down again, so that no thread leaves them behind.
+    if (m_bOwnsManager) PoolManager::purgePoolManager();
 }
 
 } // namespace engine

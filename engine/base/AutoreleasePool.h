@@ -59,6 +59,9 @@ public:
     ~ThreadAutoreleasePool();
     ThreadAutoreleasePool(const ThreadAutoreleasePool&) = delete;
     ThreadAutoreleasePool& operator=(const ThreadAutoreleasePool&) = delete;
+
+private:
+    bool m_bOwnsManager;
 };
 
 } // namespace engine

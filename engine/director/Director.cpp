@@ -170,7 +170,7 @@ void Director::setNotificationNode(Node* node) {
 void Director::mainLoop() {
     if (m_bHotUpdateTeardown) {
         m_bHotUpdateTeardown = false;
-        if (m_hooks.hotUpdateTeardown) m_hooks.hotUpdateTeardown();
+        purgeAllWithoutDirector();
         return;
     }
     if (m_bPurgeDirectorInNextLoop) {
@@ -255,11 +255,39 @@ void Director::drawScene() {
             if (m_pRunningScene) m_pRunningScene->visit();
             if (m_pNotificationNode) m_pNotificationNode->visit();
         }
+        // (added by the system) The texture memory budget, before presenting.
+        if (m_hooks.afterDraw) m_hooks.afterDraw();
         m_pGLView->present();
+    } else if (m_pGLView && m_hooks.afterDraw) {
+        m_hooks.afterDraw();
     }
     ++m_uTotalFrames;
-    // (added by the system) The texture memory budget, before presenting.
-    if (m_pGLView && m_hooks.afterDraw) m_hooks.afterDraw();
+}
+
+void Director::purgeAllWithoutDirector() {
+    if (m_pScheduler) {
+        m_pScheduler->unscheduleAll();
+        // Actions of the rebuilt game still need the action manager.
+        if (m_pActionManager) {
+            m_pActionManager->removeAllActions();
+            m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kPrioritySystem, false);
+        }
+    }
+    if (m_pTouchDispatcher) m_pTouchDispatcher->removeAllDelegates();
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+        m_pRunningScene = nullptr;
+    }
+    m_pNextScene = nullptr;
+    std::vector<Scene*> scenes;
+    scenes.swap(m_scenes);
+    for (Scene* scene : scenes) scene->release();
+    stopAnimation();
+    // No statistics labels are kept: the overlay has nothing to release.
+    if (m_hooks.hotUpdateTeardown) m_hooks.hotUpdateTeardown();
 }
 
 void Director::calculateDeltaTime() {

@@ -104,6 +104,12 @@ public:
     const DirectorHooks& getHooks() const { return m_hooks; }
     // Makes the next frame the hot-update teardown.
     void fakeEnd() { m_bHotUpdateTeardown = true; }
+    // The hot-update teardown: every scheduled target and touch delegate
+    // goes, the running scene exits and is released, the scene stack
+    // empties and the animation stops; the director, its view and its
+    // services stay. Then the hotUpdateTeardown hook runs (the system's
+    // caches and the restart).
+    void purgeAllWithoutDirector();
     void cleanTimeAccum() { m_fTimeAccum = 0; }
     // Switching accumulation on empties the accumulator.
     void setIsTimeAccumEnable(bool enable);

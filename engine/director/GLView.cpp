@@ -149,6 +149,8 @@ Point GLView::toViewPoints(float x, float y) const {
 }
 
 void GLView::handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]) {
+    // (added by the system) The frame's last-touch time.
+    if (Director* director = Director::existingDirector()) director->setHasTouch();
     Array* set = Array::createWithCapacity(num > 0 ? num : 1);
     for (int i = 0; i < num; ++i) {
         if (m_touches.count(ids[i]) || m_touches.size() >= kMaxTouches) continue;
@@ -163,6 +165,7 @@ void GLView::handleTouchesBegin(int num, const int ids[], const float xs[], cons
 }
 
 void GLView::handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]) {
+    if (Director* director = Director::existingDirector()) director->setHasTouch();
     Array* set = Array::createWithCapacity(num > 0 ? num : 1);
     for (int i = 0; i < num; ++i) {
         auto it = m_touches.find(ids[i]);

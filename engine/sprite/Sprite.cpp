@@ -12,7 +12,10 @@
 #include "engine/sprite/TextureCache.h"
 #include "engine/sprite/TextureHooks.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 #include <utility>
 
 namespace engine {
@@ -319,6 +322,7 @@ void Sprite::draw() {
     }
     program->use();
     program->setUniformsForBuiltins();
+    applyHSLUniforms();
     GLState::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     TextureHooks::reportUsed(m_pTexture);
     GLState::bindTexture2D(m_pTexture->getName());
@@ -332,6 +336,190 @@ void Sprite::draw() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     GLState::incrementDrawCount();
     ENGINE_CHECK_GL_ERROR();
+}
+
+// --- gray, glow and HSL shaders ---
+
+namespace {
+
+const char* const kGrayFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(grey, grey, grey, c.a);
+}
+)";
+
+const char* const kGlowFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    if (texel.a == 0.0)
+        discard;
+    vec4 sum = vec4(0.0);
+    for (int i = -4; i < 4; i++) {
+        for (int j = -3; j < 3; j++) {
+            sum += texture2D(u_texture, v_texCoord + vec2(float(j), float(i)) * 0.004) * 0.2;
+        }
+    }
+    float k = texel.r < 0.3 ? 0.012 : (texel.r < 0.5 ? 0.009 : 0.0075);
+    gl_FragColor = (sum * sum * k + texel) * v_fragmentColor;
+}
+)";
+
+const char* const kHSLFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float AddHue;
+uniform float AddSat;
+uniform float AddLig;
+float hueToRgb(float p, float q, float t) {
+    if (t < 0.0) t += 1.0;
+    if (t > 1.0) t -= 1.0;
+    if (t < 1.0 / 6.0) return p + (q - p) * 6.0 * t;
+    if (t < 0.5) return q;
+    if (t < 2.0 / 3.0) return p + (q - p) * (2.0 / 3.0 - t) * 6.0;
+    return p;
+}
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    float maxc = max(texel.r, max(texel.g, texel.b));
+    float minc = min(texel.r, min(texel.g, texel.b));
+    float l = (maxc + minc) * 0.5;
+    float h = 0.0;
+    float s = 0.0;
+    float d = maxc - minc;
+    if (d > 0.0) {
+        s = l > 0.5 ? d / (2.0 - maxc - minc) : d / (maxc + minc);
+        if (maxc == texel.r) h = (texel.g - texel.b) / d + (texel.g < texel.b ? 6.0 : 0.0);
+        else if (maxc == texel.g) h = (texel.b - texel.r) / d + 2.0;
+        else h = (texel.r - texel.g) / d + 4.0;
+        h /= 6.0;
+    }
+    h += AddHue;
+    if (h < 0.0) h += 1.0;
+    h = clamp(h, 0.0, 1.0);
+    s = clamp(s + AddSat, 0.0, 1.0);
+    l = clamp(l + AddLig, 0.0, 1.0);
+    vec3 rgb = vec3(l);
+    if (s > 0.0) {
+        float q = l < 0.5 ? l * (1.0 + s) : l + s - l * s;
+        float p = 2.0 * l - q;
+        rgb = vec3(hueToRgb(p, q, h + 1.0 / 3.0), hueToRgb(p, q, h), hueToRgb(p, q, h - 1.0 / 3.0));
+    }
+    gl_FragColor = vec4(rgb, texel.a) * v_fragmentColor;
+}
+)";
+
+const char* fragmentOf(const std::string& key) {
+    if (key == kShaderPositionTextureColorGray) return kGrayFrag;
+    if (key == kShaderPositionTextureColorGlow) return kGlowFrag;
+    if (key == kShaderPositionTextureColorHSL) return kHSLFrag;
+    return nullptr;
+}
+
+} // namespace
+
+GLProgram* spriteEffectProgram(const char* key) {
+    ShaderCache* cache = ShaderCache::sharedShaderCache();
+    const char* fragment = fragmentOf(key);
+    if (!fragment) return cache->programForKey(key);
+    static const char* const kVertex = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+    auto build = [fragment](GLProgram* program) {
+        if (!program->initWithSources(kVertex, fragment)) return false;
+        program->addAttribute(kAttributeNamePosition, kVertexAttribPosition);
+        program->addAttribute(kAttributeNameColor, kVertexAttribColor);
+        program->addAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
+        if (!program->link()) return false;
+        program->updateUniforms();
+        return true;
+    };
+    static std::vector<std::string> built;
+    auto known = std::find(built.begin(), built.end(), key);
+    if (known != built.end()) {
+        if (GLProgram* cached = cache->programForKey(key)) return cached;
+        built.erase(known); // the cache was purged
+    }
+    auto* program = new GLProgram();
+    if (!build(program)) {
+        log("sprite effect program %s did not build", key);
+        program->release();
+        return nullptr;
+    }
+    cache->addProgram(program, key);
+    program->release();
+    built.emplace_back(key);
+    std::string name = key;
+    cache->setReloadFunction(key, [name, build]() {
+        if (GLProgram* p = ShaderCache::sharedShaderCache()->programForKey(name)) {
+            p->reset();
+            build(p);
+        }
+    });
+    return cache->programForKey(key);
+}
+
+void Sprite::setGray(bool gray) {
+    m_bGray = gray;
+    setShaderProgram(spriteEffectProgram(gray ? kShaderPositionTextureColorGray : kShaderPositionTextureColor));
+    m_bHSLSetUp = false;
+}
+
+void Sprite::setGlow(bool glow) {
+    setShaderProgram(spriteEffectProgram(glow ? kShaderPositionTextureColorGlow : kShaderPositionTextureColor));
+    m_bHSLSetUp = false;
+}
+
+void Sprite::setUpHSL() {
+    if (m_bHSLSetUp) return;
+    GLProgram* program = spriteEffectProgram(kShaderPositionTextureColorHSL);
+    setShaderProgram(program);
+    m_bHSLSetUp = true;
+    m_nHueLocation = program ? program->getUniformLocation("AddHue") : -1;
+    m_nSaturationLocation = program ? program->getUniformLocation("AddSat") : -1;
+    m_nLightnessLocation = program ? program->getUniformLocation("AddLig") : -1;
+}
+
+void Sprite::applyHSLUniforms() {
+    GLProgram* program = getShaderProgram();
+    if (!m_bHSLSetUp || !program) return;
+    if (m_nHueLocation >= 0) program->setUniformLocationWith1f(m_nHueLocation, m_fHue);
+    if (m_nSaturationLocation >= 0) program->setUniformLocationWith1f(m_nSaturationLocation, m_fSaturation);
+    if (m_nLightnessLocation >= 0) program->setUniformLocationWith1f(m_nLightnessLocation, m_fLightness);
+}
+
+void Sprite::setHue(float hue) {
+    setUpHSL();
+    m_fHue = hue;
+}
+
+void Sprite::setSaturation(float saturation) {
+    setUpHSL();
+    m_fSaturation = saturation;
+}
+
+void Sprite::setLightness(float lightness) {
+    setUpHSL();
+    m_fLightness = lightness;
+    m_sBlendFunc = lightness > 0 ? BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA} : BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class GLProgram;
 class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
@@ -81,7 +82,23 @@ public:
 
     void draw() override;
 
+    // (added by the system) Gray, glow and hue/saturation/lightness
+    // shaders. Switching one replaces any other program of the sprite.
+    virtual void setGray(bool gray);
+    bool isGray() const { return m_bGray; }
+    virtual void setGlow(bool glow);
+    void setHue(float hue);
+    void setSaturation(float saturation);
+    // Also picks the blend: straight alpha above 0, premultiplied else.
+    void setLightness(float lightness);
+    float getHue() const { return m_fHue; }
+    float getSaturation() const { return m_fSaturation; }
+    float getLightness() const { return m_fLightness; }
+
 protected:
+    void setUpHSL();
+    void applyHSLUniforms();
+
     void updateColor();
     void updateVertices();
     void setTextureCoords(const Rect& rect);
@@ -97,6 +114,18 @@ protected:
     bool m_bFlipY = false;
     BlendFunc m_sBlendFunc = kBlendAlphaPremultiplied;
     V3F_C4B_T2F_Quad m_sQuad;
+
+    bool m_bGray = false;
+    float m_fHue = 0, m_fSaturation = 0, m_fLightness = 0;
+    bool m_bHSLSetUp = false;
+    int m_nHueLocation = -1, m_nSaturationLocation = -1, m_nLightnessLocation = -1;
 };
+
+// Program keys of the sprite shaders added by the system.
+inline constexpr const char* kShaderPositionTextureColorGray = "ShaderPositionTextureColor_Gray";
+inline constexpr const char* kShaderPositionTextureColorGlow = "ShaderPositionTextureColor_Glow";
+inline constexpr const char* kShaderPositionTextureColorHSL = "KShader_PositionTextureColor_HSL";
+// The program of that key, built from its sources and cached on first use.
+GLProgram* spriteEffectProgram(const char* key);
 
 } // namespace engine

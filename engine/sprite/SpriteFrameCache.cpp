@@ -1,6 +1,8 @@
 #include "engine/sprite/SpriteFrameCache.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/sprite/SpriteFrameHooks.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/sprite/TextureCache.h"
 #include "engine/sprite/TextureHooks.h"
@@ -70,11 +72,7 @@ void SpriteFrameCache::purgeSharedSpriteFrameCache() {
 
 SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
-std::string SpriteFrameCache::fullPath(const std::string& path) {
-    if (const auto& resolve = TextureHooks::get().fullPath)
-        return resolve(path);
-    return path;
-}
+std::string SpriteFrameCache::fullPath(const std::string& path) { return TextureHooks::resolve(path); }
 
 PlistValue SpriteFrameCache::readSheet(const std::string& full) {
     if (const auto& read = TextureHooks::get().readFile) {
@@ -88,6 +86,35 @@ PlistValue SpriteFrameCache::readSheet(const std::string& full) {
     return PlistReader::parseFile(full);
 }
 
+std::string SpriteFrameCache::textureFileOf(const PlistValue& sheet, const std::string& full) {
+    const std::string textureName = sheet["metadata"]["textureFileName"].asString();
+    if (!textureName.empty())
+        return directoryOf(full) + textureName;
+    const std::string guessed = replaceExtension(full, ".png");
+    log("SpriteFrameCache: Trying to use file %s as texture", guessed.c_str());
+    return guessed;
+}
+
+bool SpriteFrameCache::addSheetOrSplit(const PlistValue& sheet, const std::string& full, const std::string& textureFile) {
+    const std::string textureFull = fullPath(textureFile);
+    if (!TextureHooks::exists(textureFull)) {
+        log("SpriteFrameCache: the texture file %s of %s was not found", textureFull.c_str(), full.c_str());
+        if (!SpriteFrameHooks::get().addSplitSheet)
+            return false;
+        qelAddSpriteFramesWithFileSplit(sheet, full);
+        return true;
+    }
+    Texture2D* texture = TextureCache::sharedTextureCache()->addImage(textureFull);
+    if (!texture) {
+        log("SpriteFrameCache: cannot load the texture %s of %s", textureFull.c_str(), full.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithDictionary(sheet, texture, full))
+        return false;
+    m_loadedFiles.insert(full);
+    return true;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string full = fullPath(plist);
     if (m_loadedFiles.count(full))
@@ -97,26 +124,52 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
         return false;
     }
-    std::string textureName = sheet["metadata"]["textureFileName"].asString();
-    textureName = textureName.empty() ? replaceExtension(full, ".png") : directoryOf(full) + textureName;
-    Texture2D* texture = TextureCache::sharedTextureCache()->addImage(textureName);
-    if (!texture) {
-        log("SpriteFrameCache: cannot load the texture %s of %s", textureName.c_str(), full.c_str());
-        return false;
-    }
-    if (!addSpriteFramesWithDictionary(sheet, texture, full))
-        return false;
-    m_loadedFiles.insert(full);
-    return true;
+    return addSheetOrSplit(sheet, full, textureFileOf(sheet, full));
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    Texture2D* texture = TextureCache::sharedTextureCache()->addImage(textureFile);
-    if (!texture) {
-        log("SpriteFrameCache: cannot load the texture %s of %s", textureFile.c_str(), plist.c_str());
+    const std::string full = fullPath(plist);
+    if (m_loadedFiles.count(full))
+        return true;
+    PlistValue sheet = readSheet(full);
+    if (!sheet.isDict()) {
+        log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
         return false;
     }
-    return addSpriteFramesWithFile(plist, texture);
+    return addSheetOrSplit(sheet, full, textureFile);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, Object* requester,
+                                                    SelTextureLoaded completion) {
+    if (plist.empty()) {
+        ENGINE_ASSERT(false, "plist filename should not be NULL");
+        return false;
+    }
+    const std::string full = fullPath(plist);
+    if (m_loadedFiles.count(full))
+        return false;
+    PlistValue sheet = readSheet(full);
+    const std::string textureFull = fullPath(textureFileOf(sheet, full));
+    if (!TextureHooks::exists(textureFull))
+        return false;
+    TextureCache::sharedTextureCache()->addImageAsync(textureFull, requester, completion);
+    return true;
+}
+
+void SpriteFrameCache::qelAddSpriteFramesWithFileSplit(const PlistValue& sheet, const std::string& plist) {
+    m_loadedFiles.insert(plist);
+    if (const auto& add = SpriteFrameHooks::get().addSplitSheet)
+        add(sheet, plist);
+}
+
+void SpriteFrameCache::qelRemoveSpriteFrameByTexture(Texture2D* texture, const std::string& plist) {
+    std::vector<std::string> names;
+    for (const auto& [k, f] : m_frames)
+        if (f->getLoadedTexture() == texture)
+            names.push_back(k);
+    for (const auto& name : names)
+        removeFrameEntry(name);
+    m_loadedFiles.erase(fullPath(plist));
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
@@ -184,13 +237,28 @@ SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
     return nullptr;
 }
 
-SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name, bool useDefault) {
+    if (name.empty())
+        return nullptr;
     if (SpriteFrame* f = find(name))
         return f;
-    for (const auto& [alias, target] : m_aliases)
-        if (alias == name)
+    for (const auto& [alias, target] : m_aliases) {
+        if (alias == name) {
             if (SpriteFrame* f = find(target))
                 return f;
+            log("SpriteFrameCache: Frame '%s' not found", name.c_str());
+            break;
+        }
+    }
+    const SpriteFrameHooks& hooks = SpriteFrameHooks::get();
+    if (hooks.createSplitFrame) {
+        if (SpriteFrame* split = hooks.createSplitFrame(name)) {
+            addSpriteFrame(split, name);
+            return split;
+        }
+    }
+    if (useDefault && hooks.defaultFrame)
+        return hooks.defaultFrame();
     log("SpriteFrameCache: Frame '%s' not found", name.c_str());
     return nullptr;
 }
@@ -262,6 +330,8 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     for (const auto& [frameName, f] : sheet["frames"].dict())
         removeFrameEntry(frameName);
     m_loadedFiles.erase(full);
+    if (const auto& remove = SpriteFrameHooks::get().removeSplitSheet)
+        remove(sheet, full);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/PlistReader.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/TextureCache.h"
 
 #include <set>
 #include <string>
@@ -27,19 +28,30 @@ public:
 
     // Adds the frames of a sheet; its texture is the metadata's
     // "textureFileName" relative to the plist, else the plist path with
-    // ".png". A sheet already loaded is not read again. False (with a log
-    // line naming the file) when the sheet cannot be read or its texture
-    // cannot be loaded.
+    // ".png". A sheet already loaded is not read again. When the texture
+    // file does not exist the sheet is taken as a split sheet (one image
+    // per frame, SpriteFrameHooks::addSplitSheet); without that hook, or
+    // when the sheet cannot be read or its texture cannot be loaded, false
+    // with a log line naming the file.
     bool addSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    // Starts loading a sheet's texture on the loading thread (the frames
+    // are added by a later addSpriteFramesWithFile); false when the sheet
+    // is loaded already or its texture file does not exist.
+    bool addSpriteFramesWithFileAsync(const std::string& plist, Object* requester, SelTextureLoaded completion);
+    // Records a sheet as loaded in split form.
+    void qelAddSpriteFramesWithFileSplit(const PlistValue& sheet, const std::string& plist);
+    // Drops the frames over the texture and forgets the sheet as loaded.
+    void qelRemoveSpriteFrameByTexture(Texture2D* texture, const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     // Frames of a parsed sheet over a texture; false for an unknown format.
     bool addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture, const std::string& name = "");
     // Retains the frame; replaces a frame of the same name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 
-    // By name, then by alias; null (with a log line) when missing.
-    SpriteFrame* spriteFrameByName(const std::string& name) const;
+    // By name, then by alias, then built from a split sheet (and cached);
+    // else the default frame when useDefault, or null.
+    SpriteFrame* spriteFrameByName(const std::string& name, bool useDefault = false);
     bool isSheetLoaded(const std::string& plist) const;
     size_t count() const { return m_frames.size(); }
 
@@ -47,7 +59,8 @@ public:
     // Drops the frames that nothing but the cache holds.
     void removeUnusedSpriteFrames();
     void removeSpriteFrameByName(const std::string& name);
-    // Drops the frames a sheet file names, and forgets the file as loaded.
+    // Drops the frames a sheet file names, and forgets the file as loaded
+    // (a split sheet is unregistered too).
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFramesFromTexture(Texture2D* texture);
 
@@ -57,6 +70,8 @@ private:
     void removeAliasesOf(const std::string& frameName);
     static std::string fullPath(const std::string& path);
     static PlistValue readSheet(const std::string& fullPath);
+    static std::string textureFileOf(const PlistValue& sheet, const std::string& fullPath);
+    bool addSheetOrSplit(const PlistValue& sheet, const std::string& full, const std::string& textureFile);
 
     std::vector<std::pair<std::string, SpriteFrame*>> m_frames;
     std::vector<std::pair<std::string, std::string>> m_aliases;

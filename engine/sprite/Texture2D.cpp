@@ -5,6 +5,8 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
 #include "engine/sprite/Image.h"
+#include "engine/sprite/TextureHooks.h"
+#include "engine/sprite/TexturePVR.h"
 
 #include <cstdio>
 
@@ -15,7 +17,68 @@ int bitsPerPixelForFormat(int format) {
     return format >= 0 && format < 10 ? kBits[format] : -1;
 }
 
+namespace {
+bool s_pvrPremultiplied = false;
+}
+
+void Texture2D::setPVRImagesHavePremultipliedAlpha(bool premultiplied) { s_pvrPremultiplied = premultiplied; }
+bool Texture2D::PVRImagesHavePremultipliedAlpha() { return s_pvrPremultiplied; }
+
 Texture2D::~Texture2D() { releaseGLTexture(); }
+
+Texture2D* Texture2D::qelCreate(const Size& size) {
+    auto* texture = new Texture2D();
+    Texture2D* fallback = TextureHooks::defaultTextureOrNull();
+    texture->m_name = fallback ? fallback->getName() : 0;
+    texture->m_isQelTexture = true;
+    texture->m_contentSize = size;
+    texture->m_pixelsWide = static_cast<int>(static_cast<unsigned>(size.width));
+    texture->m_pixelsHigh = static_cast<int>(static_cast<unsigned>(size.height));
+    texture->m_format = PixelFormat::RGBA8888;
+    texture->m_maxS = 1.0f;
+    texture->m_maxT = 1.0f;
+    texture->m_premultipliedAlpha = true;
+    texture->m_hasMipmaps = false;
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::qelInitWithPVRFile(TexturePVR* pvr) {
+    Size full;
+    const bool scaled = TextureHooks::popScale(full);
+    if (!pvr || (!pvr->getName() && !pvr->createGLTexture()))
+        return false;
+    releaseGLTexture();
+    m_name = pvr->takeName();
+    m_pixelsWide = pvr->getWidth();
+    m_pixelsHigh = pvr->getHeight();
+    m_maxS = 1.0f;
+    m_maxT = 1.0f;
+    m_format = pvr->getFormat();
+    m_premultipliedAlpha = pvr->isPremultiplied();
+    m_hasMipmaps = pvr->levelCount() > 1;
+    if (scaled) {
+        m_pixelsWide = static_cast<int>(full.width);
+        m_pixelsHigh = static_cast<int>(full.height);
+    }
+    m_contentSize = Size(static_cast<float>(m_pixelsWide), static_cast<float>(m_pixelsHigh));
+    return true;
+}
+
+bool Texture2D::initWithPVRFile(const std::string& path) {
+    auto* pvr = new TexturePVR();
+    const bool ok = pvr->initWithContentsOfFile(path) && qelInitWithPVRFile(pvr);
+    pvr->release();
+    return ok;
+}
+
+void Texture2D::qelUnLoadTextureName() {
+    if (!m_name || m_isQelTexture)
+        return;
+    GLState::deleteTexture(m_name);
+    m_name = 0;
+    ENGINE_CHECK_GL_ERROR();
+}
 
 bool Texture2D::initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize) {
     if (!data || pixelsWide <= 0 || pixelsHigh <= 0) {
@@ -48,6 +111,8 @@ bool Texture2D::initWithData(const void* data, PixelFormat format, int pixelsWid
 }
 
 bool Texture2D::initWithImage(Image* image) {
+    Size full;
+    const bool scaled = TextureHooks::popScale(full);
     if (!image || image->getData().empty()) {
         log("Texture2D: no image");
         return false;
@@ -57,6 +122,13 @@ bool Texture2D::initWithImage(Image* image) {
     if (!initWithData(image->getData().data(), format, image->getWidth(), image->getHeight(), size))
         return false;
     m_premultipliedAlpha = image->isPremultipliedAlpha();
+    if (scaled) {
+        m_contentSize = full;
+        m_pixelsWide = static_cast<int>(full.width);
+        m_pixelsHigh = static_cast<int>(full.height);
+        m_maxS = 1.0f;
+        m_maxT = 1.0f;
+    }
     return true;
 }
 
@@ -90,7 +162,7 @@ void Texture2D::generateMipmap() {
 }
 
 void Texture2D::releaseGLTexture() {
-    if (m_name)
+    if (m_name && !m_isQelTexture)
         GLState::deleteTexture(m_name);
     m_name = 0;
 }

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Image;
+class TexturePVR;
 
 // Pixel formats, numbered as the texture budget counts them.
 enum class PixelFormat : int {
@@ -40,10 +41,30 @@ public:
     Texture2D() = default;
     ~Texture2D() override;
 
+    // A placeholder shows the shared default texture's GL name (never
+    // deleted through it) until its own pixels are uploaded.
+    virtual bool getIsQelTexture() const { return m_isQelTexture; }
+    virtual void setIsQelTexture(bool placeholder) { m_isQelTexture = placeholder; }
+    // A new autoreleased placeholder of the given size over the default
+    // texture (TextureHooks::defaultTexture; GL name 0 without one).
+    static Texture2D* qelCreate(const Size& size);
+
     // Uploads pixels (RGBA8888: 4 bytes, RGB888: 3 bytes per pixel; other
     // formats are not uploaded from raw data). contentSize is in points.
     bool initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize);
+    // Takes the full-resolution size remembered by the cache
+    // (TextureHooks::popScale) as content and pixel size when there is one.
     bool initWithImage(Image* image);
+    // Takes the GL texture of a parsed PVR (creating it when needed).
+    bool qelInitWithPVRFile(TexturePVR* pvr);
+    bool initWithPVRFile(const std::string& path);
+    // Releases the GL texture unless this is a placeholder (the object
+    // keeps its sizes so it can be reloaded).
+    void qelUnLoadTextureName();
+
+    // Whether PVR version 2 files hold premultiplied colours (default false).
+    static void setPVRImagesHavePremultipliedAlpha(bool premultiplied);
+    static bool PVRImagesHavePremultipliedAlpha();
 
     unsigned getName() const { return m_name; }
     PixelFormat getPixelFormat() const { return m_format; }
@@ -63,6 +84,7 @@ public:
     void generateMipmap();
 
     // Releases the GL texture (the object stays); a later draw binds 0.
+    // A placeholder only forgets the default texture's name.
     void releaseGLTexture();
 
     std::string description() const;
@@ -77,6 +99,7 @@ private:
     float m_maxT = 0;
     bool m_premultipliedAlpha = false;
     bool m_hasMipmaps = false;
+    bool m_isQelTexture = false;
     TexParams m_params{0x2601, 0x2601, 0x812F, 0x812F};
 };
 

@@ -1,14 +1,27 @@
 #include "engine/sprite/TextureCache.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/sprite/Image.h"
+#include "engine/sprite/TextureAsyncLoader.h"
 #include "engine/sprite/TextureHooks.h"
+#include "engine/sprite/TexturePVR.h"
+
+#include <algorithm>
 
 namespace engine {
 
 namespace {
+
 TextureCache* s_shared = nullptr;
+
+// Forgets a full-resolution size remembered for a texture that was not made.
+void dropScaleRecord() {
+    Size unused;
+    TextureHooks::popScale(unused);
 }
+
+} // namespace
 
 TextureCache* TextureCache::sharedTextureCache() {
     if (!s_shared)
@@ -22,14 +35,34 @@ void TextureCache::purgeSharedTextureCache() {
 }
 
 TextureCache::~TextureCache() {
+    m_async.reset();
+    if (TextureHooks::get().allTexturesRemoved)
+        TextureHooks::get().allTexturesRemoved();
     for (auto& [key, texture] : m_textures)
         texture->release();
 }
 
-std::string TextureCache::fullPath(const std::string& path) {
-    if (const auto& resolve = TextureHooks::get().fullPath)
-        return resolve(path);
-    return path;
+std::string TextureCache::fullPath(const std::string& path) { return TextureHooks::resolve(path); }
+
+Texture2D* TextureCache::find(const std::string& key) const {
+    for (const auto& [k, texture] : m_textures)
+        if (k == key)
+            return texture;
+    return nullptr;
+}
+
+// The cache takes over one reference of the texture.
+void TextureCache::insert(const std::string& key, Texture2D* texture) {
+    m_textures.emplace_back(key, texture);
+    ++m_keyCounts[texture];
+}
+
+void TextureCache::forget(Texture2D* texture) {
+    auto it = m_keyCounts.find(texture);
+    if (it != m_keyCounts.end() && --it->second == 0) {
+        m_keyCounts.erase(it);
+        TextureHooks::reportRemoved(texture);
+    }
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
@@ -38,24 +71,26 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     const std::string key = fullPath(path);
-    if (Texture2D* t = textureForKey(key))
-        return t;
-    Image image;
-    bool decoded = false;
-    if (const auto& read = TextureHooks::get().readFile) {
-        std::vector<unsigned char> bytes;
-        if (read(key, bytes))
-            decoded = image.initWithImageData(bytes.data(), bytes.size(), Image::Format::Unknown, key);
-        else
-            log("TextureCache: cannot read %s", key.c_str());
-    } else {
-        decoded = image.initWithImageFile(key);
+    Texture2D* texture = find(key);
+    if (!texture)
+        texture = loadSync(key);
+    if (texture) {
+        TextureHooks::reportUsed(texture);
+        return texture;
     }
-    if (!decoded) {
-        log("TextureCache: cannot load the image %s", key.c_str());
-        return nullptr;
-    }
-    return addUIImage(&image, key);
+    log("TextureCache: cannot load the image %s", key.c_str());
+    return TextureHooks::defaultTextureOrNull();
+}
+
+Texture2D* TextureCache::loadSync(const std::string& key) {
+    DecodedPicture picture = decodePictureFile(key);
+    Texture2D* texture = nullptr;
+    if (picture.pvr)
+        texture = qelAddPVRImage(key, picture.pvr);
+    else if (picture.image)
+        texture = qelAddImage(key, picture.image);
+    picture.release();
+    return texture;
 }
 
 Texture2D* TextureCache::addUIImage(Image* image, const std::string& key) {
@@ -68,24 +103,127 @@ Texture2D* TextureCache::addUIImage(Image* image, const std::string& key) {
         texture->release();
         return nullptr;
     }
-    if (key.empty()) {
+    if (key.empty())
         texture->autorelease();
-        return texture;
-    }
-    m_textures.emplace_back(key, texture);
+    else
+        insert(key, texture);
     return texture;
 }
 
+Texture2D* TextureCache::qelAddImage(const std::string& path, Image* image) {
+    if (Texture2D* t = find(path))
+        return t;
+    TextureHooks::pushScale(path);
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        log("TextureCache: cannot create a texture for %s", path.c_str());
+        texture->release();
+        return nullptr;
+    }
+    insert(path, texture);
+    TextureHooks::reportUsed(texture);
+    return texture;
+}
+
+Texture2D* TextureCache::qelAddPVRImage(const std::string& path, TexturePVR* pvr) {
+    if (path.empty()) {
+        ENGINE_ASSERT(false, "TextureCache: fileimage MUST not be nil");
+        return nullptr;
+    }
+    if (Texture2D* t = find(path))
+        return t;
+    TextureHooks::pushScale(path);
+    auto* texture = new Texture2D();
+    if (!texture->qelInitWithPVRFile(pvr)) {
+        log("TextureCache: couldn't add PVRImage:%s in TextureCache", path.c_str());
+        texture->release();
+        return nullptr;
+    }
+    insert(path, texture);
+    TextureHooks::reportUsed(texture);
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Object* requester, SelTextureLoaded completion) {
+    if (path.empty()) {
+        ENGINE_ASSERT(false, "TextureCache: fileimage MUST not be NULL");
+        return;
+    }
+    const std::string key = fullPath(path);
+    if (Texture2D* texture = find(key)) {
+        if (requester && completion)
+            (requester->*completion)(texture);
+        return;
+    }
+    startAsync(key, requester, completion, nullptr);
+}
+
+void TextureCache::qelAddImageAsync(const std::string& path, Texture2D* placeholder) {
+    if (path.empty()) {
+        ENGINE_ASSERT(false, "TextureCache: fileimage MUST not be NULL");
+        return;
+    }
+    const std::string key = fullPath(path);
+    if (find(key))
+        return;
+    if (placeholder) {
+        placeholder->retain();
+        insert(key, placeholder);
+    }
+    startAsync(key, nullptr, nullptr, placeholder);
+}
+
+void TextureCache::startAsync(const std::string& key, Object* requester, SelTextureLoaded completion,
+                              Texture2D* placeholder) {
+    if (!m_async)
+        m_async = std::make_unique<AsyncLoader>(this);
+    if (m_async->pending == 0)
+        m_async->schedule();
+    ++m_async->pending;
+    if (requester)
+        requester->retain();
+    if (placeholder)
+        placeholder->retain();
+    m_async->push({key, requester, completion, placeholder});
+}
+
+int TextureCache::pendingAsyncCount() const { return m_async ? m_async->pending : 0; }
+
+void TextureCache::addImageAsyncCallBack(float) {
+    if (!m_async || !m_async->hasDecoded())
+        return;
+    for (AsyncLoader::Decoded& entry : m_async->take(m_asyncCapacity)) {
+        AsyncLoader::Request& request = entry.request;
+        DecodedPicture& picture = entry.picture;
+        Texture2D* texture = nullptr;
+        if (!picture.ok()) {
+            // The requester hears of the failure, so nothing waits for ever.
+            ENGINE_ASSERT(false, ("error(async load fail): " + request.path).c_str());
+        } else if (!request.placeholder) {
+            texture = picture.pvr ? qelAddPVRImage(request.path, picture.pvr) : qelAddImage(request.path, picture.image);
+        } else {
+            TextureHooks::pushScale(request.path);
+            Texture2D* placeholder = request.placeholder;
+            const bool filled = picture.pvr ? placeholder->qelInitWithPVRFile(picture.pvr)
+                                            : placeholder->initWithImage(picture.image);
+            if (filled)
+                placeholder->setIsQelTexture(false);
+            texture = placeholder;
+        }
+        if (request.requester && request.completion)
+            (request.requester->*request.completion)(texture);
+        picture.release();
+        AsyncLoader::releaseRequest(request);
+        if (--m_async->pending == 0)
+            m_async->unschedule();
+    }
+}
+
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
-    for (const auto& [k, texture] : m_textures)
-        if (k == key)
-            return texture;
+    if (Texture2D* t = find(key))
+        return t;
     const std::string full = fullPath(key);
-    if (full != key)
-        for (const auto& [k, texture] : m_textures)
-            if (k == full)
-                return texture;
-    return nullptr;
+    return full != key ? find(full) : nullptr;
 }
 
 std::string TextureCache::keyForTexture(const Texture2D* texture) const {
@@ -95,29 +233,79 @@ std::string TextureCache::keyForTexture(const Texture2D* texture) const {
     return {};
 }
 
+bool TextureCache::qelTextureIsInCache(const Texture2D* texture) const {
+    return texture && m_keyCounts.count(texture) != 0;
+}
+
+std::string TextureCache::getNameByTexture(const Texture2D* texture) const {
+    if (!qelTextureIsInCache(texture))
+        return "not find";
+    return keyForTexture(texture);
+}
+
+void TextureCache::qelUnLoadTexture(Texture2D* texture) {
+    if (texture)
+        texture->qelUnLoadTextureName();
+}
+
+void TextureCache::qelReLoadTexture(Texture2D* texture) {
+    if (!texture || texture->getName() != 0 || !qelTextureIsInCache(texture))
+        return;
+    const std::string key = keyForTexture(texture);
+    const bool hadMipmaps = texture->hasMipmaps();
+    DecodedPicture picture = decodePictureFile(key);
+    // The texture keeps the full-resolution size it was created with.
+    TextureHooks::pushScale(key);
+    bool ok = false;
+    if (picture.pvr)
+        ok = texture->qelInitWithPVRFile(picture.pvr);
+    else if (picture.image)
+        ok = texture->initWithImage(picture.image);
+    else
+        dropScaleRecord();
+    if (ok && hadMipmaps && !texture->hasMipmaps())
+        texture->generateMipmap();
+    if (!ok)
+        log("TextureCache: cannot reload %s", key.c_str());
+    picture.release();
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
-    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+    if (!texture)
+        return;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second == texture) {
+            it = m_textures.erase(it);
+            forget(texture);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    const std::string full = find(key) ? key : fullPath(key);
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->first == full) {
             Texture2D* t = it->second;
             m_textures.erase(it);
+            forget(t);
             t->release();
             return;
         }
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) {
-    if (Texture2D* t = textureForKey(key))
-        removeTexture(t);
-}
-
 void TextureCache::removeUnusedTextures() {
     std::vector<std::pair<std::string, Texture2D*>> kept;
     for (auto& entry : m_textures) {
-        if (entry.second->retainCount() == 1)
+        if (entry.second->retainCount() == 1) {
+            forget(entry.second);
             entry.second->release();
-        else
+        } else {
             kept.push_back(entry);
+        }
     }
     m_textures.swap(kept);
 }
@@ -125,6 +313,9 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto textures = std::move(m_textures);
     m_textures.clear();
+    m_keyCounts.clear();
+    if (TextureHooks::get().allTexturesRemoved)
+        TextureHooks::get().allTexturesRemoved();
     for (auto& [key, texture] : textures)
         texture->release();
 }

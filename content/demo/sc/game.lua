@@ -39,13 +39,28 @@ function OnDevicePause()
     end
 end
 
+resumes = 0
 function OnDeviceUnpause()
-    say("device resumed")
+    resumes = resumes + 1
+    say("device resumed (" .. resumes .. ")")
+    if resumes == 2 and ZRN_HotUpdate then
+        -- The game restarts itself in place: the next frame tears the
+        -- main state down and "sc/hotUpdate.sc" brings the game up again,
+        -- which runs this script anew three steps later.
+        say("restarting through the hot update")
+        ZRN_HotUpdate()
+    end
 end
 
 -- Called first when the application exits.
 function onSystemExit()
     say("exiting after " .. errorsSeen .. " reported errors")
+end
+
+-- The title music through the audio facade.
+if loadBackgroundMusic and playBackgroundMusic then
+    loadBackgroundMusic("event:/Music/Title")
+    playBackgroundMusic("event:/Music/Title")
 end
 
 say("main script done; waiting on the loading scene")

@@ -19,6 +19,12 @@ public:
     static void close();
     // Whether the message handler has been looked up for the current state.
     static bool hasLookedUpErrorHandle() { return s_bErrorHandleLookedUp; }
+    // Called with the main state just before it closes (hot update, exit):
+    // whatever keeps registry references or threads of that state drops
+    // them here, so that nothing reaches into a closed state afterwards.
+    using CloseListener = void (*)(lua_State* closing);
+    static void addCloseListener(CloseListener listener);
+    static void removeCloseListener(CloseListener listener);
     static void setLookedUpErrorHandle(bool lookedUp) { s_bErrorHandleLookedUp = lookedUp; }
 
 private:

@@ -14,9 +14,28 @@ int g_refErrorHandle = 0;
 
 bool lua_managerEx::s_bErrorHandleLookedUp = false;
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 int g_refLuaThread = LUA_NOREF;
+
+std::vector<lua_managerEx::CloseListener>& closeListeners() {
+    static std::vector<lua_managerEx::CloseListener> listeners;
+    return listeners;
+}
 } // namespace
+
+void lua_managerEx::addCloseListener(CloseListener listener) {
+    auto& listeners = closeListeners();
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void lua_managerEx::removeCloseListener(CloseListener listener) {
+    auto& listeners = closeListeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
 
 void lua_managerEx::init() {
     lua_State* L = luaL_newstate();
@@ -38,6 +57,10 @@ void lua_managerEx::init() {
 
 void lua_managerEx::close() {
     if (!g_pLuaState) return;
+    // A listener may remove itself while being told.
+    const std::vector<CloseListener> listeners = closeListeners();
+    for (CloseListener listener : listeners) listener(g_pLuaState);
+    if (g_refLuaThread != LUA_NOREF) luaL_unref(g_pLuaState, LUA_REGISTRYINDEX, g_refLuaThread);
     if (g_refErrorHandle > 0) luaL_unref(g_pLuaState, LUA_REGISTRYINDEX, g_refErrorHandle);
     lua_close(g_pLuaState);
     g_pLuaState = nullptr;

@@ -1,13 +1,16 @@
 #include "src/core/startup/FrameHooks.h"
 
 #include "engine/director/Director.h"
+#include "src/core/audio/CRVAudioEngine.h"
 #include "src/core/message/ZRNMessageManager.h"
+#include "src/core/reset/HotUpdateTeardown.h"
 
 void installFrameHooks() {
     engine::DirectorHooks hooks;
     hooks.runQueuedMessage = [] { ZRNMessageManager::updata(); };
-    // afterDraw: the texture memory budget; frameEnd: the audio update;
-    // hotUpdateTeardown: the hot-update teardown. Each joins as it lands.
+    // afterDraw: the texture memory budget joins here when it lands.
+    hooks.frameEnd = [] { CRVAudioEngine::sharedEngine()->update(0); };
+    hooks.hotUpdateTeardown = [] { hotUpdateTeardown(); };
     engine::Director::sharedDirector()->setHooks(std::move(hooks));
     ZRNMessageManager::init();
 }

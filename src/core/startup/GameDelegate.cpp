@@ -4,19 +4,83 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "src/binding/Lunar.h"
+#include "src/core/audio/CRVAnimationBankManager.h"
+#include "src/core/audio/CRVAnimationSoundManager.h"
+#include "src/core/audio/CRVAudioEngine.h"
+#include "src/core/audio/CRVFMODStudio.h"
+#include "src/core/audio/lua_CRVSoundCatch.h"
+#include "src/core/audio/lua_audioGlobals.h"
+#include "src/core/audio/lua_bankGlobals.h"
+#include "src/core/config/CRVConfigJson.h"
+#include "src/core/config/CRVConfigXml.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
+#include "src/core/config/ZRNSpriteConfigManager.h"
+#include "src/core/config/lua_updateSettingFile.h"
+#include "src/core/factory/DynamicClassTable.h"
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
+#include "src/core/reset/SingletonPurges.h"
 #include "src/core/system/lua_system.h"
+#include "src/core/util/lua_qelUtil.h"
 
 #include <lua.hpp>
 
+namespace {
+
+// What the reset purges, in its order. Steps without a purge here belong
+// to higher subsystems, which provide them (SingletonPurges::provide).
+const SingletonPurgeStep kResetPurges[] = {
+    {"CRVPluginManager", nullptr},
+    {"CRVRiseLabelControl", nullptr},
+    {"CRVSpriteCatch", nullptr},
+    {"CRVSpriteTargetManager", nullptr},
+    {"CRVSpriteConfigManager", &CRVSpriteConfigManager::purge},
+    {"CRVConfigXml", &CRVConfigXml::purge},
+    {"CRVConfigJson", &CRVConfigJson::purge},
+    {"ZRNSpriteConfigManager", &ZRNSpriteConfigManager::purge},
+    {"ArmatureResourceManager", nullptr},
+    {"CRVSpriteBookManager", nullptr},
+    {"lua_CRVSoundCatch", &lua_CRVSoundCatch::purge},
+    {"CRVRecord", nullptr},
+    {"CRVNotificationCenter", nullptr},
+};
+
+// What the exit purges before the framework's exit, in its order.
+const SingletonPurgeStep kExitPurges[] = {
+    {"CRVGroupsCreater", nullptr},
+    {"CRVPluginManager", nullptr},
+    {"CRVRiseLabelControl", nullptr},
+    {"CRVSpriteTargetManager", nullptr},
+    {"CRVSpriteCatch", nullptr},
+    {"CRVSpriteConfigManager", &CRVSpriteConfigManager::purge},
+    {"CRVConfigXml", &CRVConfigXml::purge},
+    {"CRVConfigJson", &CRVConfigJson::purge},
+    {"ZRNSpriteConfigManager", &ZRNSpriteConfigManager::purge},
+    {"CRVActionEvent", nullptr},
+    {"ArmatureResourceManager", nullptr},
+    {"CRVSpriteBookManager", nullptr},
+    {"CRVWeatherTerrainMgr", nullptr},
+    {"lua_CRVSoundCatch", &lua_CRVSoundCatch::purge},
+    {"CRVActionRateConfig", nullptr},
+    {"CRVRecord", nullptr},
+    {"CRVNotificationCenter", nullptr},
+    {"lua_CRVAppearanceManager", nullptr},
+    {"lua_CRVGearManager", nullptr},
+    {"lua_RVDramaScriptSystem", nullptr},
+    {"lua_IqelDownloadMgr", nullptr},
+};
+
+} // namespace
+
 GameDelegate::GameDelegate() {
+    // The protocol importer's file reader and the PVR premultiplied-alpha
+    // flag are set here when they land.
     // The hot-update state: the standard libraries and "ResetApplication".
-    lua_system::m_pHotUpdateState = luaL_newstate();
-    luaL_openlibs(lua_system::m_pHotUpdateState);
-    // The protocol importer's file reader, "ResetApplication" and the PVR
-    // premultiplied-alpha flag are set here as each lands.
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_register(L, "ResetApplication", &GameDelegate::ResetApplication);
+    lua_system::m_pHotUpdateState = L;
 }
 
 GameDelegate::~GameDelegate() {
@@ -32,7 +96,9 @@ GameDelegate::~GameDelegate() {
 // yet is named where it belongs.
 bool GameDelegate::launch() {
     // 1. The seven scene-node parsers of the scene loader.
-    // 2. The class names of the dynamic class factory.
+    // 2. The class names of the dynamic class factory (once: they survive
+    // every reset).
+    registerDynamicClasses();
     // 3. The framework's launch; its first step sets the log file's folder,
     // so nothing is logged before it (the log file opens at the first line).
     frameworkLaunch();
@@ -48,41 +114,54 @@ bool GameDelegate::launch() {
     return true;
 }
 
-namespace {
-
-// The configuration files and the set each goes into (format 0: XML).
-struct ConfigFile {
-    const char* path;
-    int slot;
-};
-constexpr ConfigFile kConfigFiles[] = {
-    {"map/global_config.xml", 2}, {"map/sprite_config.xml", 0}, {"map/evil_config.xml", 0},
-    {"map/hero_config.xml", 0},   {"map/boss_config.xml", 0},   {"map/plugin_config.xml", 0},
-    {"map/skill_config.xml", 0},  {"map/coop_config.xml", 6},   {"map/gear_config.xml", 7},
-    {"map/appearance_config.xml", 7},
-};
-
-} // namespace
-
 void GameDelegate::initConfig() {
+    lua_State* L = g_pLuaState;
     // 1. The configuration files into the configuration store.
-    for (const ConfigFile& file : kConfigFiles) CRVSpriteConfigManager::share()->load(file.path, file.slot, 0);
-    // 2. The animation-rate table, 3. the animation sounds and banks, 4. the hit
-    // table, 5. the master sound banks and the audio player, 6. the ten
-    // native-owned script classes: each joins here as it lands.
+    CRVSpriteConfigManager::share()->loadStartupConfiguration();
+    // 2. The animation-rate table joins here when it lands.
+    // 3. The animation sounds and banks.
+    CRVAnimationSoundManager::share()->loadAnimationSound("banks/sound_config.xml");
+    CRVAnimationBankManager::share()->loadAnimationBank("banks/bank_config.xml");
+    // 4. The hit table joins here when it lands.
+    // 5. The master sound banks and the audio player.
+    CRVFMODStudio::share()->initMasterFile("banks/MasterBank.bank", "banks/MasterBank.strings.bank");
+    CRVAudioEngine::sharedEngine()->setAudioPlayer(CRVFMODStudio::share());
+    // 6. The ten native-owned script classes; the first nine ("RVBattleField"
+    // ... "CRVWakeButton") join ahead of the tenth as they land.
+    if (L) Lunar<lua_CRVSoundCatch>::Register_noGc(L);
     // 7. The coroutine thread of the plot scripts.
     const bool threadCreated = lua_createMainThreadCoroutine();
     ENGINE_ASSERT(threadCreated, "create coroutine failed!");
-    // 8. "RVDramaScriptSystem" and "IqelDownloadMgr", 9. the forty-one
-    // global functions, 10. "ProtoRPC" and "Math" join here as they land.
+    // 8. "RVDramaScriptSystem" and "IqelDownloadMgr" join here as they land.
+    // 9. The forty-one global functions, in their order; the battle's,
+    // the unit pool's, the gear's, the table views', the scene-file pool's,
+    // the touch lookup's and the analytics' join at their places as they land.
+    if (L) {
+        lua_register_updateSettingFile(L);
+        lua_registerBankGlobals(L);
+        lua_registerAudioGlobals(L);
+        lua_qelUtil::registerGlobals(L);
+    }
+    // 10. "ProtoRPC" and "Math" join here as they land.
+}
+
+int GameDelegate::ResetApplication(lua_State*) {
+    engine::log("ResetApplication begin");
+    SingletonPurges::run(kResetPurges);
+    ZRN_ResetApplication();
+    initConfig();
+    // The text language "en" and the engine-wrapper script API
+    // (Engine_lua::init) join here as they land.
+    engine::Director::sharedDirector()->setDisplayStats(true);
+    engine::FileUtils::sharedFileUtils()->setPopupNotify(false);
+    engine::log("ResetApplication end");
+    return 0;
 }
 
 void GameDelegate::exit() {
     if (m_bExited) return;
     m_bExited = true;
     lua_callFunction("onSystemExit");
-    // The game's singletons, in the exit order; those not named join as
-    // they land.
-    CRVSpriteConfigManager::purge();
+    SingletonPurges::run(kExitPurges);
     frameworkExit();
 }

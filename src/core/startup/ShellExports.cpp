@@ -28,7 +28,6 @@ engine::GLView* startedView() {
 void forwardTouch(int phase, int id, float x, float y) {
     engine::GLView* view = startedView();
     if (!view) return;
-    if (phase == VEK2_TOUCH_BEGAN || phase == VEK2_TOUCH_MOVED) engine::Director::sharedDirector()->setHasTouch();
     switch (phase) {
     case VEK2_TOUCH_BEGAN: view->handleTouchesBegin(1, &id, &x, &y); break;
     case VEK2_TOUCH_MOVED: view->handleTouchesMove(1, &id, &x, &y); break;

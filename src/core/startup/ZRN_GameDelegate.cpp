@@ -1,5 +1,6 @@
 #include "src/core/startup/ZRN_GameDelegate.h"
 
+#include "engine/audio/SimpleAudioPlayer.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -10,6 +11,12 @@
 #include "src/core/startup/StartupFiles.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/sprite/TextureCache.h"
+#include "src/core/audio/CRVAudioEngine.h"
+#include "src/core/audio/CRVFMODStudio.h"
+#include "src/core/config/ZRN_FilterKeyWords.h"
+#include "src/core/factory/DynamicClassFactory.h"
 #include "src/core/log/HXLogManager.h"
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
@@ -40,6 +47,10 @@ ZRN_GameDelegate::ZRN_GameDelegate() {
 }
 
 ZRN_GameDelegate::~ZRN_GameDelegate() {
+    engine::SimpleAudioPlayer::end();
+    // The sound systems' threads must stop before the process ends.
+    CRVAudioEngine::end();
+    CRVFMODStudio::purge();
     if (engine::Director* director = engine::Director::existingDirector())
         director->getKeypadDispatcher()->removeDelegate(this);
     lua_managerEx::close();
@@ -125,7 +136,8 @@ void ZRN_GameDelegate::CallLua() {
 void ZRN_GameDelegate::enterBackground() {
     engine::log("Enter Background begin");
     if (!lua_callFunction("OnDevicePause")) engine::log("OnDevicePause is not found");
-    // The sound effects and the background music pause here.
+    CRVAudioEngine::sharedEngine()->pauseAllEffects();
+    CRVAudioEngine::sharedEngine()->pauseBackgroundMusic();
     engine::Director::sharedDirector()->stopAnimation();
     engine::log("Enter Background end");
 }
@@ -133,21 +145,36 @@ void ZRN_GameDelegate::enterBackground() {
 void ZRN_GameDelegate::enterForeground() {
     engine::log("Enter Foreground begin");
     engine::Director::sharedDirector()->startAnimation();
-    // The sound effects and the background music resume here.
+    CRVAudioEngine::sharedEngine()->resumeAllEffects();
+    CRVAudioEngine::sharedEngine()->resumeBackgroundMusic();
     if (!lua_callFunction("OnDeviceUnpause")) engine::log("OnDeviceUnpause is not found");
     engine::log("Enter Foreground end");
 }
 
 void ZRN_GameDelegate::exit() { frameworkExit(); }
 
+void ZRN_GameDelegate::ZRN_ResetApplication() {
+    m_bHasCallLua = false;
+    m_nUpdateCount = 0;
+    lua_GameFrame::init();
+    // The projection is the director's two-dimensional one: nothing to set.
+    if (m_pMe) engine::Director::sharedDirector()->getScheduler()->scheduleUpdateForTarget(m_pMe, 0, false);
+}
+
 void ZRN_GameDelegate::frameworkExit() {
-    // The class factory, the action caches, the texture and shader caches,
-    // the font library, the keyword filter and the scene loader's parsers
-    // join here as each lands.
+    DynamicClassFactory::purge();
+    // The action-combination cache joins here when it lands.
+    engine::TextureCache::sharedTextureCache()->removeAllTextures();
+    engine::TextureCache::purgeSharedTextureCache();
+    engine::ShaderCache::purgeSharedShaderCache();
     // Lines logged after this go to the platform log only: a new manager
     // would open the log file again and empty it.
     engine::setLogHook({});
     HXLogManager::purge();
+    // The engine has no font library to shut down.
     engine::ScriptEngineManager::purgeSharedManager();
+    ZRN_FilterKeyWords::purge();
+    // The action cache and the scene loader's parser registries join here
+    // when they land.
     luaclose_xml();
 }

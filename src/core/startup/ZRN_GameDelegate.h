@@ -44,6 +44,10 @@ public:
     // installed assets in front of the search paths.
     void initSearchPath();
 
+    // The framework's half of the reset: a new main state, and the main
+    // script again on the third logic step from now.
+    static void ZRN_ResetApplication();
+
 protected:
     // The framework's part of the launch.
     void frameworkLaunch();

@@ -56,6 +56,13 @@ public:
     static void resSetUsePvr(bool use);
     static bool resGetIsUsePvr();
 
+    // Unloads a sprite sheet and its texture; true when the texture was
+    // removed. A texture still held elsewhere defers the removal
+    // (qelRemovePlistMgr); a split sheet only loses its frames.
+    static bool removePlistAndTexture(const std::string& sheet);
+    // Retries the deferred removals once.
+    static void removePlistAndTextureLeave();
+
     // The pieces between separators, empty ones kept; nothing for an empty
     // text or an empty separator.
     static void splitStringList(const std::string& text, const std::string& separator, std::vector<std::string>& list);
