@@ -75,7 +75,10 @@ void DecodedPicture::release() {
 DecodedPicture decodePictureFile(const std::string& path, bool byNameOnly) {
     std::vector<unsigned char> bytes;
     const bool read = TextureHooks::readBytes(path, bytes) && !bytes.empty();
-    if (contains(lowered(path), ".pvr")) {
+    // The file's own name decides, not the folders it lies in.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (contains(lowered(fileName), ".pvr")) {
         log("loadImage(void* data)   getFileData(%s) %s", path.c_str(), read ? "success!" : "failed!");
         return read ? decodePVR(bytes.data(), bytes.size(), path) : DecodedPicture{};
     }

@@ -18,7 +18,7 @@ struct DecodedPicture {
     void release();
 };
 
-// Decodes a file by its name: PVR (".pvr" in the lower-cased name, or a
+// Decodes a file by its name: PVR (".pvr" in the lower-cased file name, or a
 // ".ccz" container by its magic) or an image (PNG, JPEG). byNameOnly
 // refuses a name without a known image extension (else the bytes decide).
 // Any thread.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+// What the battle map asks of a battle unit when the unit is put on it:
+// its node, the drawing keys of its configuration, its facing and its
+// lanes. The battle unit classes implement it.
+class CRVMapUnit {
+public:
+    virtual ~CRVMapUnit() = default;
+
+    // The unit's scene node (an engine object; the map adds it as a child).
+    virtual engine::Node* getUnitNode() = 0;
+    // The configuration name, key of the map's per-name counters.
+    virtual std::string getUnitName() const = 0;
+    virtual int getUnitType() const = 0;     // "nType"
+    virtual int getZIndex() const = 0;       // "nZIndex"
+    virtual int getShowPriority() const = 0; // "nShowPriority"
+    virtual int getPriority() const = 0;     // "nPriority"
+
+    // 1 or -1.
+    virtual int getAttackDirection() const = 0;
+    virtual bool isFaceToDirection(int direction) const = 0;
+    virtual void turnAround() = 0;
+
+    // Lowest and highest lane; the lane chosen by the layout service.
+    virtual engine::Point getLaneRange() const = 0;
+    virtual void setLaneRange(const engine::Point& range) = 0;
+    virtual float getLane() const = 0;
+    // The height that falls and throws return to.
+    virtual void setGroundY(float y) = 0;
+
+    // The host unit of a weapon or summoned unit, or null.
+    virtual CRVMapUnit* getHostUnit() const = 0;
+};

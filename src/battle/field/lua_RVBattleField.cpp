@@ -1,0 +1,410 @@
+#include "src/battle/field/lua_RVBattleField.h"
+
+#include "src/battle/field/BattlePause.h"
+#include "src/battle/field/BattleScriptBoolean.h"
+#include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVRecord.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/binding/LunarUserdata.h"
+#include "src/core/audio/lua_CRVSoundCatch.h"
+#include "src/core/behaviour/Delay.h"
+#include "src/core/behaviour/ProbabilityNode.h"
+#include "src/core/config/CRVSpriteConfig.h"
+#include "src/core/config/CRVSpriteConfigItem.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
+#include "src/core/config/CRVUserInfo.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/LayerColor.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kChapterTimed = 3;
+constexpr int kChapterPlot = 9998;
+constexpr int kChapterArena = 9999;
+constexpr unsigned kPlotSeed = 100;
+constexpr int kLowerDarkZOrder = -1000;
+constexpr int kUpperDarkZOrder = 3003;
+
+
+int stepCount() { return engine::Director::sharedDirector()->getStepCount(); }
+
+engine::Object* scriptGlobal(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    engine::Object* object = lua_getLunarEngineObject(L, -1);
+    lua_pop(L, 1);
+    return object;
+}
+
+engine::Node* scriptGlobalNode(lua_State* L, const char* name) { return dynamic_cast<engine::Node*>(scriptGlobal(L, name)); }
+
+const char* roleScaleKey(int chapterType) {
+    if (chapterType == kChapterTimed) return "fRoleScale_HuangJinRuQin";
+    if (chapterType == kChapterArena) return "fRoleScale_Arena";
+    return "fRoleScale_Normal";
+}
+
+} // namespace
+
+const char lua_RVBattleField::className[] = "RVBattleField";
+
+Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
+    {"_Lua_LoadMap", &lua_RVBattleField::_Lua_LoadMap},
+    {"_Lua_PauseGame", &lua_RVBattleField::_Lua_PauseGame},
+    {"_Lua_StartGame", &lua_RVBattleField::_Lua_StartGame},
+    {"_Lua_ClearGameData", &lua_RVBattleField::_Lua_ClearGameData},
+    {"setFightMode", &lua_RVBattleField::setFightMode},
+    {"setWaking", &lua_RVBattleField::setWaking},
+    {"setAutoWake", &lua_RVBattleField::setAutoWake},
+    {"setQuickResult", &lua_RVBattleField::setQuickResult},
+    {"setReplay", &lua_RVBattleField::setReplay},
+    {"pauseNode", &lua_RVBattleField::pauseNode},
+    {"isGaming", &lua_RVBattleField::isGaming},
+    {nullptr, nullptr},
+};
+
+lua_RVBattleField* lua_RVBattleField::m_pShareBattleField = nullptr;
+float lua_RVBattleField::m_fMapScale = 1.0f;
+float lua_RVBattleField::m_fRoleScale = 1.1f;
+engine::Node* lua_RVBattleField::m_pGameUILayer = nullptr;
+engine::Node* lua_RVBattleField::m_pPauseUILayer = nullptr;
+
+// --- construction and the shared field ---
+
+lua_RVBattleField::lua_RVBattleField() {
+    init();
+    becomeShared();
+}
+
+lua_RVBattleField::lua_RVBattleField(lua_State*) : lua_RVBattleField() { autorelease(); }
+
+lua_RVBattleField::~lua_RVBattleField() {
+    leaveShared();
+    releaseDarkLayers();
+}
+
+void lua_RVBattleField::becomeShared() {
+    ENGINE_ASSERT(!m_pShareBattleField, "m_pShareBattleField must be NULL!");
+    m_pShareBattleField = this;
+    RVBattleRandom::setShared(this);
+}
+
+// Only the shared field gives the shared pointers up: an older field that
+// leaves after a newer one was made must not orphan the newer one.
+void lua_RVBattleField::leaveShared() {
+    if (m_pShareBattleField == this) m_pShareBattleField = nullptr;
+    if (RVBattleRandom::shared() == this) RVBattleRandom::setShared(nullptr);
+}
+
+int lua_RVBattleField::pushMeToLua(lua_State* L) {
+    Lunar<lua_RVBattleField>::push(L, this, false);
+    return 1;
+}
+
+int lua_RVBattleField::getObject(lua_State* L) {
+    lua_pushlightuserdata(L, this);
+    return 1;
+}
+
+engine::Node* lua_RVBattleField::createSprite(float column, float row, const std::string& name, const std::string& dataName,
+                                              int level, bool active) {
+    return CRVBattleFieldServices::shared()->createSprite(this, column, row, name, dataName, level, active);
+}
+
+// --- scene life cycle ---
+
+void lua_RVBattleField::onEnter() {
+    engine::Layer::onEnter();
+    scheduleUpdate();
+    lua_CRVSoundCatch::share()->setSoundSwitch(false);
+    if (!m_pMap) {
+        ENGINE_ASSERT(false, "the battle map must be loaded before the battle field enters the scene");
+        return;
+    }
+    const engine::Size tile = m_pMap->getTileSize();
+    CRVBattleFieldServices::shared()->setupCamera(this, engine::Point(0.4f * tile.width, 0.4f * tile.height));
+    const engine::AffineTransform t = m_pMap->worldToNodeTransform();
+    m_pMap->setTileSize(engine::Size(t.a * tile.width + t.c * tile.height, t.b * tile.width + t.d * tile.height));
+}
+
+void lua_RVBattleField::onExit() {
+    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
+    services->purgeBattleServices();
+    CRVNotificationCenter::purgeNotificationCenter();
+    services->resetPlot();
+    unscheduleUpdate();
+    unschedule(schedule_selector(lua_RVBattleField::checkAllDevilDead));
+    releaseDarkLayers();
+    if (m_pShareBattleField == this) {
+        m_pGameUILayer = nullptr;
+        m_pPauseUILayer = nullptr;
+    }
+    leaveShared();
+    engine::Layer::onExit();
+    services->cleanSpritePools();
+    CRVSpriteConfigManager::share()->remove(5);
+}
+
+// --- the map ---
+
+void lua_RVBattleField::createDarkLayers() {
+    if (!m_pLowerDarkLayer) {
+        m_pLowerDarkLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0});
+        m_pLowerDarkLayer->retain();
+    }
+    if (!m_pUpperDarkLayer) {
+        m_pUpperDarkLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0});
+        m_pUpperDarkLayer->retain();
+    }
+    if (!m_pLowerDarkLayer->getParent()) m_pMap->addChild(m_pLowerDarkLayer, kLowerDarkZOrder);
+    if (!m_pUpperDarkLayer->getParent()) m_pMap->addChild(m_pUpperDarkLayer, kUpperDarkZOrder);
+}
+
+void lua_RVBattleField::releaseDarkLayers() {
+    for (engine::LayerColor** layer : {&m_pLowerDarkLayer, &m_pUpperDarkLayer}) {
+        if (!*layer) continue;
+        (*layer)->release();
+        *layer = nullptr;
+    }
+}
+
+bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* position) {
+    CRVBattleFieldServices::shared()->prepareMapLoad();
+    CRVUserInfo::share()->reload();
+    CRVTMXTiledMap* map = CRVTMXTiledMap::tiledMapWithTMXFile(file);
+    if (!map) {
+        engine::log("battle field: cannot load the map %s", file.c_str());
+        return false;
+    }
+    map->initMap();
+    const engine::Size tile = map->getTileSize();
+    map->setTileSize(engine::Size(tile.width * m_fMapScale, tile.height * m_fMapScale));
+    if (position) {
+        m_ptMapPosition = *position;
+        map->setPosition(*position);
+    }
+    // A second map replaces the first.
+    if (m_pMap) {
+        if (m_pLowerDarkLayer) m_pLowerDarkLayer->removeFromParentAndCleanup(true);
+        if (m_pUpperDarkLayer) m_pUpperDarkLayer->removeFromParentAndCleanup(true);
+        m_pMap->removeFromParentAndCleanup(true);
+    }
+    addChild(map, kMapZOrder, kMapTag);
+    m_pMap = map;
+    map->initPresetSprite();
+    m_pMapPauseNode = std::make_unique<CRVPauseNode>(map);
+    m_pUIPauseNode = getPuaseUILayer() ? std::make_unique<CRVPauseNode>(getPuaseUILayer()) : nullptr;
+    createDarkLayers();
+    m_nPlayerSide = 1;
+    return true;
+}
+
+int lua_RVBattleField::_Lua_LoadMap(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        ENGINE_ASSERT(false, "_Lua_LoadMap needs a map file");
+        return 0;
+    }
+    const engine::Point position(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)));
+    loadMap(lua_tostring(L, 1), lua_gettop(L) > 1 ? &position : nullptr);
+    return 0;
+}
+
+// --- the start ---
+
+void lua_RVBattleField::fetchScriptGlobals(lua_State* L) {
+    if (!L) return;
+    m_pSkillLayer = scriptGlobalNode(L, "lBattleSkill");
+    m_pMinimap = scriptGlobalNode(L, "lMinimap");
+    m_pWakeProgress = scriptGlobalNode(L, "g_WakeProgress");
+    m_pWakeIcon = scriptGlobalNode(L, "g_WakeIcon");
+    m_pBloodReservoir = scriptGlobal(L, "sBloodReservoir");
+    m_pFuryReservoir = scriptGlobal(L, "sFuryReservoir");
+}
+
+void lua_RVBattleField::readChapterSettings() {
+    CRVSpriteConfig* rules = CRVSpriteConfigManager::share()->getSpriteConfig(2);
+    CRVSpriteConfigItem* stage = rules ? rules->finds("Stage") : nullptr;
+    if (!stage) return;
+    m_fRoleScale = stage->getFloat(roleScaleKey(m_nChapterType), 1, m_fRoleScale);
+    m_nDispatchLimit = stage->getInt("nDispatchLimit", 1, m_nDispatchLimit);
+}
+
+void lua_RVBattleField::startUnits() {
+    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
+    services->initGroups();
+    CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
+    if (CRVSpriteConfigItem* chapter = level ? level->find("Chapter") : nullptr) {
+        m_nLeaderShipMax = chapter->getInt("LeaderShip", 1, 0);
+        m_bLeaderShipEnabled = true;
+        m_nLeaderShip = m_nLeaderShipMax;
+        services->leaderShipChanged(this);
+        m_nLeaderShipResume = chapter->getInt("LeaderShipResume", 1, 0);
+    }
+    // A plot-driven battle has no player army.
+    if (!m_pArmy && m_nChapterType != kChapterPlot) m_pArmy = services->createArmy("Troop");
+    if (m_pArmy) m_pArmy->setCheckEnter(true);
+    waiting(true);
+    if (m_nChapterType != kChapterPlot) services->bookSprites();
+}
+
+std::string lua_RVBattleField::plotPathFor(const std::string& dramaName) {
+    // The name is data from a script: it may name a plot, never a path.
+    if (dramaName.find('/') != std::string::npos || dramaName.find('\\') != std::string::npos ||
+        dramaName.find("..") != std::string::npos) {
+        engine::log("battle field: drama name \"%s\" refused", dramaName.c_str());
+        return {};
+    }
+    engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
+    for (const char* extension : {".sc", ".lua"}) {
+        const std::string full = files->fullPathForFilename("sc/plot/drama_" + dramaName + extension);
+        if (files->isFileExist(full)) return full;
+    }
+    return {};
+}
+
+void lua_RVBattleField::loadPlot() {
+    const std::string path = plotPathFor(m_strDramaName);
+    if (!path.empty()) CRVBattleFieldServices::shared()->loadPlot(path);
+}
+
+void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int chapterType, const std::string& dramaName,
+                                  int sceneKind, bool dramaEnabled) {
+    m_nChapterId = chapterId;
+    m_nLevelId = levelId;
+    m_nChapterType = chapterType;
+    m_strDramaName = dramaName;
+    m_nSceneKind = sceneKind;
+    m_bDramaEnabled = dramaEnabled;
+
+    m_bRecording = m_bQuickResult || chapterType == kChapterArena;
+    if (!m_bReplay) CRVRecord::share()->setRecordMode(m_bRecording ? CRVRecord::Recording : CRVRecord::Off);
+    m_nStartStep = stepCount();
+    const int seedDefault = chapterType == kChapterPlot ? static_cast<int>(kPlotSeed) : m_nStartStep;
+    m_uSeed = static_cast<uint32_t>(CRVRecord::share()->track("Seed", 0, seedDefault, 0));
+    engine::log("........battle seed %d", static_cast<int>(m_uSeed));
+    BehaviorTree::ProbabilityNode::setRandFunc(&BF_rand_0_1);
+
+    fetchScriptGlobals(L);
+    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
+    services->initBattleServices(this);
+    readChapterSettings();
+    startUnits();
+    if (m_bDramaEnabled || chapterType == kChapterPlot) loadPlot();
+    if (!services->plotGameStart()) {
+        services->fadeOutBlackLayer();
+        luaGameStart();
+    }
+    m_nState = Playing;
+}
+
+int lua_RVBattleField::_Lua_StartGame(lua_State* L) {
+    const char* drama = lua_isstring(L, 4) ? lua_tostring(L, 4) : "";
+    startGame(L, static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)),
+              static_cast<int>(lua_tointeger(L, 3)), drama, static_cast<int>(lua_tointeger(L, 5)), battle_tobooleanEx(L, 6));
+    return 0;
+}
+
+void lua_RVBattleField::luaGameStart() {
+    waiting(false);
+    m_bVictoryCheckHeld = true;
+    schedule(schedule_selector(lua_RVBattleField::checkAllDevilDead), 0.3f);
+}
+
+void lua_RVBattleField::checkAllDevilDead(float) {
+    if (m_bPaused) return;
+    CRVBattleFieldServices::shared()->checkAllDevilDead(this);
+}
+
+void lua_RVBattleField::waiting(bool wait) {
+    if (m_pArmy) m_pArmy->waiting(wait);
+    for (CRVGangUp* gang : m_vecFriends)
+        if (gang) gang->waiting(wait);
+}
+
+// --- the step ---
+
+void lua_RVBattleField::update(float dt) {
+    if (m_bPaused) return;
+    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
+    if (m_nState == Playing) {
+        if (m_pArmy) services->checkSplice(dt, m_pArmy->getPositionX());
+        services->checkGroups(dt);
+    }
+    BehaviorTree::Delay::m_fTime += dt;
+    engine::Layer::update(dt);
+    if (m_asyncApply.m_bSuccessPending) {
+        services->showGameSuccess(this);
+        m_asyncApply.m_bSuccessPending = false;
+    }
+    if (!m_asyncApply.m_lstPauseDelay.empty()) {
+        onPauseBattle();
+        m_asyncApply.m_lstPauseDelay.clear();
+    }
+}
+
+// --- clearing ---
+
+void lua_RVBattleField::clearGameData() {
+    if (engine::Node* factory = getChildByTag(kLevelSpriteFactoryTag))
+        CRVBattleFieldServices::shared()->cleanLevelSpriteFactory(factory);
+    CRVBattleFieldServices::shared()->clearSpriteCatch();
+    if (!m_pMap) return;
+    m_pMap->removeAllChildrenWithCleanup(true);
+    // The gangs were children of the map.
+    m_pArmy = nullptr;
+    m_vecLoafers.clear();
+    m_vecFriends.clear();
+    m_pMap->stopAllActions();
+}
+
+int lua_RVBattleField::_Lua_ClearGameData(lua_State*) {
+    clearGameData();
+    return 0;
+}
+
+// --- small script methods ---
+
+int lua_RVBattleField::setFightMode(lua_State* L) {
+    if (m_pArmy) m_pArmy->setFightMode(static_cast<int>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+int lua_RVBattleField::setWaking(lua_State*) {
+    if (m_pArmy) m_pArmy->setWaking();
+    return 0;
+}
+
+int lua_RVBattleField::setAutoWake(lua_State* L) {
+    m_bAutoWake = battle_tobooleanEx(L, 1);
+    return 0;
+}
+
+int lua_RVBattleField::setQuickResult(lua_State* L) {
+    m_bQuickResult = battle_tobooleanEx(L, 1);
+    return 0;
+}
+
+int lua_RVBattleField::setReplay(lua_State* L) {
+    const char* text = lua_tostring(L, 1);
+    if (!text || !CRVRecord::share()->readText(text)) {
+        engine::log("battle field: the replay record could not be read");
+        return 0;
+    }
+    CRVRecord::share()->setRecordMode(CRVRecord::Replaying);
+    m_bReplay = true;
+    return 0;
+}
+
+int lua_RVBattleField::isGaming(lua_State* L) {
+    lua_pushboolean(L, m_nState == Playing);
+    return 1;
+}
+
+void lua_registerRVBattleField(lua_State* L) { Lunar<lua_RVBattleField>::Register_noGc(L); }

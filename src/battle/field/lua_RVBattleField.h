@@ -1,0 +1,214 @@
+#pragma once
+
+#include "src/battle/field/CRVPauseNode.h"
+#include "src/battle/field/RVBattleRandom.h"
+#include "src/binding/Lunar.h"
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CRVGangUp;
+class CRVTMXTiledMap;
+namespace engine {
+class LayerColor;
+}
+
+// The one script-visible layer that holds a running battle (script class
+// "RVBattleField"): it loads the battle map, starts the battle with the
+// level's arguments, runs the battle's per-step bookkeeping, pauses and
+// resumes it, and on leaving the scene purges the battle's singletons.
+// While it is the shared battle field it is also the battle's random
+// generator.
+class lua_RVBattleField : public engine::Layer, public RVBattleRandom {
+public:
+    enum State { Idle = 0, Playing = 1, Won = 2, Lost = 3 };
+    static constexpr int kMapTag = 100;
+    static constexpr int kMapZOrder = 100;
+    static constexpr int kLevelSpriteFactoryTag = 2001;
+
+    // A queued pause or resume of the map and the pause menu.
+    struct PauseDelay {
+        CRVPauseNode::NodeSet m_setExempt;
+        bool m_bPause = false;
+    };
+
+    // The battle's outcome latch and its queue of pause requests, both
+    // applied in the field's next update.
+    struct AsyncApply {
+        int32_t m_nState = 0; // 0 undecided, 2 victory, 3 defeat
+        bool m_bSuccessPending = false;
+        std::list<PauseDelay> m_lstPauseDelay;
+
+        bool isUnfinished() const { return m_nState < 2; }
+        bool scheduleSuccess();
+        bool applyFailed();
+        // Pause requests are refused once the outcome is latched; resume
+        // requests are always queued.
+        bool schedulePauseBattle(const PauseDelay& request);
+        // Drops the queued pause requests; resume requests stay.
+        void removeDelayPause();
+    };
+
+    static const char className[];
+    static Lunar<lua_RVBattleField>::RegType methods[];
+
+    static lua_RVBattleField* m_pShareBattleField;
+    static float m_fMapScale;
+    static float m_fRoleScale;
+    static engine::Node* m_pGameUILayer;
+    static engine::Node* m_pPauseUILayer;
+
+    lua_RVBattleField();
+    // The script constructor; the object is autoreleased.
+    explicit lua_RVBattleField(lua_State* L);
+    ~lua_RVBattleField() override;
+
+    // --- engine object and script hooks ---
+    void update(float dt) override;
+    int pushMeToLua(lua_State* L) override;
+    void onEnter() override;
+    void onExit() override;
+    virtual int getObject(lua_State* L);
+    // A unit of a configuration at a cell (the unit services make it).
+    virtual engine::Node* createSprite(float column, float row, const std::string& name, const std::string& dataName,
+                                       int level, bool active);
+
+    // --- script methods ---
+    int _Lua_LoadMap(lua_State* L);
+    int _Lua_PauseGame(lua_State* L);
+    int _Lua_StartGame(lua_State* L);
+    int _Lua_ClearGameData(lua_State* L);
+    int setFightMode(lua_State* L);
+    int setWaking(lua_State* L);
+    int setAutoWake(lua_State* L);
+    int setQuickResult(lua_State* L);
+    int setReplay(lua_State* L);
+    int pauseNode(lua_State* L);
+    int isGaming(lua_State* L);
+
+    // --- native operations ---
+    // Loads the battle map; false when the file cannot be loaded.
+    bool loadMap(const std::string& file, const engine::Point* position);
+    void startGame(lua_State* L, int chapterId, int levelId, int chapterType, const std::string& dramaName, int sceneKind,
+                   bool dramaEnabled);
+    void luaGameStart();
+    void clearGameData();
+    void waiting(bool wait);
+    void checkAllDevilDead(float dt);
+
+    // The script pause: the field, the map's and the pause menu's subtrees.
+    void pauseGame(bool pause, bool pauseUI);
+    void onPauseUI(bool pause);
+    // Queues a pause request; false when it was refused.
+    bool onPauseGame(bool pause, const CRVPauseNode::NodeSet* exempt);
+    void onPauseBattle();
+    void pauseNode(engine::Node* node, bool pause);
+
+    // The plot file of a drama name: "sc/plot/drama_<name>.sc", else
+    // ".lua", as a full path; empty when neither exists or the name could
+    // leave the plot folder.
+    static std::string plotPathFor(const std::string& dramaName);
+    static engine::Node* getPuaseUILayer() { return m_pPauseUILayer; }
+
+    CRVTMXTiledMap* getMap() const { return m_pMap; }
+    CRVGangUp* getArmy() const { return m_pArmy; }
+    int32_t getState() const { return m_nState; }
+    void setState(int32_t state) { m_nState = state; }
+    int32_t getChapterId() const { return m_nChapterId; }
+    int32_t getLevelId() const { return m_nLevelId; }
+    int32_t getChapterType() const { return m_nChapterType; }
+    int32_t getSceneKind() const { return m_nSceneKind; }
+    const std::string& getDramaName() const { return m_strDramaName; }
+    bool isDramaEnabled() const { return m_bDramaEnabled; }
+    int32_t getPlayerSide() const { return m_nPlayerSide; }
+    int32_t getStartStep() const { return m_nStartStep; }
+    bool isPaused() const { return m_bPaused; }
+    bool isRecording() const { return m_bRecording; }
+    bool isReplay() const { return m_bReplay; }
+    bool isQuickResult() const { return m_bQuickResult; }
+    bool isAutoWake() const { return m_bAutoWake; }
+    bool isVictoryCheckHeld() const { return m_bVictoryCheckHeld; }
+    void setVictoryCheckHeld(bool held) { m_bVictoryCheckHeld = held; }
+    int32_t getDispatchLimit() const { return m_nDispatchLimit; }
+    bool isDispatchEnabled() const { return m_bDispatchEnabled; }
+    void setDispatchEnabled(bool enabled) { m_bDispatchEnabled = enabled; }
+    bool isLeaderShipEnabled() const { return m_bLeaderShipEnabled; }
+    int32_t getLeaderShip() const { return m_nLeaderShip; }
+    int32_t getLeaderShipMax() const { return m_nLeaderShipMax; }
+    int32_t getLeaderShipResume() const { return m_nLeaderShipResume; }
+    const engine::Point& getMapPosition() const { return m_ptMapPosition; }
+    engine::Node* getSkillLayer() const { return m_pSkillLayer; }
+    engine::Node* getMinimap() const { return m_pMinimap; }
+    engine::Node* getWakeProgress() const { return m_pWakeProgress; }
+    engine::Node* getWakeIcon() const { return m_pWakeIcon; }
+    engine::Object* getBloodReservoir() const { return m_pBloodReservoir; }
+    engine::Object* getFuryReservoir() const { return m_pFuryReservoir; }
+    engine::LayerColor* getLowerDarkLayer() const { return m_pLowerDarkLayer; }
+    engine::LayerColor* getUpperDarkLayer() const { return m_pUpperDarkLayer; }
+    CRVPauseNode* getMapPauseNode() const { return m_pMapPauseNode.get(); }
+    CRVPauseNode* getUIPauseNode() const { return m_pUIPauseNode.get(); }
+    AsyncApply& getAsyncApply() { return m_asyncApply; }
+    std::vector<CRVGangUp*>& getLoafers() { return m_vecLoafers; }
+    std::vector<CRVGangUp*>& getFriends() { return m_vecFriends; }
+
+private:
+    void becomeShared();
+    void leaveShared();
+    void fetchScriptGlobals(lua_State* L);
+    void readChapterSettings();
+    void startUnits();
+    void loadPlot();
+    void createDarkLayers();
+    void releaseDarkLayers();
+
+    bool m_bPaused = false;
+    CRVTMXTiledMap* m_pMap = nullptr;
+    int32_t m_nChapterId = 0;
+    int32_t m_nLevelId = 0;
+    std::string m_strDramaName;
+    int32_t m_nChapterType = 0;
+    int32_t m_nSceneKind = 0;
+    bool m_bDramaEnabled = false;
+    int32_t m_nPlayerSide = 0;
+    int32_t m_nStartStep = 0;
+    int32_t m_nState = Idle;
+    bool m_bVictoryCheckHeld = false;
+    engine::Object* m_pBloodReservoir = nullptr;
+    engine::Object* m_pFuryReservoir = nullptr;
+    engine::Node* m_pSkillLayer = nullptr;
+    engine::LayerColor* m_pLowerDarkLayer = nullptr; // retained
+    engine::LayerColor* m_pUpperDarkLayer = nullptr; // retained
+    engine::Node* m_pMinimap = nullptr;
+    int32_t m_nDarkRequests = 0;
+    engine::Node* m_pWakeProgress = nullptr;
+    engine::Node* m_pWakeIcon = nullptr;
+    CRVGangUp* m_pArmy = nullptr;
+    std::vector<CRVGangUp*> m_vecLoafers;
+    std::vector<CRVGangUp*> m_vecFriends;
+    engine::Point m_ptMapPosition;
+    int32_t m_nLeaderShipMax = 0;
+    int32_t m_nLeaderShip = 0;
+    int32_t m_nLeaderShipResume = 0;
+    bool m_bLeaderShipRegen = false;
+    float m_fLeaderShipTimer = 0;
+    bool m_bLeaderShipEnabled = false;
+    bool m_bAutoWake = false;
+    bool m_bQuickResult = false;
+    bool m_bRecording = false;
+    bool m_bReplay = false;
+    std::unique_ptr<CRVPauseNode> m_pMapPauseNode;
+    std::unique_ptr<CRVPauseNode> m_pUIPauseNode;
+    AsyncApply m_asyncApply;
+    bool m_bDispatchEnabled = true;
+    int32_t m_nDispatchLimit = -1;
+};
+
+// Registers the script class "RVBattleField" with the state (objects that
+// scripts never delete).
+void lua_registerRVBattleField(lua_State* L);

@@ -1,0 +1,161 @@
+#include "src/online/protorpc/Wire.h"
+
+#include "src/online/protorpc/HashCRC32.h"
+
+#include <snappy.h>
+
+namespace google::protobuf::rpc::wire {
+
+namespace {
+
+void appendUvarint(std::string* out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out->push_back(static_cast<char>(value | 0x80));
+        value >>= 7;
+    }
+    out->push_back(static_cast<char>(value));
+}
+
+
+// The serialisation of a payload, its compression and the header, in
+// buffers kept per thread so that encoding a message allocates nothing
+// once warm.
+struct EncodeBuffers {
+    std::string raw;
+    // Holds the compressed bytes in its first compressedLength bytes.
+    std::string compressed;
+    std::size_t compressedLength = 0;
+    std::string header;
+};
+
+EncodeBuffers& encodeBuffers() {
+    thread_local EncodeBuffers buffers;
+    return buffers;
+}
+
+// Serialises and compresses a payload; false when it cannot be serialised.
+bool compressBody(const Message* payload, EncodeBuffers* buffers) {
+    buffers->raw.clear();
+    if (payload && !payload->SerializeToString(&buffers->raw)) return false;
+    const std::size_t bound = snappy::MaxCompressedLength(buffers->raw.size());
+    if (buffers->compressed.size() < bound) buffers->compressed.resize(bound);
+    snappy::RawCompress(buffers->raw.data(), buffers->raw.size(), buffers->compressed.data(),
+                        &buffers->compressedLength);
+    return true;
+}
+
+// A header with all five fields set, written as protobuf writes it: the
+// fields in number order, the text field length-delimited.
+void encodeHeader(std::string* header, std::uint64_t id, const std::string& text, std::uint32_t rawLen,
+                  std::uint32_t compressedLen, std::uint32_t checksum) {
+    header->clear();
+    header->push_back('\x08');
+    appendUvarint(header, id);
+    header->push_back('\x12');
+    appendUvarint(header, text.size());
+    header->append(text);
+    header->push_back('\x18');
+    appendUvarint(header, rawLen);
+    header->push_back('\x20');
+    appendUvarint(header, compressedLen);
+    header->push_back('\x28');
+    appendUvarint(header, checksum);
+}
+
+// Header then body frame appended to out; prefix names the operation in
+// the texts.
+std::string encode(const char* prefix, std::uint64_t id, const std::string& text, const Message* payload,
+                   std::string* out) {
+    EncodeBuffers& buffers = encodeBuffers();
+    if (!compressBody(payload, &buffers)) return std::string(prefix) + ": SerializeToString failed.";
+    const char* body = buffers.compressed.data();
+    const std::size_t bodyLength = buffers.compressedLength;
+    encodeHeader(&buffers.header, id, text, static_cast<std::uint32_t>(buffers.raw.size()),
+                 static_cast<std::uint32_t>(bodyLength), HashCRC32(body, bodyLength));
+    if (buffers.header.size() > MaxHeaderLen()) return std::string(prefix) + ": header larger than max_header_len.";
+    out->reserve(out->size() + buffers.header.size() + bodyLength + 20);
+    appendUvarint(out, buffers.header.size());
+    out->append(buffers.header);
+    appendUvarint(out, bodyLength);
+    out->append(body, bodyLength);
+    return {};
+}
+
+template <class Header>
+std::string recvHeader(Conn* conn, const std::string& prefix, Header* header) {
+    std::string bytes;
+    switch (conn->RecvFrame(&bytes, MaxHeaderLen())) {
+    case FrameStatus::kOk:
+        break;
+    case FrameStatus::kTooLong:
+        return prefix + ": RecvFrame larger than max_header_len.";
+    case FrameStatus::kFailed:
+        return prefix + ": RecvFrame failed.";
+    }
+    if (!header->ParseFromString(bytes)) return prefix + ": ParseFromString failed.";
+    return {};
+}
+
+// The checks of a body frame, in order: frame, checksum, decompression,
+// length, parse.
+std::string recvBody(Conn* conn, const std::string& prefix, std::uint32_t checksum, std::uint32_t rawLen,
+                     Message* message) {
+    std::string body;
+    if (!conn->RecvFrame(&body)) return prefix + ": RecvFrame failed.";
+    if (HashCRC32(body.data(), body.size()) != checksum) return prefix + ": Unexpected checksum.";
+    std::size_t length = 0;
+    if (!snappy::GetUncompressedLength(body.data(), body.size(), &length) || length > kMaxRawBodyLen)
+        return prefix + ": snappy::Uncompress failed.";
+    std::string raw;
+    if (!snappy::Uncompress(body.data(), body.size(), &raw)) return prefix + ": snappy::Uncompress failed.";
+    if (raw.size() != rawLen) return prefix + ": Unexcpeted raw msg len.";
+    if (message && !message->ParseFromString(raw)) return prefix + ": ParseFromString failed.";
+    return {};
+}
+
+} // namespace
+
+std::uint32_t MaxHeaderLen() { return Const::default_instance().max_header_len(); }
+
+std::string EncodeRequest(std::uint64_t id, const std::string& method, const Message* request, std::string* out) {
+    return encode("SendRequest", id, method, request, out);
+}
+
+std::string EncodeResponse(std::uint64_t id, const std::string& error, const Message* response, std::string* out) {
+    return encode("SendResponse", id, error, response, out);
+}
+
+// Both frames go out in one write.
+std::string SendRequest(Conn* conn, std::uint64_t id, const std::string& method, const Message* request) {
+    std::string bytes;
+    std::string error = EncodeRequest(id, method, request, &bytes);
+    if (!error.empty()) return error;
+    if (!conn->Write(bytes.data(), bytes.size())) return "SendRequest: SendFrame header failed.";
+    return {};
+}
+
+std::string SendResponse(Conn* conn, std::uint64_t id, const std::string& error, const Message* response) {
+    std::string bytes;
+    std::string failure = EncodeResponse(id, error, response, &bytes);
+    if (!failure.empty()) return failure;
+    if (!conn->Write(bytes.data(), bytes.size())) return "SendResponse: SendFrame header failed.";
+    return {};
+}
+
+std::string RecvRequestHeader(Conn* conn, RequestHeader* header) {
+    return recvHeader(conn, "RecvRequestHeader", header);
+}
+
+std::string RecvResponseHeader(Conn* conn, ResponseHeader* header) {
+    return recvHeader(conn, "RecvResponseHeader", header);
+}
+
+std::string RecvRequestBody(Conn* conn, const RequestHeader* header, Message* request) {
+    return recvBody(conn, "RecvRequestBody", header->checksum(), header->raw_request_len(), request);
+}
+
+std::string RecvResponseBody(Conn* conn, const ResponseHeader* header, Message* response) {
+    return recvBody(conn, "RecvResponseBody", header->checksum(), header->raw_response_len(), response);
+}
+
+} // namespace google::protobuf::rpc::wire

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/CRVMapUnit.h"
+
+#include "engine/scene/Node.h"
+
+#include <string>
+#include <vector>
+
+namespace battle_test {
+
+inline std::string fixture(const std::string& name) {
+    return std::string(VEK2_SOURCE_DIR) + "/tests/battle/field/fixtures/" + name;
+}
+
+// A unit node with fixed configuration keys.
+class FakeUnit : public engine::Node, public CRVMapUnit {
+public:
+    static FakeUnit* create(int type, int zIndex, int showPriority, float lane, const std::string& name = "Soldier") {
+        auto* unit = new FakeUnit();
+        unit->init();
+        unit->m_type = type;
+        unit->m_zIndex = zIndex;
+        unit->m_showPriority = showPriority;
+        unit->m_lane = lane;
+        unit->m_name = name;
+        unit->autorelease();
+        return unit;
+    }
+    engine::Node* getUnitNode() override { return this; }
+    std::string getUnitName() const override { return m_name; }
+    int getUnitType() const override { return m_type; }
+    int getZIndex() const override { return m_zIndex; }
+    int getShowPriority() const override { return m_showPriority; }
+    int getPriority() const override { return m_priority; }
+    int getAttackDirection() const override { return 1; }
+    bool isFaceToDirection(int direction) const override { return m_facing == direction; }
+    void turnAround() override { m_facing = -m_facing; }
+    engine::Point getLaneRange() const override { return m_laneRange; }
+    void setLaneRange(const engine::Point& range) override { m_laneRange = range; }
+    float getLane() const override { return m_lane; }
+    void setGroundY(float y) override { m_groundY = y; }
+    CRVMapUnit* getHostUnit() const override { return m_pHost; }
+
+    int m_type = 1, m_zIndex = 0, m_showPriority = 0, m_priority = 0, m_facing = 1;
+    float m_lane = 1, m_groundY = -1;
+    std::string m_name;
+    engine::Point m_laneRange;
+    CRVMapUnit* m_pHost = nullptr;
+};
+
+// Records what the battle field asks of the other subsystems.
+class RecordingServices : public CRVBattleFieldServices {
+public:
+    RecordingServices() { setShared(this); }
+    ~RecordingServices() override { setShared(nullptr); }
+    RecordingServices(const RecordingServices&) = delete;
+    RecordingServices& operator=(const RecordingServices&) = delete;
+    void reset() {
+        layouts = armies = bookings = groupChecks = purges = successes = 0;
+        army = nullptr;
+        sprites.clear();
+        plots.clear();
+        groupsCanUpdate.clear();
+        potionPauses.clear();
+    }
+
+    void calculSpriteLayout(CRVMapUnit*) override { ++layouts; }
+    engine::Node* createSprite(lua_RVBattleField*, float column, float row, const std::string& name, const std::string&,
+                               int level, bool active) override {
+        sprites.push_back(name + "@" + std::to_string(static_cast<int>(column)) + "," + std::to_string(static_cast<int>(row)));
+        return nullptr;
+    }
+    CRVGangUp* createArmy(const char*) override {
+        ++armies;
+        if (!makeArmy) return nullptr;
+        army = new CRVGangUp();
+        army->init();
+        army->autorelease();
+        return army;
+    }
+    void bookSprites() override { ++bookings; }
+    void loadPlot(const std::string& path) override { plots.push_back(path); }
+    void checkGroups(float) override { ++groupChecks; }
+    void setGroupsCanUpdate(bool can) override { groupsCanUpdate.push_back(can); }
+    void setPausePotion(bool pause) override { potionPauses.push_back(pause); }
+    void purgeBattleServices() override { ++purges; }
+    void showGameSuccess(lua_RVBattleField*) override { ++successes; }
+
+    int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, successes = 0;
+    bool makeArmy = true;
+    CRVGangUp* army = nullptr;
+    std::vector<std::string> sprites, plots;
+    std::vector<bool> groupsCanUpdate, potionPauses;
+};
+
+} // namespace battle_test

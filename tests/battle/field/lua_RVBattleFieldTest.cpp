@@ -1,0 +1,397 @@
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVRecord.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/field/lua_RVBattleField.h"
+#include "src/core/behaviour/Delay.h"
+#include "src/core/config/CRVSpriteConfig.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
+
+#include "BattleFieldTestSupport.h"
+
+#include "engine/actions/DelayTime.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <string>
+
+using namespace battle_test;
+
+namespace {
+
+class BattleFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::sharedFileUtils()->addSearchPath(fixture(""));
+        CRVSpriteConfigManager::share()->load(
+            R"({"g":{"Lane":{"fLaneWidth":0.5},"Stage":{"fRoleScale_Normal":1.25,"fRoleScale_Arena":0.9,"nDispatchLimit":12}}})", 2, 2);
+        CRVRecord::share()->setRecordMode(CRVRecord::Off);
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        lua_registerRVBattleField(L);
+        m_pScene = engine::Scene::create();
+        m_pScene->retain();
+        m_pScene->onEnter();
+        m_pParent = engine::Node::create();
+        m_pScene->addChild(m_pParent);
+    }
+    void TearDown() override {
+        if (m_pField) {
+            if (m_pField->getParent()) m_pField->removeFromParent();
+            m_pField->release();
+        }
+        m_pScene->onExit();
+        m_pScene->release();
+        lua_close(L);
+        CRVNotificationCenter::purgeNotificationCenter();
+        CRVSpriteConfigManager::share()->remove(2);
+        CRVSpriteConfigManager::share()->remove(5);
+        CRVRecord::share()->setRecordMode(CRVRecord::Off);
+        lua_RVBattleField::m_fRoleScale = 1.1f;
+    }
+
+    void run(const std::string& script) {
+        ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
+    }
+    // A field made by a script, with the battle map loaded.
+    lua_RVBattleField* scriptField() {
+        run("bf = RVBattleField()\nbf:_Lua_LoadMap('" + fixture("battle_map.tmx") + "')");
+        m_pField = lua_RVBattleField::m_pShareBattleField;
+        if (m_pField) m_pField->retain();
+        return m_pField;
+    }
+    void enter() { m_pParent->addChild(m_pField); }
+    void start(int chapterType, const char* drama = "intro", const char* dramaFlag = "false") {
+        run("bf:_Lua_StartGame(1, 2, " + std::to_string(chapterType) + ", '" + drama + "', 0, " + dramaFlag + ")");
+    }
+    static bool paused(engine::Node* node) { return node->getScheduler()->isTargetPaused(node); }
+
+    engine::ThreadAutoreleasePool m_pool;
+    RecordingServices m_services;
+    lua_State* L = nullptr;
+    engine::Scene* m_pScene = nullptr;
+    engine::Node* m_pParent = nullptr;
+    lua_RVBattleField* m_pField = nullptr;
+};
+
+TEST_F(BattleFieldTest, ScriptLoadsTheMapIntoTheField) {
+    ASSERT_NE(scriptField(), nullptr);
+    CRVTMXTiledMap* map = m_pField->getMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getParent(), m_pField);
+    EXPECT_EQ(m_pField->getChildByTag(lua_RVBattleField::kMapTag), map);
+    EXPECT_EQ(map->getZOrder(), 100);
+    EXPECT_EQ(m_pField->getPlayerSide(), 1);
+    EXPECT_EQ(m_pField->getLowerDarkLayer()->getParent(), map);
+    EXPECT_EQ(m_pField->getLowerDarkLayer()->getZOrder(), -1000);
+    EXPECT_EQ(m_pField->getUpperDarkLayer()->getZOrder(), 3003);
+    EXPECT_NE(m_pField->getMapPauseNode(), nullptr);
+    EXPECT_EQ(m_services.sprites, (std::vector<std::string>{"Tower@2,1"}));
+    EXPECT_EQ(RVBattleRandom::shared(), m_pField);
+    run("bf:_Lua_LoadMap('" + fixture("battle_map.tmx") + "', 30, 40)");
+    EXPECT_EQ(m_pField->getMap()->getPosition(), engine::Point(30, 40));
+    EXPECT_EQ(m_pField->getChildrenCount(), 1u);
+}
+
+TEST_F(BattleFieldTest, StartByChapterType) {
+    const struct {
+        int chapterType;
+        const char* dramaFlag;
+        bool seedIsPlot, army, booked, plot, recorded;
+        float roleScale;
+    } cases[] = {
+        {1, "false", false, true, true, false, false, 1.25f},
+        {1, "'1'", false, true, true, true, false, 1.25f},
+        {1, "'False'", false, true, true, false, false, 1.25f},
+        {9998, "false", true, false, false, true, false, 1.25f},
+        {9999, "false", false, true, true, false, true, 0.9f},
+        // No key for type 3 in the "Stage" item: the last value stays.
+        {3, "false", false, true, true, false, false, 1.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chapterType);
+        engine::ThreadAutoreleasePool pool;
+        m_services.reset();
+        lua_RVBattleField::m_fRoleScale = 1.1f;
+        ASSERT_NE(scriptField(), nullptr);
+        start(c.chapterType, "intro", c.dramaFlag);
+        EXPECT_EQ(m_pField->getState(), lua_RVBattleField::Playing);
+        const int steps = engine::Director::sharedDirector()->getStepCount();
+        EXPECT_EQ(m_pField->getStartStep(), steps);
+        EXPECT_EQ(m_pField->getSeed(), c.seedIsPlot ? 100u : static_cast<uint32_t>(steps));
+        EXPECT_EQ(m_pField->getArmy() != nullptr, c.army);
+        EXPECT_EQ(m_services.armies, c.army ? 1 : 0);
+        EXPECT_EQ(m_services.bookings, c.booked ? 1 : 0);
+        EXPECT_EQ(m_services.plots.size(), c.plot ? 1u : 0u);
+        if (c.plot) {
+            EXPECT_EQ(m_services.plots[0], fixture("sc/plot/drama_intro.lua"));
+        }
+        EXPECT_EQ(m_pField->isRecording(), c.recorded);
+        EXPECT_EQ(CRVRecord::share()->getRecordMode(), c.recorded ? 1 : 0);
+        EXPECT_FLOAT_EQ(lua_RVBattleField::m_fRoleScale, c.roleScale);
+        EXPECT_EQ(m_pField->getDispatchLimit(), 12);
+        if (c.army) {
+            EXPECT_TRUE(m_pField->getArmy()->getCheckEnter());
+            EXPECT_FALSE(m_pField->getArmy()->isWaiting()); // no start plot: it marches
+        }
+        EXPECT_TRUE(m_pField->isScheduled(schedule_selector(lua_RVBattleField::checkAllDevilDead)));
+        m_pField->release();
+        m_pField = nullptr;
+        run("bf = nil collectgarbage()");
+    }
+}
+
+TEST_F(BattleFieldTest, QuickResultRecordsAndReplayKeepsItsSeed) {
+    ASSERT_NE(scriptField(), nullptr);
+    run("bf:setQuickResult(true)");
+    start(1);
+    EXPECT_TRUE(m_pField->isRecording());
+    EXPECT_EQ(CRVRecord::share()->getRecordMode(), CRVRecord::Recording);
+
+    run(R"(bf:setReplay('{"Track":{"Seed":{"0":4242}}}'))");
+    EXPECT_TRUE(m_pField->isReplay());
+    start(1);
+    EXPECT_EQ(CRVRecord::share()->getRecordMode(), CRVRecord::Replaying);
+    EXPECT_EQ(m_pField->getSeed(), 4242u);
+}
+
+TEST_F(BattleFieldTest, PlotNamesNeverBecomePaths) {
+    const struct {
+        std::string name;
+        bool found;
+    } cases[] = {
+        {"intro", true},          {"missing", false},         {"../plot/drama_intro", false},
+        {"x/../../intro", false}, {"sub\\intro", false},      {"..", false},
+        {std::string(200, 'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lua_RVBattleField::plotPathFor(c.name).empty(), !c.found) << c.name;
+}
+
+TEST_F(BattleFieldTest, ChapterItemEnablesLeadership) {
+    CRVSpriteConfigManager::share()->load(R"({"g":{"Chapter":{"LeaderShip":30,"LeaderShipResume":4}}})", 5, 2);
+    ASSERT_NE(scriptField(), nullptr);
+    start(1);
+    EXPECT_TRUE(m_pField->isLeaderShipEnabled());
+    EXPECT_EQ(m_pField->getLeaderShip(), 30);
+    EXPECT_EQ(m_pField->getLeaderShipMax(), 30);
+    EXPECT_EQ(m_pField->getLeaderShipResume(), 4);
+}
+
+TEST_F(BattleFieldTest, IsGamingFollowsTheState) {
+    ASSERT_NE(scriptField(), nullptr);
+    auto gaming = [this] {
+        run("gaming = bf:isGaming()");
+        lua_getglobal(L, "gaming");
+        const bool value = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+        return value;
+    };
+    EXPECT_FALSE(gaming());
+    start(1);
+    EXPECT_TRUE(gaming());
+    m_pField->setState(lua_RVBattleField::Won);
+    EXPECT_FALSE(gaming());
+}
+
+TEST_F(BattleFieldTest, PausedUpdateDoesNothing) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    start(1);
+    m_pField->onPauseGame(true, nullptr);
+    run("bf:_Lua_PauseGame(true)");
+    const float clock = BehaviorTree::Delay::m_fTime;
+    m_pField->update(0.25f);
+    EXPECT_EQ(m_services.groupChecks, 0);
+    EXPECT_FLOAT_EQ(BehaviorTree::Delay::m_fTime, clock);
+    EXPECT_EQ(m_pField->getAsyncApply().m_lstPauseDelay.size(), 1u);
+
+    run("bf:_Lua_PauseGame(false)");
+    m_pField->update(0.25f);
+    EXPECT_EQ(m_services.groupChecks, 1);
+    EXPECT_FLOAT_EQ(BehaviorTree::Delay::m_fTime, clock + 0.25f);
+    EXPECT_TRUE(m_pField->getAsyncApply().m_lstPauseDelay.empty());
+}
+
+TEST_F(BattleFieldTest, ScriptPauseWithoutUI) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    engine::Node* unit = engine::Node::create();
+    m_pField->getMap()->addChild(unit);
+    unit->scheduleUpdate();
+    run("bf:_Lua_PauseGame(true, false)");
+    EXPECT_TRUE(m_pField->isPaused());
+    EXPECT_TRUE(paused(unit));
+    EXPECT_EQ(m_services.potionPauses, (std::vector<bool>{false}));
+    EXPECT_EQ(m_services.groupsCanUpdate, (std::vector<bool>{true}));
+    run("bf:_Lua_PauseGame('0')");
+    EXPECT_FALSE(m_pField->isPaused());
+    EXPECT_FALSE(paused(unit));
+}
+
+TEST_F(BattleFieldTest, QueuedPausesNestAndApplyInTheNextUpdate) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    start(1);
+    engine::Node* boss = engine::Node::create();
+    engine::Node* hero = engine::Node::create();
+    m_pField->getMap()->addChild(boss);
+    m_pField->getMap()->addChild(hero);
+    boss->scheduleUpdate();
+    hero->scheduleUpdate();
+    const CRVPauseNode::NodeSet spareHero{hero};
+    EXPECT_TRUE(m_pField->onPauseGame(true, &spareHero));
+    EXPECT_TRUE(m_pField->onPauseGame(true, nullptr));
+    EXPECT_FALSE(paused(boss)); // nothing before the update
+    m_pField->update(0.1f);
+    EXPECT_TRUE(paused(boss));
+    EXPECT_TRUE(paused(hero));
+    EXPECT_EQ(m_pField->getMapPauseNode()->getPauseCount(boss), 2);
+    EXPECT_EQ(m_pField->getMapPauseNode()->getPauseCount(hero), 1);
+
+    // A pause and its resume in one step cancel out.
+    m_pField->onPauseGame(true, nullptr);
+    m_pField->onPauseGame(false, nullptr);
+    m_pField->update(0.1f);
+    EXPECT_EQ(m_pField->getMapPauseNode()->getPauseCount(boss), 2);
+
+    m_pField->onPauseGame(false, nullptr);
+    m_pField->update(0.1f);
+    EXPECT_TRUE(paused(boss));
+    EXPECT_FALSE(paused(hero));
+
+    // Once the outcome is latched, pauses are refused and resumes still apply.
+    EXPECT_TRUE(m_pField->getAsyncApply().scheduleSuccess());
+    EXPECT_FALSE(m_pField->onPauseGame(true, nullptr));
+    EXPECT_TRUE(m_pField->onPauseGame(false, nullptr));
+    m_pField->update(0.1f);
+    EXPECT_FALSE(paused(boss));
+    EXPECT_EQ(m_services.successes, 1);
+    EXPECT_FALSE(m_pField->getAsyncApply().m_bSuccessPending);
+}
+
+TEST_F(BattleFieldTest, NativePauseNodeCountsRegisteredChildren) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    engine::Node* unit = engine::Node::create();
+    m_pField->getMap()->addChild(unit);
+    unit->scheduleUpdate();
+    m_pField->onPauseGame(true, nullptr);
+    m_pField->update(0.1f);
+    m_pField->pauseNode(unit, true);
+    m_pField->pauseNode(unit, false);
+    EXPECT_TRUE(paused(unit));
+    m_pField->pauseNode(unit, false);
+    EXPECT_FALSE(paused(unit));
+}
+
+TEST(AsyncApplyTest, OutcomeLatch) {
+    lua_RVBattleField::AsyncApply latch;
+    EXPECT_TRUE(latch.isUnfinished());
+    latch.schedulePauseBattle({{}, true});
+    latch.schedulePauseBattle({{}, false});
+    latch.removeDelayPause();
+    ASSERT_EQ(latch.m_lstPauseDelay.size(), 1u);
+    EXPECT_FALSE(latch.m_lstPauseDelay.front().m_bPause);
+    EXPECT_TRUE(latch.scheduleSuccess());
+    EXPECT_TRUE(latch.m_lstPauseDelay.empty());
+    EXPECT_FALSE(latch.scheduleSuccess());
+    // A defeat after a latched victory is accepted once.
+    EXPECT_TRUE(latch.applyFailed());
+    EXPECT_FALSE(latch.applyFailed());
+    EXPECT_EQ(latch.m_nState, 3);
+}
+
+TEST_F(BattleFieldTest, ClearGameDataEmptiesTheMap) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    start(1);
+    engine::Node* unit = engine::Node::create();
+    m_pField->getMap()->addChild(unit);
+    m_pField->getMap()->runAction(engine::DelayTime::create(5));
+    m_services.army->retain();
+    m_pField->getMap()->addChild(m_services.army);
+    run("bf:_Lua_ClearGameData()");
+    EXPECT_EQ(m_pField->getMap()->getChildrenCount(), 0u);
+    EXPECT_EQ(m_pField->getMap()->numberOfRunningActions(), 0u);
+    EXPECT_EQ(m_pField->getArmy(), nullptr);
+    m_services.army->release();
+}
+
+TEST_F(BattleFieldTest, OnExitPurgesTheBattle) {
+    ASSERT_NE(scriptField(), nullptr);
+    lua_RVBattleField::m_pGameUILayer = m_pScene;
+    enter();
+    start(1);
+    CRVSpriteConfigManager::share()->load(R"({"g":{"Groups":{"nCount":2}}})", 5, 2);
+    m_pField->removeFromParent();
+    EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, nullptr);
+    EXPECT_EQ(lua_RVBattleField::m_pGameUILayer, nullptr);
+    EXPECT_NE(RVBattleRandom::shared(), m_pField);
+    EXPECT_EQ(m_pField->getLowerDarkLayer(), nullptr);
+    EXPECT_EQ(m_services.purges, 1);
+    CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
+    EXPECT_TRUE(!level || !level->find("Groups"));
+    EXPECT_FALSE(m_pField->isScheduled(schedule_selector(lua_RVBattleField::checkAllDevilDead)));
+}
+
+TEST_F(BattleFieldTest, AnOlderFieldLeavingKeepsTheNewerShared) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    auto* newer = new lua_RVBattleField(); // asserts, then takes over
+    EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, newer);
+    EXPECT_EQ(RVBattleRandom::shared(), newer);
+    m_pField->removeFromParent();
+    EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, newer);
+    EXPECT_EQ(RVBattleRandom::shared(), newer);
+    newer->release();
+    EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, nullptr);
+    EXPECT_NE(RVBattleRandom::shared(), newer);
+}
+
+TEST_F(BattleFieldTest, MissingMapLoadsNothing) {
+    run("bf = RVBattleField()\nbf:_Lua_LoadMap('nowhere.tmx')\nbf:_Lua_LoadMap()");
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getMap(), nullptr);
+    EXPECT_EQ(field->getPlayerSide(), 0);
+}
+
+TEST_F(BattleFieldTest, VibrationShakesTheFieldsGrandparent) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    CRVTMXTiledMap* map = m_pField->getMap();
+    EXPECT_EQ(map->getShakenNode(), m_pScene);
+    map->playVibration(true);
+    EXPECT_NE(m_pScene->getActionByTag(CRVTMXTiledMap::kVibrationTag), nullptr);
+    m_pScene->setPosition(engine::Point(9, 9));
+    map->playVibration(false);
+    EXPECT_EQ(m_pScene->getActionByTag(CRVTMXTiledMap::kVibrationTag), nullptr);
+    EXPECT_EQ(m_pScene->getPosition(), map->getShakeOrigin());
+}
+
+} // namespace
+
+namespace {
+
+// The demo's own map loads into a battle field as the demo script does it.
+TEST_F(BattleFieldTest, DemoMapLoads) {
+    const std::string map = std::string(VEK2_SOURCE_DIR) + "/content/demo/map/battle_demo.tmx";
+    run("bf = RVBattleField()\nbf:_Lua_LoadMap('" + map + "')\nbf:_Lua_StartGame(1, 1, 1, '', 0, false)\n"
+        "bf:_Lua_PauseGame(true)\nbf:_Lua_PauseGame(false)\nbf:_Lua_ClearGameData()");
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->getMap(), nullptr);
+    EXPECT_EQ(field->getMap()->getMapSize(), engine::Size(20, 6));
+    EXPECT_EQ(field->getMap()->getGroundManager().getGroundType(12, 0), 2);
+    EXPECT_EQ(field->getState(), lua_RVBattleField::Playing);
+}
+
+} // namespace
