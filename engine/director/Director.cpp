@@ -198,6 +198,9 @@ void Director::mainLoop() {
         ++run;
     }
     if (m_pNextScene) setNextScene();
+    // (added by the system) touch routing orders handlers by draw order,
+    // counted afresh in every drawn frame.
+    Node::resetVisitIndex();
     drawScene();
     PoolManager::sharedPoolManager()->getCurPool()->clear();
     m_fTimeAccum = static_cast<float>(static_cast<double>(m_fTimeAccum) - run * m_dAnimationInterval);

@@ -3,6 +3,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // One finger on the view. Locations "in view" are design points with the
@@ -26,12 +28,19 @@ public:
     // getLocation() - getPreviousLocation()
     Point getDelta() const;
 
+    // (added by the system) Set by a delegate that refuses a touch-began
+    // and wants the handlers below it kept from the touch; the dispatcher
+    // reads and clears it after each delegate.
+    uint8_t getBlocked() const { return m_blocked; }
+    void setBlocked(uint8_t blocked) { m_blocked = blocked; }
+
 private:
     int m_nId = 0;
     bool m_bStartPointCaptured = false;
     Point m_startPoint;
     Point m_point;
     Point m_prevPoint;
+    uint8_t m_blocked = 0;
 };
 
 } // namespace engine

@@ -2,9 +2,13 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDelegate.h"
 #include "engine/director/TouchHandler.h"
+#include "engine/scene/Node.h"
+
+#include <cstring>
 
 namespace engine {
 
@@ -15,6 +19,15 @@ TouchHandler* handlerIn(const Array* array, const TouchDelegate* delegate) {
         if (handler->getDelegate() == delegate) return handler;
     }
     return nullptr;
+}
+
+// a comes first exactly when both are targeted handlers with nodes and
+// a's node was drawn later; everything else compares equal.
+bool qelComparePriority(const Object* a, const Object* b) {
+    auto* ha = dynamic_cast<const TargetedTouchHandler*>(a);
+    auto* hb = dynamic_cast<const TargetedTouchHandler*>(b);
+    if (!ha || !hb || !ha->getNode() || !hb->getNode()) return false;
+    return ha->getNode()->getVisitIndex() > hb->getNode()->getVisitIndex();
 }
 } // namespace
 
@@ -73,10 +86,24 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     else forceAddHandler(handler, m_pTargetedHandlers);
 }
 
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, const std::string& priority, bool swallowsTouches) {
+    if (!delegate) return;
+    TouchHandler* handler = TargetedTouchHandler::create(delegate, priority, swallowsTouches);
+    if (!handler) return;
+    if (m_bLocked) queue(handler, true, true);
+    else forceAddHandler(handler, m_pTargetedHandlers);
+}
+
 void TouchDispatcher::forceAddHandler(TouchHandler* handler, Array* array) {
     // A delegate queued for removal and then for addition during one
     // dispatch is replaced, not doubled.
     if (handlerIn(array, handler->getDelegate())) forceRemoveDelegate(handler->getDelegate());
+    auto* targeted = dynamic_cast<TargetedTouchHandler*>(handler);
+    if (targeted && targeted->hasPriorityStr()) {
+        // Ordered by draw order at each began; kept in arrival order.
+        array->addObject(handler);
+        return;
+    }
     unsigned index = 0;
     for (Object* o : array->data()) {
         if (static_cast<TouchHandler*>(o)->getPriority() > handler->getPriority()) break;
@@ -135,6 +162,67 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     handler->release();
 }
 
+void TouchDispatcher::setPriority(const std::string& priority, TouchDelegate* delegate) {
+    if (!delegate) {
+        ENGINE_ASSERT(false, "Invalid parameter!");
+        return;
+    }
+    auto* handler = dynamic_cast<TargetedTouchHandler*>(handlerIn(m_pTargetedHandlers, delegate));
+    if (!handler || handler->getPriorityStr() == priority) return;
+    ENGINE_ASSERT(false, "TargetedTouchHandler::setPriorityStr");
+    handler->setPriorityStr(priority);
+}
+
+Node* TouchDispatcher::qelGetTouchNode(TargetedTouchHandler* handler) {
+    return handler ? Node::nodeFromTouchPriorityStr(handler->getPriorityStr()) : nullptr;
+}
+
+Node* TouchDispatcher::qelGetObjByGUID(const char* guid) const {
+    if (!guid) return nullptr;
+    const int checksum = Node::qelCalcCheckSum(guid);
+    for (Object* o : m_pTargetedHandlers->data()) {
+        auto* node = dynamic_cast<Node*>(static_cast<TouchHandler*>(o)->getDelegate());
+        if (node && node->getQelGuidCheckSum() == checksum && node->getGUID() == guid) return node;
+    }
+    return nullptr;
+}
+
+void TouchDispatcher::PrintTargetedDelegate() const {
+    int position = 0;
+    for (Object* o : m_pTargetedHandlers->data()) {
+        auto* handler = static_cast<TargetedTouchHandler*>(o);
+        Node* node = handler->getNode();
+        log("%d, luaTouchName:%s, target handler priority:%s\n", ++position,
+            node ? node->getLuaTouchName().c_str() : "", handler->getPriorityStr().c_str());
+    }
+}
+
+void TouchDispatcher::rearrangeHandlers(Array* array) {
+    if (!array) return;
+    std::vector<Object*> handlers(array->data().begin(), array->data().end());
+    for (Object* o : handlers) {
+        if (auto* handler = dynamic_cast<TargetedTouchHandler*>(o)) handler->resolveNode();
+    }
+    // Stable insertion sort: the comparison is not a strict weak order
+    // (handlers without nodes compare equal to all), so each handler only
+    // moves ahead of those it strictly precedes.
+    for (std::size_t i = 1; i < handlers.size(); ++i) {
+        Object* moving = handlers[i];
+        std::size_t j = i;
+        while (j > 0 && qelComparePriority(moving, handlers[j - 1])) {
+            handlers[j] = handlers[j - 1];
+            --j;
+        }
+        handlers[j] = moving;
+    }
+    for (Object* o : handlers) o->retain();
+    array->removeAllObjects();
+    for (Object* o : handlers) {
+        array->addObject(o);
+        o->release();
+    }
+}
+
 void TouchDispatcher::runPendingOperations() {
     std::vector<PendingOperation> pending;
     pending.swap(m_pending);
@@ -165,6 +253,7 @@ void TouchDispatcher::touches(Array* touchSet, Event* event, unsigned phase) {
         return;
     }
     if (!touchSet) return;
+    if (phase == kTouchBegan) rearrangeHandlers(m_pTargetedHandlers);
     // The dispatch must survive a delegate releasing the set's owner.
     touchSet->retain();
     retain();
@@ -188,6 +277,10 @@ void TouchDispatcher::touches(Array* touchSet, Event* event, unsigned phase) {
     remaining->release();
     m_bLocked = false;
     runPendingOperations();
+    // The draw stamps are taken again by the next frame's visit.
+    for (Object* o : m_pTargetedHandlers->data()) {
+        if (Node* node = static_cast<TargetedTouchHandler*>(o)->getNode()) node->setVisitIndex(0);
+    }
     touchSet->release();
     release();
 }
@@ -198,8 +291,14 @@ void TouchDispatcher::dispatchTargeted(Touch* touch, Event* event, unsigned phas
         TouchDelegate* delegate = handler->getDelegate();
         Array* claimed = handler->getClaimedTouches();
         bool claims = false;
+        bool blocked = false;
         if (phase == kTouchBegan) {
+            Node* node = handler->getNode();
+            if (handler->hasPriorityStr() && (!node || !node->isVisible())) return false;
             claims = delegate->ccTouchBegan(touch, event);
+            blocked = touch->getBlocked() != 0;
+            if (claims && node && Node::checkInScrollLayer(node)) handler->setSwallowsTouches(false);
+            touch->setBlocked(0);
             if (claims && !claimed->containsObject(touch)) claimed->addObject(touch);
         } else if (claimed->containsObject(touch)) {
             claims = true;
@@ -213,7 +312,7 @@ void TouchDispatcher::dispatchTargeted(Touch* touch, Event* event, unsigned phas
                 touch->release();
             }
         }
-        if (claims && handler->isSwallowsTouches()) {
+        if ((claims || blocked) && handler->isSwallowsTouches()) {
             if (remaining != nullptr) remaining->removeObject(touch);
             return true;
         }

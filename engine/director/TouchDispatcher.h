@@ -2,12 +2,15 @@
 
 #include "engine/base/Object.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
 
 class Array;
 class Event;
+class Node;
+class TargetedTouchHandler;
 class Touch;
 class TouchDelegate;
 class TouchHandler;
@@ -24,6 +27,14 @@ enum TouchPhase : unsigned { kTouchBegan = 0, kTouchMoved = 1, kTouchEnded = 2, 
 //
 // Registrations and removals made during a dispatch are queued and applied,
 // in the order they were made, when the dispatch ends.
+//
+// Targeted handlers registered with a priority string (a node's identity,
+// Node::getTouchPriorityStr) are ordered by draw order instead: at each
+// touch-began the node drawn last in the previous frame is asked first
+// (registration order among equal draw stamps), a handler whose node is
+// missing or invisible is skipped, a claimed touch of a node inside a
+// scroll layer turns the handler's swallowing off, and a refusing delegate
+// that marks the touch blocked stops it like a swallowing claim.
 class TouchDispatcher : public Object {
 public:
     TouchDispatcher();
@@ -35,6 +46,17 @@ public:
     // A delegate is registered at most once; a second registration is ignored.
     void addStandardDelegate(TouchDelegate* delegate, int priority);
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
+    // Registering the same delegate again replaces its handler.
+    void addTargetedDelegate(TouchDelegate* delegate, const std::string& priority, bool swallowsTouches);
+    // Logs an assertion and stores the string when it differs.
+    void setPriority(const std::string& priority, TouchDelegate* delegate);
+    // The node of the first targeted handler with that GUID, or null.
+    Node* qelGetObjByGUID(const char* guid) const;
+    static Node* qelGetTouchNode(TargetedTouchHandler* handler);
+    // One engine log line per targeted handler.
+    void PrintTargetedDelegate() const;
+    // Resolves the handlers' nodes and sorts them, last drawn first.
+    void rearrangeHandlers(Array* array);
     // Also cancels a registration of the delegate queued during a dispatch.
     void removeDelegate(TouchDelegate* delegate);
     void removeAllDelegates();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/director/TouchDelegate.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -31,17 +32,41 @@ TargetedTouchHandler::~TargetedTouchHandler() {
     if (m_pClaimedTouches) m_pClaimedTouches->release();
 }
 
+bool TargetedTouchHandler::initTargeted(TouchDelegate* delegate, int priority, bool swallowsTouches) {
+    if (!initWithDelegate(delegate, priority)) return false;
+    m_bSwallowsTouches = swallowsTouches;
+    m_pClaimedTouches = new Array();
+    m_pClaimedTouches->initWithCapacity(2);
+    return true;
+}
+
 TargetedTouchHandler* TargetedTouchHandler::create(TouchDelegate* delegate, int priority, bool swallowsTouches) {
     auto* handler = new TargetedTouchHandler();
-    if (!handler->initWithDelegate(delegate, priority)) {
+    if (!handler->initTargeted(delegate, priority, swallowsTouches)) {
         delete handler;
         return nullptr;
     }
-    handler->m_bSwallowsTouches = swallowsTouches;
-    handler->m_pClaimedTouches = new Array();
-    handler->m_pClaimedTouches->initWithCapacity(2);
     handler->autorelease();
     return handler;
+}
+
+TargetedTouchHandler* TargetedTouchHandler::create(TouchDelegate* delegate, const std::string& priority,
+                                                   bool swallowsTouches) {
+    TargetedTouchHandler* handler = create(delegate, 0, swallowsTouches);
+    if (handler) {
+        handler->m_bHasPriorityStr = true;
+        handler->setPriorityStr(priority);
+    }
+    return handler;
+}
+
+void TargetedTouchHandler::setPriorityStr(const std::string& priority) {
+    m_sPriorityStr = priority;
+    resolveNode();
+}
+
+void TargetedTouchHandler::resolveNode() {
+    m_pNode = m_bHasPriorityStr ? Node::nodeFromTouchPriorityStr(m_sPriorityStr) : nullptr;
 }
 
 } // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Array.h"
 #include "engine/base/Assert.h"
+#include "engine/base/String.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Touch.h"
@@ -10,7 +12,10 @@
 #include "engine/render/MatrixStack.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -19,6 +24,9 @@ namespace {
 // Arrival stamps of children, shared by all nodes so that a reordered
 // child arrives after every other.
 unsigned s_globalOrderOfArrival = 1;
+
+// The frame's draw-order counter, shared by all nodes.
+int s_visitIndex = 0;
 
 float degreesToRadians(float degrees) {
     return degrees * static_cast<float>(M_PI) / 180.0f;
@@ -48,6 +56,8 @@ Node::~Node() {
         child->release();
     }
     m_children.clear();
+    releaseCallbackRef();
+    if (m_pSoundStrArr) m_pSoundStrArr->release();
     if (m_pUserObject) m_pUserObject->release();
     if (m_pShaderProgram) m_pShaderProgram->release();
     if (m_pActionManager) m_pActionManager->release();
@@ -294,7 +304,10 @@ void Node::cleanup() {
 // --- drawing ---
 
 void Node::visit() {
-    if (!m_bVisible) return;
+    if (!m_bVisible) {
+        genVisitIndex();
+        return;
+    }
     ModelViewScope scope;
     transform();
     std::size_t i = 0;
@@ -305,6 +318,7 @@ void Node::visit() {
     };
     for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) visitChild(m_children[i]);
     draw();
+    genVisitIndex();
     for (; i < m_children.size(); ++i) visitChild(m_children[i]);
 }
 
@@ -471,6 +485,78 @@ void Node::pauseSchedulerAndActions() {
 void Node::resumeSchedulerAndActions() {
     if (m_pScheduler) m_pScheduler->resumeTarget(this);
     if (m_pActionManager) m_pActionManager->resumeTarget(this);
+}
+
+// --- script touch routing ---
+
+void Node::setGUID(const std::string& guid) {
+    m_sGUID = guid;
+    m_nGuidCheckSum = qelCalcCheckSum(guid.c_str());
+}
+
+int Node::qelCalcCheckSum(const char* text) {
+    if (!text) return 0;
+    int sum = 0;
+    for (const char* c = text; *c; ++c) sum += static_cast<unsigned char>(*c);
+    return sum;
+}
+
+const std::string& Node::getTouchPriorityStr(bool force) {
+    if (m_sTouchPriorityStr.empty() || force) {
+        // The full address, so that it converts back on 64-bit targets.
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%" PRIdPTR, reinterpret_cast<intptr_t>(this));
+        m_sTouchPriorityStr = buffer;
+    }
+    return m_sTouchPriorityStr;
+}
+
+Node* Node::nodeFromTouchPriorityStr(const std::string& text) {
+    if (text.empty()) return nullptr;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (!end || *end != '\0' || value == 0) return nullptr;
+    return reinterpret_cast<Node*>(static_cast<intptr_t>(value));
+}
+
+std::string Node::getHighestTouchPriorityStr() const {
+    std::string result;
+    for (const Node* node = this; node; node = node->m_pParent) {
+        result = result.empty() ? std::string("0000000") : "0000000_" + result;
+    }
+    return result;
+}
+
+const char* Node::getSound() const {
+    if (!m_pSoundStrArr || m_pSoundStrArr->count() == 0) return nullptr;
+    auto* text = dynamic_cast<String*>(m_pSoundStrArr->objectAtIndex(0));
+    return text ? text->getCString() : nullptr;
+}
+
+void Node::setSoundStrArr(Array* sounds) {
+    replaceRetained(m_pSoundStrArr, sounds);
+}
+
+void Node::genVisitIndex() {
+    m_nVisitIndex = ++s_visitIndex;
+}
+
+void Node::resetVisitIndex() {
+    s_visitIndex = 0;
+}
+
+bool Node::checkInScrollLayer(const Node* node) {
+    for (const Node* p = node ? node->m_pParent : nullptr; p; p = p->m_pParent) {
+        if (p->isScrollLayer()) return true;
+    }
+    return false;
+}
+
+bool Node::isAllParentVisible(const Node* node) {
+    for (const Node* p = node; p; p = p->m_pParent) {
+        if (!p->m_bVisible) return false;
+    }
+    return true;
 }
 
 } // namespace engine

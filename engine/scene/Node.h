@@ -5,11 +5,15 @@
 #include "engine/base/Object.h"
 #include "engine/director/Scheduler.h"
 
+#include <string>
 #include <vector>
+
+struct lua_State;
 
 namespace engine {
 
 class Action;
+class Array;
 class ActionManager;
 class GLProgram;
 class Touch;
@@ -162,11 +166,135 @@ public:
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
 
+    // --- script touch routing (added by the system) ---
+    // The touch name, or the Lua name when the touch name is empty.
+    const std::string& getTouchName() const { return m_sTouchName.empty() ? m_sLuaName : m_sTouchName; }
+    const std::string& getLuaTouchName() const { return m_sTouchName; }
+    void setLuaTouchNameString(const std::string& name) { m_sTouchName = name; }
+    const std::string& getLuaName() const { return m_sLuaName; }
+    void setLuaName(const std::string& name) { m_sLuaName = name; }
+    const std::string& getStringTag() const { return m_sStringTag; }
+    void setStringTag(const std::string& tag) { m_sStringTag = tag; }
+    const std::string& getGUID() const { return m_sGUID; }
+    // Also refreshes the GUID checksum.
+    void setGUID(const std::string& guid);
+    int getQelGuidCheckSum() const { return m_nGuidCheckSum; }
+    // Sum of the text's bytes as unsigned values; 0 for none.
+    static int qelCalcCheckSum(const char* text);
+
+    // The node's identity as decimal text of its full address; rebuilt
+    // when empty or when force is set. nodeFromTouchPriorityStr turns it
+    // back into the node (null for text that names no address).
+    const std::string& getTouchPriorityStr(bool force);
+    static Node* nodeFromTouchPriorityStr(const std::string& text);
+    // "0000000" per level from this node up to the root, "_" between.
+    std::string getHighestTouchPriorityStr() const;
+
+    // The click sound: the first entry of the sound list, or null.
+    const char* getSound() const;
+    Array* getSoundStrArr() const { return m_pSoundStrArr; }
+    // Retained; an array of String.
+    void setSoundStrArr(Array* sounds);
+
+    // Draw-order stamp of the frame's visit.
+    int getVisitIndex() const { return m_nVisitIndex; }
+    void setVisitIndex(int index) { m_nVisitIndex = index; }
+    void genVisitIndex();
+    static void resetVisitIndex();
+
+    // Whether some ancestor is a scroll layer (a node answering
+    // isScrollLayer); such nodes never swallow touches.
+    virtual bool isScrollLayer() const { return false; }
+    static bool checkInScrollLayer(const Node* node);
+    // Whether this node and every ancestor are visible.
+    static bool isAllParentVisible(const Node* node);
+
+    // Hooks of nodes carrying the script touch mixin: recompute which Lua
+    // touch functions exist (answering whether any does), and register
+    // with the touch dispatcher. Plain nodes have neither.
+    virtual bool checkLuaTouchFunctions() { return false; }
+    virtual void registerLuaTouch() {}
+
+    // The callback object: a registry reference (-1 none) or the name of
+    // a global. getCallbackLuaObject leaves the object on the stack and
+    // answers true, else leaves the stack as it was.
+    const std::string& getCallbackLuaObjectName() const { return m_sCallbackObjName; }
+    void setCallbackLuaObjectName(const std::string& name) { m_sCallbackObjName = name; }
+    int getCallbackLuaObjectRef() const { return m_nCallbackObjRef; }
+    void setCallbackLuaObjectRef(lua_State* L, int ref, bool copy);
+    bool getCallbackLuaObject(lua_State* L);
+    // The state that holds the callback object's reference (to free it).
+    static void setCallbackLuaState(lua_State* L) { s_pCallbackState = L; }
+    static lua_State* getCallbackLuaState() { return s_pCallbackState; }
+
+    // --- script methods (the common node method set) ---
+    int luaAddChild(lua_State* L);
+    int luaRemoveChildByTag(lua_State* L);
+    int luaRemoveAllChildrenWithCleanup(lua_State* L);
+    int luaRemoveFromParentAndCleanup(lua_State* L);
+    int luaResumeActions(lua_State* L);
+    int luaPauseActions(lua_State* L);
+    int luaRemoveChild(lua_State* L);
+    int luaReorderChild(lua_State* L);
+    int luaGetChildByTag(lua_State* L);
+    int luaGetChildByStringTag(lua_State* L);
+    int luaGetChildByTagInAllChildren(lua_State* L);
+    int luaGetChildByStringTagInAllChildren(lua_State* L);
+    int luaNumberOfRunningActions(lua_State* L);
+    int luaConvertToNodeSpace(lua_State* L);
+    int luaConvertToWorldSpace(lua_State* L);
+    int luaSetCascadeOpacityEnabled(lua_State* L);
+    int luaSetSoundStrArr(lua_State* L);
+    int luaGetParent(lua_State* L);
+    int luaIsChildOf(lua_State* L);
+    int luaRunAction(lua_State* L);
+    int luaSetContentSize(lua_State* L);
+    int luaGetContentSize(lua_State* L);
+    int luaSetContentSizeInPixels(lua_State* L);
+    int luaGetContentSizeInPixels(lua_State* L);
+    int luaGetPosition(lua_State* L);
+    int luaSetPosition(lua_State* L);
+    int luaGetPositionInPixels(lua_State* L);
+    int luaSetPositionInPixels(lua_State* L);
+    int luaSetAnchorPoint(lua_State* L);
+    int luaGetAnchorPoint(lua_State* L);
+    int luaGetIsVisible(lua_State* L);
+    int luaSetIsVisible(lua_State* L);
+    int luaSetScaleX(lua_State* L);
+    int luaSetScaleY(lua_State* L);
+    int luaGetScaleX(lua_State* L);
+    int luaGetScaleY(lua_State* L);
+    int luaGetRotation(lua_State* L);
+    int luaSetRotation(lua_State* L);
+    int luaGetZOrder(lua_State* L);
+    int luaSetZOrder(lua_State* L);
+    int luaSetTag(lua_State* L);
+    int luaGetTag(lua_State* L);
+    int luaStopAllActions(lua_State* L);
+    int luaStopAction(lua_State* L);
+    int luaGetActionByTag(lua_State* L);
+    int luaStopActionByTag(lua_State* L);
+    int luaSetLuaName(lua_State* L);
+    int luaGetLuaName(lua_State* L);
+    int luaSetStringTag(lua_State* L);
+    int luaGetStringTag(lua_State* L);
+    int luaGetChildren(lua_State* L);
+    int luaSetCallbackLuaObject(lua_State* L);
+    int luaGetCallbackLuaObject(lua_State* L);
+    int luaFinishActionByTag(lua_State* L);
+    int luaSetCascadeOpacityEnabledAll(lua_State* L);
+    int luaGetGUID(lua_State* L);
+    int luaSetLuaTouchName(lua_State* L);
+    // Pushes the node as its own script class; plain nodes push nil.
+    virtual int pushObject(lua_State* L) { return pushMeToLua(L); }
+
 protected:
     // Inserts the child at its place in z order.
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void setTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+    // Frees the callback object's registry reference (-1 afterwards).
+    void releaseCallbackRef();
 
     float m_fRotation = 0;
     float m_fScaleX = 1, m_fScaleY = 1;
@@ -196,6 +324,19 @@ protected:
     bool m_bRunning = false;
     bool m_bVisible = true;
     bool m_bIgnoreAnchorPointForPosition = false;
+
+    // script touch routing (added by the system)
+    Array* m_pSoundStrArr = nullptr; // retained
+    int m_nVisitIndex = 0;
+    std::string m_sLuaName;
+    std::string m_sStringTag;
+    std::string m_sGUID;
+    std::string m_sCallbackObjName;
+    int m_nCallbackObjRef = -1;
+    std::string m_sTouchPriorityStr;
+    std::string m_sTouchName;
+    int m_nGuidCheckSum = 0;
+    static lua_State* s_pCallbackState;
 };
 
 } // namespace engine

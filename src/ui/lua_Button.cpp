@@ -1,0 +1,105 @@
+#include "src/ui/lua_Button.h"
+
+#include "engine/director/Director.h"
+#include "engine/director/TouchDispatcher.h"
+#include "src/ui/lua_SpriteEntries.h"
+
+using engine::Node;
+using engine::Point;
+
+const char lua_Button::className[] = "Button";
+
+Lunar<lua_Button>::RegType lua_Button::methods[] = {
+    LUNAR_OBJECT_ENTRIES,
+    LUA_SPRITE_ENTRIES_TO_TOUCH_NAME,
+    {"SetCoolTime", static_cast<int (lua_TouchProxy::*)(lua_State*)>(&lua_TouchProxy::SetCoolTime)},
+    LUA_SPRITE_ENTRY("getSpriteFrameName", getSpriteFrameName),
+    {nullptr, nullptr},
+};
+
+Node* lua_Button::m_pTouchBeginButton = nullptr;
+int lua_Button::m_lLastTouchTime = 0;
+
+lua_Button::lua_Button(int coolTime) {
+    setCoolTime(coolTime);
+    checkGlobalSoleTouch(&m_pTouchBeginButton, &m_lLastTouchTime);
+}
+
+lua_Button::lua_Button(lua_State* L) : lua_Button(kScriptCoolTime) {
+    if (lua_gettop(L) >= 1 && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
+        const std::string text = lua_tostring(L, 1);
+        if (text.find('/') != std::string::npos || text.find('\\') != std::string::npos) {
+            engine::Sprite::initWithFile(text);
+        } else {
+            initWithSpriteFrame(text);
+        }
+    }
+    autorelease();
+}
+
+void lua_Button::applyPressScale(float factor) {
+    Node* steady = getChildByTag(kSteadyChildTag);
+    Point world;
+    if (steady) world = convertToWorldSpace(steady->getPosition());
+    setScaleX(m_obRestingScale.x * factor);
+    setScaleY(m_obRestingScale.y * factor);
+    if (!steady) return;
+    steady->setPosition(convertToNodeSpace(world));
+    if (factor == 1.0f) {
+        steady->setScaleX(1.0f);
+        steady->setScaleY(1.0f);
+    } else {
+        steady->setScaleX(1.0f / (m_obRestingScale.x * factor));
+        steady->setScaleY(1.0f / (m_obRestingScale.y * factor));
+    }
+}
+
+void lua_Button::CallFuncTouchBegan() {
+    if (!m_bPressFeedback) return;
+    applyPressScale(m_fPressScale);
+    if (!isGray()) setGlow(true);
+}
+
+void lua_Button::CallFuncTouchEnded() {
+    if (!m_bPressFeedback) return;
+    applyPressScale(1.0f);
+    if (!isGray()) setGlow(false);
+}
+
+int lua_Button::getObject(lua_State* L) {
+    lua_pushlightuserdata(L, this);
+    return 1;
+}
+
+void lua_Button::onEnter() {
+    engine::Sprite::onEnter();
+    enterWithHost(this);
+    if (!getLuaTouchName().empty() || m_bHasBegin || m_bHasMove || m_bHasEnd) registerWithTouchDispatcher();
+}
+
+void lua_Button::onExit() {
+    engine::Sprite::onExit();
+    engine::Director::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    // A button leaving the scene must not keep the lock.
+    if (m_pTouchBeginButton == this) m_pTouchBeginButton = nullptr;
+}
+
+int lua_Button::pushMeToLua(lua_State* L) {
+    Lunar<lua_Button>::push(L, this, false);
+    return 1;
+}
+
+engine::Object* lua_Button::copyWithZone(engine::CopyZone* zone) {
+    lua_Button* copy = zone && zone->object ? dynamic_cast<lua_Button*>(zone->object) : nullptr;
+    const bool madeHere = copy == nullptr;
+    if (madeHere) {
+        copy = new lua_Button(kScriptCoolTime);
+        copy->init();
+    }
+    copySpriteInto(copy, madeHere);
+    copy->setLuaTouchNameString(getLuaTouchName());
+    copy->m_bPressFeedback = m_bPressFeedback;
+    copy->m_fPressScale = m_fPressScale;
+    copy->m_obRestingScale = m_obRestingScale;
+    return copy;
+}

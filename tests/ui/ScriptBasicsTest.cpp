@@ -1,0 +1,128 @@
+#include "UiFixture.h"
+
+#include "engine/scene/Scene.h"
+#include "src/ui/lua_tobooleanEx.h"
+#include "src/ui/qelUiCliperMgr.h"
+
+namespace {
+
+class ScriptBasicsTest : public UiFixture {};
+
+TEST_F(ScriptBasicsTest, BooleanExReadsTextsAndNumbersByTheirText) {
+    struct Case {
+        const char* expression;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"0", false},      {"'0'", false},   {"'False'", false}, {"'false'", false}, {"'FALSE'", true},
+        {"'no'", true},    {"2", true},      {"nil", false},     {"{}", true},       {"true", true},
+        {"false", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.expression).c_str()), 0);
+        EXPECT_EQ(lua_tobooleanEx(L, -1), c.expected) << c.expression;
+        lua_settop(L, 0);
+    }
+}
+
+TEST_F(ScriptBasicsTest, DirectorSwitchesReadTheirFlagsAsTheirTablesSay) {
+    engine::Director* director = engine::Director::sharedDirector();
+    run("d = Director()");
+    run("d:setIsTimeAccumEnable('true')");
+    EXPECT_FALSE(director->getIsTimeAccumEnable()) << "a string changes nothing";
+    run("d:setIsTimeAccumEnable(true)");
+    EXPECT_TRUE(director->getIsTimeAccumEnable());
+    run("d:setDispatchEvents()");
+    EXPECT_TRUE(dispatcher()->isDispatchEvents());
+    run("d:setDispatchEvents('0')");
+    EXPECT_FALSE(dispatcher()->isDispatchEvents());
+    run("d:setDispatchEvents(true)");
+    EXPECT_TRUE(dispatcher()->isDispatchEvents());
+    run("d:release() d = nil"); // the facade deletes itself
+}
+
+TEST_F(ScriptBasicsTest, LayerGradientPicksItsInitByTheArgumentCount) {
+    run("g2 = LayerGradient(30, 40) w, h = g2:getContentSize()");
+    EXPECT_EQ(global("w"), "30");
+    EXPECT_EQ(global("h"), "40");
+    run("g10 = LayerGradient(255, 0, 0, 255, 0, 0, 255, 255, 0, 1) ok = g10:initWithColor(1,2,3,4,5,6,7,8,0,1)");
+    EXPECT_EQ(global("ok"), "1");
+}
+
+TEST_F(ScriptBasicsTest, CommonNodeMethodsBuildTrees) {
+    run("scene = Scene() layer = Layer() sprite = Sprite() "
+        "scene:addChild(layer) layer:addChild(sprite, 3, 77) "
+        "sprite:setPosition(12, 34) sprite:setStringTag('hero') "
+        "found = layer:getChildByTag(77) == sprite "
+        "deep = scene:getChildByStringTagInAllChildren('hero') == sprite "
+        "x, y = sprite:getPosition() z = sprite:getZOrder() "
+        "kids = #layer:getChildren() isChild = tostring(sprite:isChildOf(scene))");
+    run("found = tostring(found) deep = tostring(deep)");
+    EXPECT_EQ(global("found"), "true");
+    EXPECT_EQ(global("deep"), "true");
+    EXPECT_EQ(global("x"), "12");
+    EXPECT_EQ(global("y"), "34");
+    EXPECT_EQ(global("z"), "3");
+    EXPECT_EQ(global("kids"), "1");
+    EXPECT_EQ(global("isChild"), "true");
+}
+
+TEST_F(ScriptBasicsTest, SoundListsKeepTheirValuesInKeyOrderAsText) {
+    run("s = Sprite() s:setSoundStrArr({[2] = 'two.ogg', [10] = 'ten.ogg', [1] = 'one.ogg'})");
+    lua_getglobal(L, "s");
+    auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, -1));
+    auto* sprite = dynamic_cast<lua_Sprite*>(static_cast<engine::Object*>(record->object));
+    lua_pop(L, 1);
+    ASSERT_NE(sprite, nullptr);
+    // Keys compared as text: "1" < "10" < "2".
+    EXPECT_STREQ(sprite->getSound(), "one.ogg");
+    EXPECT_EQ(sprite->getSoundStrArr()->count(), 3u);
+}
+
+TEST_F(ScriptBasicsTest, ScissorStackIntersectsAndRestoresTheBoxOfBefore) {
+    view.setScissorInPoints(1, 2, 3, 4);
+    qelUiCliperMgr* clipper = qelUiCliperMgr::sharedUiCliperMgr();
+    clipper->push(0, 0, 100, 100);
+    EXPECT_TRUE(view.isScissorEnabled());
+    clipper->push(50, 20, 100, 100);
+    clipper->push(10, 30, 60, 10);
+    EXPECT_EQ(view.getScissorRect(), engine::Rect(50, 30, 20, 10));
+    clipper->pop();
+    EXPECT_EQ(view.getScissorRect(), engine::Rect(50, 20, 50, 80));
+    clipper->pop();
+    clipper->pop();
+    EXPECT_FALSE(view.isScissorEnabled());
+    EXPECT_EQ(view.getScissorRect(), engine::Rect(1, 2, 3, 4));
+    clipper->pop(); // empty: nothing
+    EXPECT_EQ(clipper->depth(), 0u);
+}
+
+TEST(IntersectBoxTest, DisjointBoxesGiveTheEmptyMarker) {
+    EXPECT_EQ(qelUiCliperMgr::intersectBox(engine::Rect(0, 0, 10, 10), engine::Rect(20, 20, 5, 5)),
+              engine::Rect(-1, -1, 1, 1));
+    EXPECT_EQ(qelUiCliperMgr::intersectBox(engine::Rect(0, 0, 10, 10), engine::Rect(5, -5, 10, 10)),
+              engine::Rect(5, 0, 5, 5));
+}
+
+} // namespace
+
+namespace {
+
+class TitleScreenTest : public UiFixture {};
+
+TEST_F(TitleScreenTest, TheDemoTitleScreenAnswersATapOnItsStartButton) {
+    const std::string path = std::string(VEK2_SOURCE_DIR) + "/content/demo/sc/title.lua";
+    run(("dofile('" + path + "')").c_str());
+    engine::Director* director = engine::Director::sharedDirector();
+    director->setNextScene();
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    // The design is 480 x 320 here: the button sits at the centre.
+    tap(240, 160);
+    EXPECT_EQ(global("titleTaps"), "1");
+    s_now += 1000;
+    tap(10, 10);
+    EXPECT_EQ(global("titleTaps"), "1") << "a tap beside the button";
+    director->getRunningScene()->onExit();
+}
+
+} // namespace
