@@ -13,6 +13,14 @@ if(VEK2_SANITIZE)
     target_link_options(vek2_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(VEK2_BUILD_FUZZ)
+    # The fuzz build instruments everything, so that the fuzz targets get
+    # coverage from the code they drive and every target links.
+    target_compile_options(vek2_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(vek2_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # vek2_library(NAME [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(vek2_library name)
     cmake_parse_arguments(ARG "SHARED" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
