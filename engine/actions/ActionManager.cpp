@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/actions/IntervalAction.h"
 #include "engine/base/Assert.h"
 #include "engine/scene/Node.h"
 
@@ -12,19 +13,27 @@ ActionManager::ActionList::~ActionList() {
     if (m_data != m_inline) delete[] m_data;
 }
 
-void ActionManager::ActionList::push_back(Action* action) {
+std::size_t ActionManager::ActionList::indexOf(const Action* action) const {
+    for (std::size_t i = 0; i < m_size; ++i) {
+        if ((*this)[i] == action) return i;
+    }
+    return m_size;
+}
+
+void ActionManager::ActionList::push_back(Action* action, bool directDoneTest) {
     if (m_size == m_capacity) {
-        auto* grown = new Action*[m_capacity * 2];
+        auto* grown = new Slot[m_capacity * 2];
         std::copy(m_data, m_data + m_size, grown);
         if (m_data != m_inline) delete[] m_data;
         m_data = grown;
         m_capacity *= 2;
     }
-    m_data[m_size++] = action;
+    // Actions are aligned, so the low bit is free.
+    m_data[m_size++] = reinterpret_cast<Slot>(action) | (directDoneTest ? kDirectDoneTest : 0);
 }
 
 void ActionManager::ActionList::removeNulls() {
-    m_size = static_cast<uint32_t>(std::remove(m_data, m_data + m_size, nullptr) - m_data);
+    m_size = static_cast<uint32_t>(std::remove(m_data, m_data + m_size, Slot{0}) - m_data);
 }
 
 ActionManager::ActionManager() = default;
@@ -70,7 +79,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         target->retain();
         m_entries.push_back(entry);
         m_byTarget.emplace(target, entry);
-    } else if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) {
+    } else if (entry->actions.indexOf(action) != entry->actions.size()) {
         ENGINE_ASSERT(false, "action already running");
         return;
     }
@@ -79,7 +88,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_addedTo.push_back(entry);
     }
     action->retain();
-    entry->actions.push_back(action);
+    auto* interval = dynamic_cast<IntervalAction*>(action);
+    entry->actions.push_back(action, interval && interval->keepsOwnDoneTest());
     action->startWithTarget(target);
 }
 
@@ -94,7 +104,7 @@ void ActionManager::releaseLater(Action* action) {
 void ActionManager::clearSlot(TargetEntry* entry, std::size_t index) {
     Action* action = entry->actions[index];
     if (!action) return;
-    entry->actions[index] = nullptr;
+    entry->actions.reset(index);
     m_bHasHoles = true;
     releaseLater(action);
 }
@@ -103,10 +113,23 @@ void ActionManager::tidy(TargetEntry* entry) {
     if (m_bUpdating) return;
     entry->actions.removeNulls();
     if (!entry->actions.empty()) return;
-    m_byTarget.erase(entry->target);
-    m_entries.erase(std::find(m_entries.begin(), m_entries.end(), entry));
-    std::vector<TargetEntry*> gone{entry};
-    deleteEntries(gone);
+    // The entry stays in the list, without a target, until enough others
+    // join it, so that removing many targets stays linear.
+    Node* target = entry->target;
+    m_byTarget.erase(target);
+    entry->target = nullptr;
+    if (++m_nDeadEntries * 2 > m_entries.size()) dropDeadEntries();
+    target->release();
+}
+
+void ActionManager::dropDeadEntries() {
+    std::size_t kept = 0;
+    for (TargetEntry* entry : m_entries) {
+        if (entry->target) m_entries[kept++] = entry;
+        else recycleEntry(entry);
+    }
+    m_entries.resize(kept);
+    m_nDeadEntries = 0;
 }
 
 void ActionManager::tidyAll() {
@@ -115,6 +138,10 @@ void ActionManager::tidyAll() {
     std::vector<TargetEntry*> gone;
     std::size_t kept = 0;
     for (TargetEntry* entry : m_entries) {
+        if (!entry->target) {
+            recycleEntry(entry);
+            continue;
+        }
         entry->actions.removeNulls();
         if (entry->actions.empty()) {
             m_byTarget.erase(entry->target);
@@ -124,6 +151,7 @@ void ActionManager::tidyAll() {
         }
     }
     m_entries.resize(kept);
+    m_nDeadEntries = 0;
     deleteEntries(gone);
 }
 
@@ -141,7 +169,9 @@ void ActionManager::deleteEntries(std::vector<TargetEntry*>& entries) {
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     targets.reserve(m_entries.size());
-    for (TargetEntry* entry : m_entries) targets.push_back(entry->target);
+    for (TargetEntry* entry : m_entries) {
+        if (entry->target) targets.push_back(entry->target);
+    }
     for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
@@ -153,7 +183,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<Action*> removed;
     for (std::size_t i = 0; i < entry->actions.size(); ++i) {
         if (Action* action = entry->actions[i]) {
-            entry->actions[i] = nullptr;
+            entry->actions.reset(i);
             removed.push_back(action);
         }
     }
@@ -166,10 +196,10 @@ void ActionManager::removeAction(Action* action) {
     if (!action) return;
     TargetEntry* entry = findEntry(action->getOriginalTarget());
     if (!entry) return;
-    auto* it = std::find(entry->actions.begin(), entry->actions.end(), action);
-    if (it == entry->actions.end()) return;
+    const std::size_t index = entry->actions.indexOf(action);
+    if (index == entry->actions.size()) return;
     action->retain();
-    clearSlot(entry, static_cast<std::size_t>(it - entry->actions.begin()));
+    clearSlot(entry, index);
     tidy(entry);
     action->release();
 }
@@ -193,7 +223,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, Node* target) {
     ENGINE_ASSERT(tag != kActionTagInvalid, "invalid tag");
     if (TargetEntry* entry = findEntry(target)) {
-        for (Action* action : entry->actions) {
+        for (std::size_t i = 0; i < entry->actions.size(); ++i) {
+            Action* action = entry->actions[i];
             if (action && action->getTag() == tag) return action;
         }
     }
@@ -203,8 +234,11 @@ Action* ActionManager::getActionByTag(int tag, Node* target) {
 unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) {
     TargetEntry* entry = findEntry(target);
     if (!entry) return 0;
-    return static_cast<unsigned>(
-        std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
+    unsigned count = 0;
+    for (std::size_t i = 0; i < entry->actions.size(); ++i) {
+        if (entry->actions[i]) ++count;
+    }
+    return count;
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -223,7 +257,7 @@ bool ActionManager::isTargetPaused(Node* target) {
 std::vector<Node*> ActionManager::pauseAllRunningActions() {
     std::vector<Node*> paused;
     for (TargetEntry* entry : m_entries) {
-        if (!entry->paused) {
+        if (entry->target && !entry->paused) {
             entry->paused = true;
             paused.push_back(entry->target);
         }
@@ -235,32 +269,49 @@ void ActionManager::resumeTargets(const std::vector<Node*>& targets) {
     for (Node* target : targets) resumeTarget(target);
 }
 
-void ActionManager::stepEntry(TargetEntry* entry, float dt) {
-    // Actions added during this update wait for the next one.
-    const std::size_t count = std::min<std::size_t>(entry->actions.size(), entry->firstAdded);
-    Action** slots = entry->actions.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        Action* action = slots[i];
+inline void ActionManager::prefetchEntry(const TargetEntry* entry) {
+    // The first two lines of an action hold what a step reads; the target
+    // is reached through its virtual setters.
+    for (std::size_t i = 0; i < entry->actions.size(); ++i) {
+        const char* action = reinterpret_cast<const char*>(entry->actions[i]);
         if (!action) continue;
+        __builtin_prefetch(action);
+        __builtin_prefetch(action + 64);
+    }
+    __builtin_prefetch(entry->target);
+}
+
+inline void ActionManager::stepEntry(TargetEntry* entry, float dt) {
+    // Actions added during this update wait for the next one. Steps may
+    // add actions, which can move the slots: read them afresh each time.
+    const std::size_t count = std::min<std::size_t>(entry->actions.size(), entry->firstAdded);
+    for (std::size_t i = 0; i < count; ++i) {
+        Action* action = entry->actions[i];
+        if (!action) continue;
+        const bool directDoneTest = entry->actions.hasDirectDoneTest(i);
         action->step(dt);
         // An action removed meanwhile is still alive (its release waits for
-        // the end of the update) but is left alone. Steps may add actions,
-        // which can move the slots.
-        if (!action->isDone()) continue;
-        slots = entry->actions.data();
-        if (slots[i] != action) continue;
-        action->stop();
-        slots = entry->actions.data();
-        if (slots[i] == action) clearSlot(entry, i);
+        // the end of the update).
+        const bool done =
+            directDoneTest ? static_cast<IntervalAction*>(action)->hasRunItsCourse() : action->isDone();
+        if (done) finishAction(entry, i, action);
     }
+}
+
+void ActionManager::finishAction(TargetEntry* entry, std::size_t index, Action* action) {
+    if (entry->actions[index] != action) return;
+    action->stop();
+    if (entry->actions[index] == action) clearSlot(entry, index);
 }
 
 void ActionManager::update(float dt) {
     if (m_bUpdating) return;
     m_bUpdating = true;
     // Targets that get their first action during this update wait too.
+    // Entries are only appended during an update, so indices stay valid.
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) prefetchEntry(m_entries[i + kPrefetchAhead]);
         TargetEntry* entry = m_entries[i];
         if (!entry->paused) stepEntry(entry, dt);
     }

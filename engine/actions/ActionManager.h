@@ -52,7 +52,9 @@ private:
     static constexpr uint32_t kNoneAdded = UINT32_MAX;
 
     // The actions of one target, the first few stored inline so that a
-    // step over the targets reads little other memory.
+    // step over the targets reads little other memory. Each slot keeps,
+    // in the pointer's low bit, whether the action is an interval action
+    // whose done test can be made without a virtual call.
     class ActionList {
     public:
         ActionList() = default;
@@ -62,21 +64,27 @@ private:
 
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
-        Action*& operator[](std::size_t i) { return m_data[i]; }
-        Action** data() { return m_data; }
-        Action* const* begin() const { return m_data; }
-        Action* const* end() const { return m_data + m_size; }
-        void push_back(Action* action);
+        // The action in slot i; null for a removed one.
+        Action* operator[](std::size_t i) const { return actionOf(m_data[i]); }
+        bool hasDirectDoneTest(std::size_t i) const { return (m_data[i] & kDirectDoneTest) != 0; }
+        void reset(std::size_t i) { m_data[i] = 0; }
+        // The slot of the action, size() when it has none.
+        std::size_t indexOf(const Action* action) const;
+        void push_back(Action* action, bool directDoneTest);
         // Drops the null slots, keeping the order of the rest.
         void removeNulls();
         void clear() { m_size = 0; }
 
     private:
+        using Slot = std::uintptr_t;
+        static constexpr Slot kDirectDoneTest = 1;
+        static Action* actionOf(Slot slot) { return reinterpret_cast<Action*>(slot & ~kDirectDoneTest); }
+
         static constexpr uint32_t kInline = 3;
-        Action** m_data = m_inline;
+        Slot* m_data = m_inline;
         uint32_t m_size = 0;
         uint32_t m_capacity = kInline;
-        Action* m_inline[kInline] = {};
+        Slot m_inline[kInline] = {};
     };
 
     // One cache line per target.
@@ -93,7 +101,11 @@ private:
     void recycleEntry(TargetEntry* entry);
 
     TargetEntry* findEntry(Node* target) const;
+    // Asks the memory for what stepping the entry will read.
+    static void prefetchEntry(const TargetEntry* entry);
     void stepEntry(TargetEntry* entry, float dt);
+    // Stops and drops a done action, unless a step took it out meanwhile.
+    void finishAction(TargetEntry* entry, std::size_t index, Action* action);
     // Takes the action out of its slot and releases it; during an update
     // the release waits until the update ends, since the action may be on
     // the stack.
@@ -103,14 +115,19 @@ private:
     // reference when nothing is left.
     void tidy(TargetEntry* entry);
     void tidyAll();
+    // Takes the entries left without a target out of the list.
+    void dropDeadEntries();
     void deleteEntries(std::vector<TargetEntry*>& entries);
 
     static constexpr std::size_t kEntriesPerChunk = 256;
+    // How many targets ahead of the one stepped the memory is asked for.
+    static constexpr std::size_t kPrefetchAhead = 6;
     std::vector<std::unique_ptr<TargetEntry[]>> m_chunks;
     std::size_t m_usedInLastChunk = kEntriesPerChunk;
     std::vector<TargetEntry*> m_freeEntries;
 
-    std::vector<TargetEntry*> m_entries; // first-action order
+    std::vector<TargetEntry*> m_entries; // first-action order; a null target marks a dead entry
+    std::size_t m_nDeadEntries = 0;
     std::unordered_map<Node*, TargetEntry*> m_byTarget;
     std::vector<TargetEntry*> m_addedTo; // entries with firstAdded set
     std::vector<Action*> m_removedDuringUpdate;

@@ -27,7 +27,7 @@ Object* IntervalAction::copyWithZone(CopyZone* zone) {
     return copy;
 }
 
-bool IntervalAction::isDone() const { return !m_bFirstTick && m_elapsed >= m_fDuration; }
+bool IntervalAction::isDone() const { return hasRunItsCourse(); }
 
 void IntervalAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -44,6 +44,22 @@ void IntervalAction::step(float dt) {
     }
     float t = m_fDuration > 0 ? std::clamp(m_elapsed / m_fDuration, 0.0f, 1.0f) : 1.0f;
     update(t);
+}
+
+bool IntervalAction::keepsOwnDoneTest() const {
+#if defined(__GNUC__) && !defined(__clang__)
+    // g++ resolves a member function pointer bound to an object into the
+    // function the object's class runs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using DoneFunction = bool (*)(const IntervalAction*);
+    const bool own = reinterpret_cast<DoneFunction>(this->*(&IntervalAction::isDone)) ==
+                     reinterpret_cast<DoneFunction>(&IntervalAction::isDone);
+#pragma GCC diagnostic pop
+    return own;
+#else
+    return false;
+#endif
 }
 
 FiniteTimeAction* IntervalAction::reverse() { return nullptr; }

@@ -24,6 +24,15 @@ public:
     // True until the first step after a start.
     bool isFirstTick() const { return m_bFirstTick; }
 
+    // This class's test for isDone, without the virtual call: for callers
+    // that step many actions, on objects whose class keeps this isDone
+    // (see keepsOwnDoneTest).
+    bool hasRunItsCourse() const { return !m_bFirstTick && m_elapsed >= m_fDuration; }
+    // Whether the object's class keeps this class's isDone, so that
+    // hasRunItsCourse() answers it. False where the compiler gives no way
+    // to tell.
+    bool keepsOwnDoneTest() const;
+
     // The strength of grid effects; plain actions have none.
     virtual void setAmplitudeRate(float rate);
     virtual float getAmplitudeRate();

@@ -44,6 +44,13 @@ void Scheduler::removeTargetEntry(Object* target) {
     }
 }
 
+void Scheduler::setPaused(TargetState* state, bool paused) {
+    state->paused = paused;
+    if (state->updateIndex == kNoUpdate) return;
+    auto& list = state->updatePending ? m_pendingUpdates : m_updates;
+    list[static_cast<std::size_t>(state->updateIndex)].paused = paused;
+}
+
 // --- scheduling ---
 
 void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float interval, bool paused) {
@@ -80,25 +87,56 @@ void Scheduler::scheduleUpdateForTarget(Object* target, int priority, bool pause
         ENGINE_ASSERT(false, "Argument must be non-nil");
         return;
     }
+    // An entry removed during this tick is still there, and comes back.
     if (UpdateEntry* existing = findUpdate(target)) {
         existing->removed = false;
         return;
     }
-    auto* entry = new UpdateEntry();
-    entry->target = target;
-    entry->priority = priority;
-    entry->state = addTargetEntry(target, paused);
+    TargetState* state = addTargetEntry(target, paused);
+    const UpdateEntry entry{target, state, priority, state->paused, false};
     if (m_nUpdateDepth > 0) {
+        state->updateIndex = static_cast<int>(m_pendingUpdates.size());
+        state->updatePending = true;
         m_pendingUpdates.push_back(entry);
         m_bNeedsPurge = true;
     }
     else insertUpdate(entry);
 }
 
-void Scheduler::insertUpdate(UpdateEntry* entry) {
-    auto at = std::upper_bound(m_updates.begin(), m_updates.end(), entry->priority,
-                               [](int priority, const UpdateEntry* e) { return priority < e->priority; });
+void Scheduler::insertUpdate(const UpdateEntry& entry) {
+    // Holes keep their priority, so the order stays sorted.
+    auto at = std::upper_bound(m_updates.begin(), m_updates.end(), entry.priority,
+                               [](int priority, const UpdateEntry& e) { return priority < e.priority; });
+    const auto index = static_cast<std::size_t>(at - m_updates.begin());
     m_updates.insert(at, entry);
+    renumberUpdates(index);
+}
+
+void Scheduler::renumberUpdates(std::size_t first) {
+    for (std::size_t i = first; i < m_updates.size(); ++i) {
+        UpdateEntry& entry = m_updates[i];
+        if (!entry.target) continue;
+        entry.state->updateIndex = static_cast<int>(i);
+        entry.state->updatePending = false;
+    }
+}
+
+std::vector<Object*> Scheduler::compactUpdates() {
+    std::vector<Object*> removedTargets;
+    std::size_t kept = 0;
+    for (UpdateEntry& entry : m_updates) {
+        if (!entry.removed) {
+            m_updates[kept++] = entry;
+            continue;
+        }
+        if (!entry.target) continue; // a hole, its target already released
+        entry.state->updateIndex = kNoUpdate;
+        removedTargets.push_back(entry.target);
+    }
+    m_updates.resize(kept);
+    m_nUpdateHoles = 0;
+    renumberUpdates(0);
+    return removedTargets;
 }
 
 // --- unscheduling ---
@@ -106,12 +144,6 @@ void Scheduler::insertUpdate(UpdateEntry* entry) {
 void Scheduler::deleteTimer(Timer* timer) {
     Object* target = timer->target;
     delete timer;
-    removeTargetEntry(target);
-}
-
-void Scheduler::deleteUpdate(UpdateEntry* entry) {
-    Object* target = entry->target;
-    delete entry;
     removeTargetEntry(target);
 }
 
@@ -125,14 +157,23 @@ void Scheduler::removeTimer(Timer* timer) {
     deleteTimer(timer);
 }
 
-void Scheduler::removeUpdate(UpdateEntry* entry) {
-    entry->removed = true;
+void Scheduler::removeUpdate(UpdateEntry& entry) {
+    if (entry.removed) return;
+    entry.removed = true;
     if (m_nUpdateDepth > 0) {
         m_bNeedsPurge = true;
         return;
     }
-    m_updates.erase(std::find(m_updates.begin(), m_updates.end(), entry));
-    deleteUpdate(entry);
+    // Outside a tick the entry becomes a hole; holes are dropped once they
+    // are half the list, so that removing many entries stays linear.
+    Object* target = entry.target;
+    entry.state->updateIndex = kNoUpdate;
+    entry.target = nullptr;
+    entry.state = nullptr;
+    if (++m_nUpdateHoles * 2 > m_updates.size()) {
+        for (Object* removed : compactUpdates()) removeTargetEntry(removed);
+    }
+    removeTargetEntry(target);
 }
 
 void Scheduler::unscheduleSelector(SelSchedule selector, Object* target) {
@@ -140,12 +181,16 @@ void Scheduler::unscheduleSelector(SelSchedule selector, Object* target) {
 }
 
 void Scheduler::unscheduleUpdateForTarget(Object* target) {
-    if (UpdateEntry* entry = findUpdate(target)) removeUpdate(entry);
+    if (UpdateEntry* entry = findUpdate(target)) removeUpdate(*entry);
 }
 
 void Scheduler::unscheduleAllForTarget(Object* target) {
     if (!target || !stateFor(target)) return;
-    // Copies: removal outside a tick changes the lists.
+    // The scheduler holds the target, so this reference is safe; it keeps
+    // the target's destructor (which may unschedule others) from running
+    // while the copy of the list is walked.
+    target->retain();
+    // A copy: removal outside a tick changes the list.
     for (Timer* timer : std::vector<Timer*>(m_timers)) {
         if (timer->target == target && !timer->removed) removeTimer(timer);
     }
@@ -153,6 +198,7 @@ void Scheduler::unscheduleAllForTarget(Object* target) {
         if (timer->target == target) timer->removed = true;
     }
     unscheduleUpdateForTarget(target);
+    target->release();
 }
 
 void Scheduler::unscheduleAll() {
@@ -160,16 +206,21 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
-    for (Timer* timer : std::vector<Timer*>(m_timers)) {
+    // Removes as a tick does, so that no target is released (and no
+    // destructor calls back) before the lists are settled.
+    ++m_nUpdateDepth;
+    for (Timer* timer : m_timers) {
         if (!timer->removed) removeTimer(timer);
     }
     for (Timer* timer : m_pendingTimers) timer->removed = true;
-    for (UpdateEntry* entry : std::vector<UpdateEntry*>(m_updates)) {
-        if (!entry->removed && entry->priority >= minPriority) removeUpdate(entry);
+    for (UpdateEntry& entry : m_updates) {
+        if (!entry.removed && entry.priority >= minPriority) removeUpdate(entry);
     }
-    for (UpdateEntry* entry : m_pendingUpdates) {
-        if (entry->priority >= minPriority) entry->removed = true;
+    for (UpdateEntry& entry : m_pendingUpdates) {
+        if (entry.priority >= minPriority) entry.removed = true;
     }
+    m_bNeedsPurge = true;
+    if (--m_nUpdateDepth == 0) purgeRemoved();
 }
 
 // --- queries ---
@@ -183,14 +234,17 @@ Scheduler::Timer* Scheduler::findTimer(SelSchedule selector, Object* target) con
     return nullptr;
 }
 
-Scheduler::UpdateEntry* Scheduler::findUpdate(Object* target) const {
-    // A removed entry is found too, so that scheduling again revives it.
-    for (const auto* list : {&m_updates, &m_pendingUpdates}) {
-        for (UpdateEntry* entry : *list) {
-            if (entry->target == target) return entry;
-        }
-    }
-    return nullptr;
+Scheduler::UpdateEntry* Scheduler::findUpdate(Object* target) {
+    // An entry removed during the tick is found too, so that scheduling
+    // again revives it.
+    TargetState* state = stateFor(target);
+    if (!state || state->updateIndex == kNoUpdate) return nullptr;
+    auto& list = state->updatePending ? m_pendingUpdates : m_updates;
+    return &list[static_cast<std::size_t>(state->updateIndex)];
+}
+
+const Scheduler::UpdateEntry* Scheduler::findUpdate(Object* target) const {
+    return const_cast<Scheduler*>(this)->findUpdate(target);
 }
 
 bool Scheduler::isScheduled(SelSchedule selector, Object* target) const {
@@ -198,18 +252,18 @@ bool Scheduler::isScheduled(SelSchedule selector, Object* target) const {
 }
 
 bool Scheduler::isUpdateScheduled(Object* target) const {
-    UpdateEntry* entry = findUpdate(target);
+    const UpdateEntry* entry = findUpdate(target);
     return entry && !entry->removed;
 }
 
 // --- pausing ---
 
 void Scheduler::pauseTarget(Object* target) {
-    if (TargetState* state = stateFor(target)) state->paused = true;
+    if (TargetState* state = stateFor(target)) setPaused(state, true);
 }
 
 void Scheduler::resumeTarget(Object* target) {
-    if (TargetState* state = stateFor(target)) state->paused = false;
+    if (TargetState* state = stateFor(target)) setPaused(state, false);
 }
 
 bool Scheduler::isTargetPaused(Object* target) const {
@@ -222,14 +276,13 @@ std::vector<Object*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority) 
     auto pause = [&](Object* target) {
         TargetState* state = stateFor(target);
         if (!state || state->paused) return;
-        state->paused = true;
+        setPaused(state, true);
         paused.push_back(target);
     };
-    for (UpdateEntry* entry : m_updates) {
-        if (!entry->removed && entry->priority >= minPriority) pause(entry->target);
-    }
-    for (UpdateEntry* entry : m_pendingUpdates) {
-        if (!entry->removed && entry->priority >= minPriority) pause(entry->target);
+    for (const auto* list : {&m_updates, &m_pendingUpdates}) {
+        for (const UpdateEntry& entry : *list) {
+            if (!entry.removed && entry.priority >= minPriority) pause(entry.target);
+        }
     }
     if (minPriority <= 0) {
         for (Timer* timer : m_timers) if (!timer->removed) pause(timer->target);
@@ -247,10 +300,14 @@ void Scheduler::resumeTargets(const std::vector<Object*>& targets) {
 void Scheduler::update(float dt) {
     dt *= m_fTimeScale;
     ++m_nUpdateDepth;
-    for (std::size_t i = 0; i < m_updates.size(); ++i) {
-        UpdateEntry* entry = m_updates[i];
-        if (entry->removed || entry->state->paused) continue;
-        entry->target->update(dt);
+    // The list keeps its place in memory during a tick: additions wait in
+    // the pending list and removals only mark.
+    const std::size_t count = m_updates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) __builtin_prefetch(m_updates[i + kPrefetchAhead].target);
+        const UpdateEntry& entry = m_updates[i];
+        if (entry.removed || entry.paused) continue;
+        entry.target->update(dt);
     }
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
         Timer* timer = m_timers[i];
@@ -296,29 +353,34 @@ void Scheduler::fireTimer(Timer* timer, float dt) {
 void Scheduler::purgeRemoved() {
     if (!m_bNeedsPurge) return;
     m_bNeedsPurge = false;
-    // Deleting may release the last reference of a target whose destructor
-    // unschedules; take the removed entries out of the lists first.
+    // Releasing may drop the last reference of a target whose destructor
+    // unschedules; settle the lists first.
     std::vector<Timer*> deadTimers;
-    std::vector<UpdateEntry*> deadUpdates;
-    auto split = [](auto& list, auto& dead) {
-        auto keep = std::stable_partition(list.begin(), list.end(), [](auto* e) { return !e->removed; });
-        dead.insert(dead.end(), keep, list.end());
+    auto split = [&deadTimers](std::vector<Timer*>& list) {
+        auto keep = std::stable_partition(list.begin(), list.end(), [](const Timer* t) { return !t->removed; });
+        deadTimers.insert(deadTimers.end(), keep, list.end());
         list.erase(keep, list.end());
     };
-    split(m_timers, deadTimers);
-    split(m_pendingTimers, deadTimers);
-    split(m_updates, deadUpdates);
-    split(m_pendingUpdates, deadUpdates);
+    split(m_timers);
+    split(m_pendingTimers);
+    std::vector<Object*> deadTargets = compactUpdates();
 
     std::vector<Timer*> pendingTimers;
     pendingTimers.swap(m_pendingTimers);
     m_timers.insert(m_timers.end(), pendingTimers.begin(), pendingTimers.end());
-    std::vector<UpdateEntry*> pendingUpdates;
+    std::vector<UpdateEntry> pendingUpdates;
     pendingUpdates.swap(m_pendingUpdates);
-    for (UpdateEntry* entry : pendingUpdates) insertUpdate(entry);
+    for (const UpdateEntry& entry : pendingUpdates) {
+        if (!entry.removed) {
+            insertUpdate(entry);
+            continue;
+        }
+        entry.state->updateIndex = kNoUpdate;
+        deadTargets.push_back(entry.target);
+    }
 
     for (Timer* timer : deadTimers) deleteTimer(timer);
-    for (UpdateEntry* entry : deadUpdates) deleteUpdate(entry);
+    for (Object* target : deadTargets) removeTargetEntry(target);
 }
 
 } // namespace engine

@@ -76,14 +76,27 @@ public:
     void update(float dt) override;
 
 private:
+    static constexpr int kNoUpdate = -1;
+    // How many update entries ahead of the one called the memory is asked
+    // for the target.
+    static constexpr std::size_t kPrefetchAhead = 6;
+
     struct TargetState {
         unsigned entries = 0; // timers and update entries of the target
+        int updateIndex = kNoUpdate; // its update entry, in m_updates or m_pendingUpdates
+        bool updatePending = false;  // the entry is in m_pendingUpdates
         bool paused = false;
     };
+    // Kept by value, so that a tick walks one array. The paused flag is a
+    // copy of the target's, kept in step by setPaused. A removed entry
+    // keeps its target (retained) until the tick ends; outside a tick the
+    // target is released at once and the entry stays as a hole (null
+    // target) until the next compaction.
     struct UpdateEntry {
         Object* target = nullptr;
         TargetState* state = nullptr;
         int priority = 0;
+        bool paused = false;
         bool removed = false;
     };
     // Entries scheduled during a tick wait in the pending lists until the
@@ -107,25 +120,32 @@ private:
     TargetState* addTargetEntry(Object* target, bool paused);
     // Counts one entry less (releasing the target on the last).
     void removeTargetEntry(Object* target);
+    void setPaused(TargetState* state, bool paused);
     void removeTimer(Timer* timer);
-    void removeUpdate(UpdateEntry* entry);
+    void removeUpdate(UpdateEntry& entry);
     void runTimer(Timer* timer, float dt);
     void fireTimer(Timer* timer, float dt);
     // After the outermost tick: deletes removed entries, merges pending ones.
     void purgeRemoved();
     Timer* findTimer(SelSchedule selector, Object* target) const;
-    UpdateEntry* findUpdate(Object* target) const;
+    UpdateEntry* findUpdate(Object* target);
+    const UpdateEntry* findUpdate(Object* target) const;
 
-    void insertUpdate(UpdateEntry* entry);
-    void deleteUpdate(UpdateEntry* entry);
+    void insertUpdate(const UpdateEntry& entry);
+    // Drops the holes and removed entries, answering the targets of the
+    // removed ones (still retained); renumbers the rest.
+    std::vector<Object*> compactUpdates();
+    // Points the states of the entries from index first on at them.
+    void renumberUpdates(std::size_t first);
     void deleteTimer(Timer* timer);
 
     float m_fTimeScale = 1.0f;
-    int m_nUpdateDepth = 0;
+    int m_nUpdateDepth = 0; // ticks (and bulk removals) in progress
     bool m_bNeedsPurge = false; // removals or additions wait for the end of the tick
-    std::vector<UpdateEntry*> m_updates; // sorted by priority, stable
-    std::vector<Timer*> m_timers;        // scheduling order
-    std::vector<UpdateEntry*> m_pendingUpdates;
+    std::size_t m_nUpdateHoles = 0;
+    std::vector<UpdateEntry> m_updates; // sorted by priority, stable
+    std::vector<Timer*> m_timers;       // scheduling order
+    std::vector<UpdateEntry> m_pendingUpdates;
     std::vector<Timer*> m_pendingTimers;
     std::unordered_map<Object*, TargetState> m_targets;
 };
