@@ -1,68 +1,17 @@
 #include "engine/actions/Sequence.h"
 
-#include "engine/actions/DelayTime.h"
 #include "engine/base/Assert.h"
 
 namespace engine {
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* action : m_pActions) {
-        if (action) action->release();
-    }
-}
-
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-    auto* sequence = new Sequence();
-    if (!sequence->initWithTwoActions(one, two)) {
-        delete sequence;
-        return nullptr;
-    }
-    sequence->autorelease();
-    return sequence;
-}
-
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
-}
-
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    FiniteTimeAction* folded = nullptr;
-    std::size_t count = 0;
-    for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
-        folded = folded ? createWithTwoActions(folded, action) : action;
-        ++count;
-    }
-    if (count == 1) return createWithTwoActions(folded, DelayTime::create(0));
-    return static_cast<Sequence*>(folded);
-}
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     ENGINE_ASSERT(one && two, "Sequence needs two actions");
     if (!one || !two) return false;
     float total = one->getDuration() + two->getDuration();
     IntervalAction::initWithDuration(total);
-    one->retain();
-    two->retain();
-    for (FiniteTimeAction* action : m_pActions) {
-        if (action) action->release();
-    }
-    m_pActions[0] = one;
-    m_pActions[1] = two;
+    setParts(one, two);
     m_split = total > 0 ? one->getDuration() / total : 0;
     return true;
-}
-
-Object* Sequence::copyWithZone(CopyZone* zone) {
-    CopyZone local;
-    Sequence* copy = copyTargetFromZone<Sequence>(zone, local);
-    IntervalAction::copyWithZone(&local);
-    FiniteTimeAction* one = copyAction(m_pActions[0]);
-    FiniteTimeAction* two = copyAction(m_pActions[1]);
-    if (one && two) copy->initWithTwoActions(one, two);
-    if (one) one->release();
-    if (two) two->release();
-    return copy;
 }
 
 void Sequence::startWithTarget(Node* target) {

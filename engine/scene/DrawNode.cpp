@@ -4,6 +4,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 
 #include <cmath>
@@ -112,26 +113,16 @@ void DrawNode::clear() { m_vertices.clear(); }
 void DrawNode::draw() {
     if (m_vertices.empty())
         return;
-    GLProgram* program = getShaderProgram();
-    if (!program) {
-        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionColor);
-        setShaderProgram(program);
-    }
-    if (!program) {
-        ENGINE_ASSERT(false, "No shader program set for this node");
+    GLProgram* program = NodeDraw::programFor(*this, kShaderPositionColor);
+    if (!program)
         return;
-    }
-    program->use();
-    program->setUniformsForBuiltins();
-    GLState::blendFunc(m_blendFunc.src, m_blendFunc.dst);
+    NodeDraw::useProgram(program, m_blendFunc);
     GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const auto* base = reinterpret_cast<const unsigned char*>(m_vertices.data());
     glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
     glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
-    GLState::incrementDrawCount();
-    ENGINE_CHECK_GL_ERROR();
+    NodeDraw::drawArrays(GL_TRIANGLES, static_cast<GLsizei>(m_vertices.size()));
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 
 #include "engine/director/Director.h"
@@ -96,25 +97,15 @@ void LayerColor::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void LayerColor::draw() {
-    GLProgram* program = getShaderProgram();
-    if (!program) {
-        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionColor);
-        setShaderProgram(program);
-    }
-    if (!program) {
-        ENGINE_ASSERT(false, "No shader program set for this node");
+    GLProgram* program = NodeDraw::programFor(*this, kShaderPositionColor);
+    if (!program)
         return;
-    }
-    program->use();
-    program->setUniformsForBuiltins();
-    GLState::blendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    NodeDraw::useProgram(program, m_tBlendFunc);
     GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, m_squareVertices);
     glVertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, GL_FALSE, 0, m_squareColors);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    GLState::incrementDrawCount();
-    ENGINE_CHECK_GL_ERROR();
+    NodeDraw::drawArrays(GL_TRIANGLE_STRIP, 4);
 }
 
 void LayerColor::updateColor() {

@@ -5,7 +5,9 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/Shaders.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture2D.h"
@@ -311,19 +313,11 @@ void Sprite::draw() {
         return; // the batch node draws it
     if (!m_pTexture)
         return;
-    GLProgram* program = getShaderProgram();
-    if (!program) {
-        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor);
-        setShaderProgram(program);
-    }
-    if (!program) {
-        ENGINE_ASSERT(false, "No shader program set for this node");
+    GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
+    if (!program)
         return;
-    }
-    program->use();
-    program->setUniformsForBuiltins();
+    NodeDraw::useProgram(program, m_sBlendFunc);
     applyHSLUniforms();
-    GLState::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     TextureHooks::reportUsed(m_pTexture);
     GLState::bindTexture2D(m_pTexture->getName());
     GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
@@ -333,9 +327,7 @@ void Sprite::draw() {
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, vertices));
     glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(V3F_C4B_T2F, colors));
     glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, texCoords));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    GLState::incrementDrawCount();
-    ENGINE_CHECK_GL_ERROR();
+    NodeDraw::drawArrays(GL_TRIANGLE_STRIP, 4);
 }
 
 // --- gray, glow and HSL shaders ---
@@ -430,21 +422,8 @@ GLProgram* spriteEffectProgram(const char* key) {
     ShaderCache* cache = ShaderCache::sharedShaderCache();
     const char* fragment = fragmentOf(key);
     if (!fragment) return cache->programForKey(key);
-    static const char* const kVertex = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_mvp;
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_mvp * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
     auto build = [fragment](GLProgram* program) {
-        if (!program->initWithSources(kVertex, fragment)) return false;
+        if (!program->initWithSources(shaders::kPositionTextureColorVert, fragment)) return false;
         program->addAttribute(kAttributeNamePosition, kVertexAttribPosition);
         program->addAttribute(kAttributeNameColor, kVertexAttribColor);
         program->addAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/Sprite.h"
@@ -150,18 +151,10 @@ void SpriteBatchNode::draw() {
     collectQuads(this, AffineTransform::identity(), index);
     if (index == 0)
         return;
-    GLProgram* program = getShaderProgram();
-    if (!program) {
-        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor);
-        setShaderProgram(program);
-    }
-    if (!program) {
-        ENGINE_ASSERT(false, "No shader program set for this node");
+    GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
+    if (!program)
         return;
-    }
-    program->use();
-    program->setUniformsForBuiltins();
-    GLState::blendFunc(m_blendFunc.src, m_blendFunc.dst);
+    NodeDraw::useProgram(program, m_blendFunc);
     m_pTextureAtlas->drawQuads();
 }
 

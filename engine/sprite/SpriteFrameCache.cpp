@@ -115,7 +115,7 @@ bool SpriteFrameCache::addSheetOrSplit(const PlistValue& sheet, const std::strin
     return true;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+bool SpriteFrameCache::addSheetFile(const std::string& plist, const std::string* textureFile) {
     const std::string full = fullPath(plist);
     if (m_loadedFiles.count(full))
         return true;
@@ -124,19 +124,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
         return false;
     }
-    return addSheetOrSplit(sheet, full, textureFileOf(sheet, full));
+    return addSheetOrSplit(sheet, full, textureFile ? *textureFile : textureFileOf(sheet, full));
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSheetFile(plist, nullptr);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    const std::string full = fullPath(plist);
-    if (m_loadedFiles.count(full))
-        return true;
-    PlistValue sheet = readSheet(full);
-    if (!sheet.isDict()) {
-        log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
-        return false;
-    }
-    return addSheetOrSplit(sheet, full, textureFile);
+    return addSheetFile(plist, &textureFile);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, Object* requester,
@@ -162,13 +158,18 @@ void SpriteFrameCache::qelAddSpriteFramesWithFileSplit(const PlistValue& sheet, 
         add(sheet, plist);
 }
 
-void SpriteFrameCache::qelRemoveSpriteFrameByTexture(Texture2D* texture, const std::string& plist) {
+std::size_t SpriteFrameCache::removeFramesOfTexture(Texture2D* texture) {
     std::vector<std::string> names;
     for (const auto& [k, f] : m_frames)
         if (f->getLoadedTexture() == texture)
             names.push_back(k);
     for (const auto& name : names)
         removeFrameEntry(name);
+    return names.size();
+}
+
+void SpriteFrameCache::qelRemoveSpriteFrameByTexture(Texture2D* texture, const std::string& plist) {
+    removeFramesOfTexture(texture);
     m_loadedFiles.erase(fullPath(plist));
 }
 
@@ -335,13 +336,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
-    std::vector<std::string> names;
-    for (const auto& [k, f] : m_frames)
-        if (f->getLoadedTexture() == texture)
-            names.push_back(k);
-    for (const auto& name : names)
-        removeFrameEntry(name);
-    if (!names.empty())
+    if (removeFramesOfTexture(texture) > 0)
         m_loadedFiles.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/TextureCache.h"
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -67,11 +68,16 @@ public:
 private:
     SpriteFrame* find(const std::string& name) const;
     void removeFrameEntry(const std::string& name);
+    // Removes every frame cut from the texture; how many there were.
+    std::size_t removeFramesOfTexture(Texture2D* texture);
     void removeAliasesOf(const std::string& frameName);
     static std::string fullPath(const std::string& path);
     static PlistValue readSheet(const std::string& fullPath);
     static std::string textureFileOf(const PlistValue& sheet, const std::string& fullPath);
     bool addSheetOrSplit(const PlistValue& sheet, const std::string& full, const std::string& textureFile);
+    // Reads and adds the sheet once; the texture is the sheet's own when
+    // textureFile is null.
+    bool addSheetFile(const std::string& plist, const std::string* textureFile);
 
     std::vector<std::pair<std::string, SpriteFrame*>> m_frames;
     std::vector<std::pair<std::string, std::string>> m_aliases;

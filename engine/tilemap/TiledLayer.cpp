@@ -5,6 +5,7 @@
 #include "engine/base/String.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/sprite/TextureAtlas.h"
@@ -145,17 +146,10 @@ void TiledLayer::buildBatches() {
 void TiledLayer::draw() {
     if (!m_bBuilt) buildBatches();
     if (m_batches.empty()) return;
-    GLProgram* program = getShaderProgram();
-    if (!program) {
-        program = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor);
-        setShaderProgram(program);
-    }
-    if (!program) {
-        ENGINE_ASSERT(false, "No shader program set for this node");
+    GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
+    if (!program)
         return;
-    }
-    program->use();
-    program->setUniformsForBuiltins();
+    NodeDraw::useProgram(program);
     for (const Batch& batch : m_batches) {
         const BlendFunc blend = batch.atlas->getTexture()->hasPremultipliedAlpha() ? kBlendAlphaPremultiplied : kBlendAlphaNonPremultiplied;
         GLState::blendFunc(blend.src, blend.dst);

@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "src/core/lua/LuaCall.h"
+#include "src/core/lua/LuaState.h"
 #include "src/core/message/ZRNMessageManager.h"
 #include "src/online/lua_protoMessage.h"
 #include "src/online/protorpc/Logf.h"
@@ -14,7 +15,9 @@
 #include <google/protobuf/message.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
+#include <vector>
 
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
@@ -55,22 +58,66 @@ const FieldDescriptor* singularField(Message* message, const char* name, FieldDe
     return field && !field->is_repeated() && field->cpp_type() == type ? field : nullptr;
 }
 
+lua_State* mainThreadOf(lua_State* L) {
+    if (!L) return nullptr;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    lua_State* main = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    return main ? main : L;
+}
+
+// The bridges alive now; the last release may run on a worker thread.
+std::mutex g_liveBridgesMutex;
+std::set<lua_ProtoRPC*>& liveBridges() {
+    static std::set<lua_ProtoRPC*> bridges;
+    return bridges;
+}
+
 } // namespace
 
-lua_ProtoRPC::lua_ProtoRPC(lua_State* L) : m_pState(L) {
+lua_ProtoRPC::lua_ProtoRPC(lua_State* L) : m_pState(L), m_pMainState(mainThreadOf(L)) {
     m_uSerialCounter = static_cast<std::uint64_t>(nowMs());
     m_pCallQueue = engine::Array::createWithCapacity(32);
     m_pCallQueue->retain();
+    {
+        std::lock_guard<std::mutex> lock(g_liveBridgesMutex);
+        liveBridges().insert(this);
+    }
+    lua_managerEx::addCloseListener(&lua_ProtoRPC::closeBridgesOf);
 }
 
 lua_ProtoRPC::~lua_ProtoRPC() {
+    {
+        std::lock_guard<std::mutex> lock(g_liveBridgesMutex);
+        liveBridges().erase(this);
+    }
     if (auto* director = engine::Director::existingDirector())
         director->getScheduler()->unscheduleSelector(schedule_selector(lua_ProtoRPC::rpcUpdate), this);
     closeAll();
     // The worker runs on this object until it clears its flag.
     while (m_bWorkerRunning.get()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (m_nTableRef != -1 && m_pState) luaL_unref(m_pState, LUA_REGISTRYINDEX, m_nTableRef);
+    if (m_nTableRef != -1 && m_pMainState) luaL_unref(m_pMainState, LUA_REGISTRYINDEX, m_nTableRef);
     m_pCallQueue->release();
+}
+
+void lua_ProtoRPC::closeBridgesOf(lua_State* closing) {
+    std::vector<lua_ProtoRPC*> bridges;
+    {
+        std::lock_guard<std::mutex> lock(g_liveBridgesMutex);
+        for (lua_ProtoRPC* bridge : liveBridges())
+            if (closing && bridge->m_pMainState == closing) bridges.push_back(bridge);
+    }
+    for (lua_ProtoRPC* bridge : bridges) bridge->forgetState();
+}
+
+void lua_ProtoRPC::forgetState() {
+    if (auto* director = engine::Director::existingDirector())
+        director->getScheduler()->unscheduleSelector(schedule_selector(lua_ProtoRPC::rpcUpdate), this);
+    closeAll();
+    if (m_nTableRef != -1 && m_pMainState) luaL_unref(m_pMainState, LUA_REGISTRYINDEX, m_nTableRef);
+    m_nTableRef = -1;
+    m_pState = nullptr;
+    m_pMainState = nullptr;
 }
 
 void lua_ProtoRPC::retain() {

@@ -74,6 +74,12 @@ public:
 
     // The per-frame update.
     void rpcUpdate(float dt);
+    // The main state a bridge was made in is closing (the main state's
+    // close listener): every bridge of that state closes its connection,
+    // stops its update and drops its references into the state.
+    static void closeBridgesOf(lua_State* closing);
+    void forgetState();
+    lua_State* getState() const { return m_pState; }
     // Main thread: one push handed over by the worker.
     void HandleServerPush(void* data);
     // Main thread: the worker of that generation has ended.
@@ -126,6 +132,8 @@ private:
     bool m_bWaitReply = false;
     qelProtoDescriptorState m_descriptors;
     lua_State* m_pState = nullptr;
+    // The main thread of m_pState's state (m_pState may be a coroutine).
+    lua_State* m_pMainState = nullptr;
     std::mutex m_referenceMutex;
 };
 

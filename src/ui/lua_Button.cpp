@@ -26,14 +26,7 @@ lua_Button::lua_Button(int coolTime) {
 }
 
 lua_Button::lua_Button(lua_State* L) : lua_Button(kScriptCoolTime) {
-    if (lua_gettop(L) >= 1 && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
-        const std::string text = lua_tostring(L, 1);
-        if (text.find('/') != std::string::npos || text.find('\\') != std::string::npos) {
-            engine::Sprite::initWithFile(text);
-        } else {
-            initWithSpriteFrame(text);
-        }
-    }
+    initFromScriptArgument(L);
     autorelease();
 }
 

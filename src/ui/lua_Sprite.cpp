@@ -7,6 +7,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/SpriteFrame.h"
@@ -73,6 +74,11 @@ lua_Sprite::lua_Sprite() {
 }
 
 lua_Sprite::lua_Sprite(lua_State* L) : lua_Sprite() {
+    initFromScriptArgument(L);
+    autorelease();
+}
+
+void lua_Sprite::initFromScriptArgument(lua_State* L) {
     if (lua_gettop(L) >= 1 && (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)) {
         const std::string text = lua_tostring(L, 1);
         if (text.find('/') != std::string::npos || text.find('\\') != std::string::npos) {
@@ -81,7 +87,6 @@ lua_Sprite::lua_Sprite(lua_State* L) : lua_Sprite() {
             initWithSpriteFrame(text);
         }
     }
-    autorelease();
 }
 
 lua_Sprite::~lua_Sprite() {
@@ -333,9 +338,7 @@ bool lua_Sprite::usePolygonProgram() {
         return false;
     }
     if (getBatchNode()) ENGINE_ASSERT(false, "a batched sprite must not draw itself");
-    program->use();
-    program->setUniformsForBuiltins();
-    engine::GLState::blendFunc(getBlendFunc().src, getBlendFunc().dst);
+    engine::NodeDraw::useProgram(program, getBlendFunc());
     return true;
 }
 

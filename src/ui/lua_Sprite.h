@@ -143,6 +143,9 @@ public:
     using lua_TouchInterface::setEnableLuaTouch;
 
 protected:
+    // The constructors' script argument: a text with "/" or "\" loads that
+    // image, any other text (or number) the frame of that name.
+    void initFromScriptArgument(lua_State* L);
     // Copies this sprite's own state into copy (frame or file, sounds,
     // anchor); children only when withChildren.
     void copySpriteInto(lua_Sprite* copy, bool withChildren);

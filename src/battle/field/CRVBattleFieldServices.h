@@ -14,9 +14,11 @@ class CRVTMXTiledMap;
 class lua_RVBattleField;
 
 // The services of the other battle subsystems (units, armies and flow,
-// plots, camera, HUD) that the battle field and its map call. Each default
-// does nothing, so that a battle starts, steps and ends without armies;
-// those subsystems install an implementation with setShared.
+// plots, HUD) that the battle field and its map call. The defaults run the
+// battle field's own camera services (the camera, the background splicing,
+// the debug switches) and do nothing else, so that a battle starts, steps
+// and ends without armies; the other subsystems install an implementation
+// with setShared (and call these defaults for the camera's part).
 class CRVBattleFieldServices {
 public:
     virtual ~CRVBattleFieldServices() = default;
@@ -49,10 +51,10 @@ public:
     virtual void prepareMapLoad() {}
     // On entering the scene: the camera and its threshold in map pixels;
     // the armature environment node.
-    virtual void setupCamera(lua_RVBattleField*, const engine::Point& threshold) {}
+    virtual void setupCamera(lua_RVBattleField*, const engine::Point& threshold);
     // At the start: rising numbers, QTE, background splicing, damage
     // statistics.
-    virtual void initBattleServices(lua_RVBattleField*) {}
+    virtual void initBattleServices(lua_RVBattleField*);
     // The group spawner: init from level data and a first check.
     virtual void initGroups() {}
     virtual void checkGroups(float dt) {}
@@ -68,7 +70,7 @@ public:
     // The HUD's black cover fades out (no start plot).
     virtual void fadeOutBlackLayer() {}
     virtual void leaderShipChanged(lua_RVBattleField*) {}
-    virtual void checkSplice(float dt, float armyX) {}
+    virtual void checkSplice(float dt, float armyX);
     virtual void setPausePotion(bool) {}
     // The periodic victory check (every 0.3 s while playing).
     virtual void checkAllDevilDead(lua_RVBattleField*) {}
@@ -80,6 +82,6 @@ public:
     virtual void clearSpriteCatch() {}
     // On leaving the scene: the battle singletons of the other subsystems
     // are purged, then the unit pools cleaned.
-    virtual void purgeBattleServices() {}
+    virtual void purgeBattleServices();
     virtual void cleanSpritePools() {}
 };

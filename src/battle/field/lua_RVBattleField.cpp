@@ -2,7 +2,10 @@
 
 #include "src/battle/field/BattlePause.h"
 #include "src/battle/field/BattleScriptBoolean.h"
+#include "src/battle/field/CRVBattleCameraControls.h"
+#include "src/battle/field/CRVBattleDebugSwitches.h"
 #include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
@@ -67,6 +70,8 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"setReplay", &lua_RVBattleField::setReplay},
     {"pauseNode", &lua_RVBattleField::pauseNode},
     {"isGaming", &lua_RVBattleField::isGaming},
+    {"_Lua_SetSceneScale", &lua_RVBattleField::_Lua_SetSceneScale},
+    {"testButton", &lua_RVBattleField::testButton},
     {nullptr, nullptr},
 };
 
@@ -156,15 +161,21 @@ void lua_RVBattleField::onExit() {
 
 void lua_RVBattleField::createDarkLayers() {
     if (!m_pLowerDarkLayer) {
-        m_pLowerDarkLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0});
+        m_pLowerDarkLayer = CRVBattleDarkening::createLayerDark(m_pMap);
         m_pLowerDarkLayer->retain();
     }
     if (!m_pUpperDarkLayer) {
-        m_pUpperDarkLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0});
+        m_pUpperDarkLayer = CRVBattleDarkening::createLayerDark(m_pMap);
         m_pUpperDarkLayer->retain();
     }
     if (!m_pLowerDarkLayer->getParent()) m_pMap->addChild(m_pLowerDarkLayer, kLowerDarkZOrder);
     if (!m_pUpperDarkLayer->getParent()) m_pMap->addChild(m_pUpperDarkLayer, kUpperDarkZOrder);
+}
+
+void lua_RVBattleField::setLayerDark(bool dark) { m_darkening.setLayerDark(m_pLowerDarkLayer, m_pMap, dark); }
+
+void lua_RVBattleField::setCutInDark(float duration) {
+    CRVBattleDarkening::setCutInDark(m_pUpperDarkLayer, m_pMap, duration);
 }
 
 void lua_RVBattleField::releaseDarkLayers() {
@@ -338,6 +349,7 @@ void lua_RVBattleField::update(float dt) {
         services->checkGroups(dt);
     }
     BehaviorTree::Delay::m_fTime += dt;
+    CRVBattleDarkening::syncDarkLayerPosByCamera(CRVCamera::existing(), m_pMap, m_pLowerDarkLayer, m_pUpperDarkLayer);
     engine::Layer::update(dt);
     if (m_asyncApply.m_bSuccessPending) {
         services->showGameSuccess(this);
@@ -404,6 +416,13 @@ int lua_RVBattleField::setReplay(lua_State* L) {
 
 int lua_RVBattleField::isGaming(lua_State* L) {
     lua_pushboolean(L, m_nState == Playing);
+    return 1;
+}
+
+int lua_RVBattleField::_Lua_SetSceneScale(lua_State* L) { return CRVBattleCameraControls::luaSetSceneScale(L); }
+
+int lua_RVBattleField::testButton(lua_State* L) {
+    lua_pushinteger(L, CRVBattleDebugSwitches::share()->testButton(L, this, static_cast<int>(luaL_checkinteger(L, 1))));
     return 1;
 }
 

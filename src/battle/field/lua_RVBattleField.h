@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/battle/field/CRVBattleDarkening.h"
 #include "src/battle/field/CRVPauseNode.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/binding/Lunar.h"
@@ -91,6 +92,10 @@ public:
     int setReplay(lua_State* L);
     int pauseNode(lua_State* L);
     int isGaming(lua_State* L);
+    // (duration, scale): the scene zoom of the camera controls.
+    int _Lua_SetSceneScale(lua_State* L);
+    // (n): switch n of the debug panel; answers the panel's number.
+    int testButton(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.
@@ -109,6 +114,10 @@ public:
     bool onPauseGame(bool pause, const CRVPauseNode::NodeSet* exempt);
     void onPauseBattle();
     void pauseNode(engine::Node* node, bool pause);
+
+    // The nested darkening under the units, and the cut-in flash over them.
+    void setLayerDark(bool dark);
+    void setCutInDark(float duration);
 
     // The plot file of a drama name: "sc/plot/drama_<name>.sc", else
     // ".lua", as a full path; empty when neither exists or the name could
@@ -151,6 +160,7 @@ public:
     engine::Object* getFuryReservoir() const { return m_pFuryReservoir; }
     engine::LayerColor* getLowerDarkLayer() const { return m_pLowerDarkLayer; }
     engine::LayerColor* getUpperDarkLayer() const { return m_pUpperDarkLayer; }
+    const CRVBattleDarkening& getDarkening() const { return m_darkening; }
     CRVPauseNode* getMapPauseNode() const { return m_pMapPauseNode.get(); }
     CRVPauseNode* getUIPauseNode() const { return m_pUIPauseNode.get(); }
     AsyncApply& getAsyncApply() { return m_asyncApply; }
@@ -185,7 +195,7 @@ private:
     engine::LayerColor* m_pLowerDarkLayer = nullptr; // retained
     engine::LayerColor* m_pUpperDarkLayer = nullptr; // retained
     engine::Node* m_pMinimap = nullptr;
-    int32_t m_nDarkRequests = 0;
+    CRVBattleDarkening m_darkening;
     engine::Node* m_pWakeProgress = nullptr;
     engine::Node* m_pWakeIcon = nullptr;
     CRVGangUp* m_pArmy = nullptr;

@@ -1,11 +1,10 @@
 #include "src/core/audio/CRVAnimationBankManager.h"
 
-#include "src/core/audio/CRVAudioFiles.h"
+#include "src/core/audio/CRVAnimationTable.h"
 #include "src/core/audio/CRVAudioXmlDocument.h"
 
 #include "engine/base/Log.h"
 
-#include <fstream>
 
 namespace {
 CRVAnimationBankManager* g_pAnimationBanks = nullptr;
@@ -22,18 +21,12 @@ void CRVAnimationBankManager::purge() {
 }
 
 bool CRVAnimationBankManager::loadAnimationBank(const std::string& file) {
-    CRVAudioXmlDocument xml;
-    if (!xml.load(file)) return false;
-    CRVAudioXmlDocument::Node* table = xml.topElement("animations");
-    if (!table) return true;
-    for (auto* animation = table->first_node(); animation; animation = animation->next_sibling()) {
-        if (animation->type() != rapidxml::node_element) continue;
+    return CRVAnimationTable::read(file, [] {}, [this](CRVAudioXmlDocument::Node* animation) {
         StructAnimationBank& entry = m_banks[animation->name()];
         entry.name = animation->name();
         entry.banks.clear();
         for (auto* bank = animation->first_node(); bank; bank = bank->next_sibling()) entry.banks.push_back(bank->value());
-    }
-    return true;
+    });
 }
 
 StructAnimationBank* CRVAnimationBankManager::getAnimationBank(const std::string& name) {
@@ -71,11 +64,5 @@ bool CRVAnimationBankManager::saveAnimationBank(const std::string& file) const {
         text += "\t</" + entry.name + ">\n";
     }
     text += "</animations>\n";
-    std::ofstream out(CRVAudioFiles::pathForWriting(file), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        engine::log("cannot write %s", file.c_str());
-        return false;
-    }
-    out << text;
-    return static_cast<bool>(out);
+    return CRVAnimationTable::write(file, text);
 }

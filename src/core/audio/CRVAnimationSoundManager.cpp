@@ -1,13 +1,12 @@
 #include "src/core/audio/CRVAnimationSoundManager.h"
 
-#include "src/core/audio/CRVAudioFiles.h"
+#include "src/core/audio/CRVAnimationTable.h"
 #include "src/core/audio/CRVAudioXmlDocument.h"
 
 #include "engine/base/Log.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -28,12 +27,11 @@ bool readUnit(CRVAudioXmlDocument::Node* node, StructActSoundUnit& unit) {
 }
 
 void readAction(CRVAudioXmlDocument::Node* node, ActSound& action, const char* animation) {
-    for (auto* child = node->first_node(); child; child = child->next_sibling()) {
-        if (child->type() != rapidxml::node_element) continue;
+    CRVAnimationTable::forEachElement(node, [&](CRVAudioXmlDocument::Node* child) {
         StructActSoundUnit unit;
         if (readUnit(child, unit)) action.units.push_back(unit);
         else engine::log("sound unit of %s/%s without frame or sound", animation, action.name.c_str());
-    }
+    });
 }
 
 } // namespace
@@ -49,24 +47,16 @@ void CRVAnimationSoundManager::purge() {
 }
 
 bool CRVAnimationSoundManager::loadAnimationSound(const std::string& file) {
-    CRVAudioXmlDocument xml;
-    if (!xml.load(file)) return false;
-    CRVAudioXmlDocument::Node* table = xml.topElement("animations");
-    if (!table) return true;
-    ++m_uGeneration;
-    for (auto* animation = table->first_node(); animation; animation = animation->next_sibling()) {
-        if (animation->type() != rapidxml::node_element) continue;
+    return CRVAnimationTable::read(file, [this] { ++m_uGeneration; }, [this](CRVAudioXmlDocument::Node* animation) {
         StrcutAnimationSound& entry = m_sounds[animation->name()];
         entry.name = animation->name();
         entry.actions.clear();
-        for (auto* node = animation->first_node(); node; node = node->next_sibling()) {
-            if (node->type() != rapidxml::node_element) continue;
+        CRVAnimationTable::forEachElement(animation, [&](CRVAudioXmlDocument::Node* node) {
             ActSound& action = entry.actions[node->name()];
             action.name = node->name();
             readAction(node, action, animation->name());
-        }
-    }
-    return true;
+        });
+    });
 }
 
 StrcutAnimationSound* CRVAnimationSoundManager::getAnimationSound(const std::string& name) {
@@ -114,11 +104,5 @@ bool CRVAnimationSoundManager::saveAnimationSound(const std::string& file) const
         text += "\t</" + entry.name + ">\n";
     }
     text += "</animations>\n";
-    std::ofstream out(CRVAudioFiles::pathForWriting(file), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        engine::log("cannot write %s", file.c_str());
-        return false;
-    }
-    out << text;
-    return static_cast<bool>(out);
+    return CRVAnimationTable::write(file, text);
 }

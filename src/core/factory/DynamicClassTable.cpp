@@ -1,12 +1,29 @@
 #include "src/core/factory/DynamicClassTable.h"
 
-// Each subsystem that builds registered classes includes their headers here
-// and adds their rows to the table, each with VEK2_DYNAMIC_CLASS_ENTRY.
+#include <cstring>
 
-const std::vector<DynamicClassEntry>& dynamicClassTable() {
-    static const std::vector<DynamicClassEntry> table = {
+namespace {
+
+// The core's own rows, each with VEK2_DYNAMIC_CLASS_ENTRY.
+std::vector<DynamicClassEntry>& table() {
+    static std::vector<DynamicClassEntry> rows = {
     };
-    return table;
+    return rows;
+}
+
+bool holds(const char* name) {
+    for (const DynamicClassEntry& entry : table())
+        if (std::strcmp(entry.name, name) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+const std::vector<DynamicClassEntry>& dynamicClassTable() { return table(); }
+
+void provideDynamicClasses(std::span<const DynamicClassEntry> entries) {
+    for (const DynamicClassEntry& entry : entries)
+        if (entry.name && entry.create && !holds(entry.name)) table().push_back(entry);
 }
 
 void registerDynamicClasses() {

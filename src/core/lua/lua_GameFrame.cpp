@@ -3,6 +3,7 @@
 #include "src/core/lua/FailedCheck.h"
 #include "src/core/lua/LuaState.h"
 #include "src/core/resource/LuaXml.h"
+#include "src/core/startup/StartupHooks.h"
 #include "src/core/system/lua_system.h"
 
 void lua_GameFrame::init() {
@@ -16,8 +17,9 @@ void lua_GameFrame::init() {
     // The tutorial overlay's "KGuide_" globals join here when they land.
     // The system library's "ZRN_" globals.
     lua_system::initLua(L);
-    // The classes "ZRNGameCenter" and "ZRNDevice", then the device globals,
-    // join here when they land.
+    // The classes "ZRNGameCenter" and "ZRNDevice"; the device globals join
+    // here when they land.
+    runStartupHook(StartupHooks::shared().registerFrameClasses, L);
 
     // The first protected call on this state looks the handler up again.
     lua_managerEx::setLookedUpErrorHandle(false);

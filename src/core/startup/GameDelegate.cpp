@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/Texture2D.h"
 #include "src/binding/Lunar.h"
 #include "src/core/audio/CRVAnimationBankManager.h"
 #include "src/core/audio/CRVAnimationSoundManager.h"
@@ -21,6 +22,7 @@
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
 #include "src/core/reset/SingletonPurges.h"
+#include "src/core/startup/StartupHooks.h"
 #include "src/core/system/lua_system.h"
 #include "src/core/util/lua_qelUtil.h"
 
@@ -74,8 +76,10 @@ const SingletonPurgeStep kExitPurges[] = {
 } // namespace
 
 GameDelegate::GameDelegate() {
-    // The protocol importer's file reader and the PVR premultiplied-alpha
-    // flag are set here when they land.
+    // The protocol importer's file reader, then the PVR premultiplied-alpha
+    // flag.
+    if (StartupHooks::shared().beforeScriptStates) StartupHooks::shared().beforeScriptStates();
+    engine::Texture2D::setPVRImagesHavePremultipliedAlpha(true);
     // The hot-update state: the standard libraries and "ResetApplication".
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -108,6 +112,8 @@ bool GameDelegate::launch() {
     // 5. The game's loads and registrations.
     initConfig();
     engine::log("2");
+    // The UI classes and the engine-wrapper script API.
+    runStartupHook(StartupHooks::shared().registerEngineApi, g_pLuaState);
     // 6. No statistics, 7. no pop-up for missing files.
     engine::Director::sharedDirector()->setDisplayStats(false);
     engine::FileUtils::sharedFileUtils()->setPopupNotify(false);
@@ -126,13 +132,16 @@ void GameDelegate::initConfig() {
     // 5. The master sound banks and the audio player.
     CRVFMODStudio::share()->initMasterFile("banks/MasterBank.bank", "banks/MasterBank.strings.bank");
     CRVAudioEngine::sharedEngine()->setAudioPlayer(CRVFMODStudio::share());
-    // 6. The ten native-owned script classes; the first nine ("RVBattleField"
-    // ... "CRVWakeButton") join ahead of the tenth as they land.
-    if (L) Lunar<lua_CRVSoundCatch>::Register_noGc(L);
+    // 6. The ten native-owned script classes ("RVBattleField" ...
+    // "CRVSoundCatch"); without the subsystems above, the core's own one.
+    const StartupHooks& hooks = StartupHooks::shared();
+    if (hooks.registerNativeOwnedClasses) runStartupHook(hooks.registerNativeOwnedClasses, L);
+    else if (L) Lunar<lua_CRVSoundCatch>::Register_noGc(L);
     // 7. The coroutine thread of the plot scripts.
     const bool threadCreated = lua_createMainThreadCoroutine();
     ENGINE_ASSERT(threadCreated, "create coroutine failed!");
-    // 8. "RVDramaScriptSystem" and "IqelDownloadMgr" join here as they land.
+    // 8. "RVDramaScriptSystem" and "IqelDownloadMgr".
+    runStartupHook(hooks.registerPlotClasses, L);
     // 9. The forty-one global functions, in their order; the battle's,
     // the unit pool's, the gear's, the table views', the scene-file pool's,
     // the touch lookup's and the analytics' join at their places as they land.
@@ -142,7 +151,8 @@ void GameDelegate::initConfig() {
         lua_registerAudioGlobals(L);
         lua_qelUtil::registerGlobals(L);
     }
-    // 10. "ProtoRPC" and "Math" join here as they land.
+    // 10. "ProtoRPC" and "Math".
+    runStartupHook(hooks.registerLastClasses, L);
 }
 
 int GameDelegate::ResetApplication(lua_State*) {
@@ -150,8 +160,9 @@ int GameDelegate::ResetApplication(lua_State*) {
     SingletonPurges::run(kResetPurges);
     ZRN_ResetApplication();
     initConfig();
-    // The text language "en" and the engine-wrapper script API
-    // (Engine_lua::init) join here as they land.
+    // The text language "en" joins here when it lands; then the UI
+    // classes and the engine-wrapper script API.
+    runStartupHook(StartupHooks::shared().registerEngineApi, g_pLuaState);
     engine::Director::sharedDirector()->setDisplayStats(true);
     engine::FileUtils::sharedFileUtils()->setPopupNotify(false);
     engine::log("ResetApplication end");

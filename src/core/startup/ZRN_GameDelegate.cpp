@@ -23,6 +23,7 @@
 #include "src/core/lua/lua_GameFrame.h"
 #include "src/core/resource/LuaXml.h"
 #include "src/core/startup/ShellState.h"
+#include "src/core/texture/qelTextureFramework.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -76,10 +77,12 @@ void ZRN_GameDelegate::frameworkLaunch() {
     director->updateWinSize();
     // 5. Content scale and projection.
     director->setContentScaleFactor(1);
-    // The script API, the split sheets, the resource pack, the resolution
-    // scale table, the texture loader's pause, the texture switches, the
-    // preloaded "Flagman.png", the placeholder texture and the touch-sound
-    // player join here, in that order, as each lands.
+    // The script API and the resource pack join here when they land.
+    // The split sheets, the resolution scale table, the texture loader's
+    // pause, the texture switches, the preloaded "Flagman.png" and the
+    // placeholder texture.
+    qelTextureFramework::launch();
+    // The touch-sound player joins here when it lands.
     // 15. Keys, 16. the per-step update, 17. the loading scene.
     director->getKeypadDispatcher()->addDelegate(this);
     director->getScheduler()->scheduleUpdateForTarget(this, 0, false);

@@ -1,0 +1,6 @@
+#include "src/core/startup/StartupHooks.h"
+
+StartupHooks& StartupHooks::shared() {
+    static StartupHooks hooks;
+    return hooks;
+}
