@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace engine;
@@ -287,4 +288,32 @@ TEST_F(ActionManagerTest, ANodeRemovedFromItsParent) {
             EXPECT_EQ(p->steps, 2);
         }
     }
+}
+
+TEST_F(ActionManagerTest, AStepThatGrowsItsTargetsActionsAndRemovesALaterOne) {
+    // Adding many actions from a step moves the target's slot storage; the
+    // rest of the update must read the slots afresh and must not step the
+    // action removed meanwhile.
+    std::vector<std::string> log;
+    Probe* grower = probe(&log, "grower");
+    Probe* victim = probe(&log, "victim");
+    std::vector<Probe*> added;
+    grower->onStep = [&] {
+        if (!added.empty()) return;
+        for (int i = 0; i < 8; ++i) {
+            added.push_back(probe(&log, "added"));
+            manager->addAction(added.back(), node.get(), false);
+        }
+        manager->removeAction(victim);
+    };
+    manager->addAction(grower, node.get(), false);
+    manager->addAction(victim, node.get(), false);
+    manager->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"grower"}));
+    log.clear();
+    manager->update(0.1f);
+    EXPECT_EQ(victim->steps, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "added"), 8);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "victim"), 0);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 9u);
 }
