@@ -8,6 +8,7 @@
 #include "src/core/startup/StartupHooks.h"
 #include "src/online/protorpc/FileDataHook.h"
 #include "src/online/qelProtoBufFileData.h"
+#include "src/ui/lua_TouchInterface.h"
 #include "src/ui/ui_registerScriptClasses.h"
 
 namespace {
@@ -40,6 +41,7 @@ struct SubsystemStartup {
         hooks.registerLastClasses = &registerLastClasses;
         hooks.registerEngineApi = &registerEngineApi;
         hooks.registerFrameClasses = &GameFrameClasses::init;
+        hooks.setTouchSoundPlayer = &lua_TouchInterface::setISoundPlay;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "src/core/factory/DynamicClassFactory.h"
 #include "src/core/lua/LuaState.h"
 #include "src/online/lua_ProtoRPC.h"
+#include "src/ui/lua_TouchInterface.h"
 
 #include "engine/platform/FileUtils.h"
 
@@ -104,6 +105,13 @@ TEST_F(ShellStartupTest, TheMainStateHasEveryLayersClassesAtLaunchAndAfterAReset
     for (const char* name : kClasses) EXPECT_TRUE(hasGlobal(name)) << name << " at launch";
     hotUpdate();
     for (const char* name : kClasses) EXPECT_TRUE(hasGlobal(name)) << name << " after the reset";
+}
+
+TEST_F(ShellStartupTest, TheLaunchInstallsTheTouchSoundPlayer) {
+    ASSERT_NE(lua_TouchInterface::getISoundPlay(), nullptr);
+    // The demo's bank has no such event: the facade answers no effect, and
+    // nothing crashes on the way.
+    EXPECT_EQ(lua_TouchInterface::getISoundPlay()("event:/UI/NoSuchEvent", false), 0xFFFFFFFFu);
 }
 
 TEST_F(ShellStartupTest, TheBattleMapsGroundClassesAreInTheFactory) {

@@ -20,11 +20,16 @@ struct StartupHooks {
     // After initConfig at launch and on every reset: the UI classes, then
     // the engine-wrapper script API.
     void (*registerEngineApi)(lua_State* L) = nullptr;
+    // The framework launch: installs the touch-sound player of the UI.
+    void (*setTouchSoundPlayer)(unsigned (*player)(const char* file, bool loop)) = nullptr;
     // The main state's bring-up: the framework's collected script classes.
     void (*registerFrameClasses)(lua_State* L) = nullptr;
 
     static StartupHooks& shared();
 };
+
+// Plays an effect through the audio facade; the touch-sound player.
+unsigned qelPlayEffect(const char* file, bool loop);
 
 // Calls a hook with the state when both are set.
 inline void runStartupHook(void (*hook)(lua_State*), lua_State* L) {

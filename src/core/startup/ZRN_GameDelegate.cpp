@@ -22,10 +22,13 @@
 #include "src/core/lua/LuaState.h"
 #include "src/core/lua/lua_GameFrame.h"
 #include "src/core/resource/LuaXml.h"
+#include "src/core/resource/qelPackResPool.h"
 #include "src/core/startup/ShellState.h"
+#include "src/core/startup/StartupHooks.h"
 #include "src/core/texture/qelTextureFramework.h"
 
 #include <cmath>
+#include <string>
 #include <cstdlib>
 #include <ctime>
 
@@ -77,16 +80,27 @@ void ZRN_GameDelegate::frameworkLaunch() {
     director->updateWinSize();
     // 5. Content scale and projection.
     director->setContentScaleFactor(1);
-    // The script API and the resource pack join here when they land.
-    // The split sheets, the resolution scale table, the texture loader's
-    // pause, the texture switches, the preloaded "Flagman.png" and the
-    // placeholder texture.
+    // 6. The engine-wrapper script API is registered with the game's
+    // classes, after initConfig (see GameDelegate).
+    // 8. The resource pack, with the package's "assets" as its root.
+    openResourcePack();
+    // 7, 9-13. The split sheets, the resolution scale table, the texture
+    // loader's pause, the texture switches, the preloaded "Flagman.png"
+    // and the placeholder texture.
     qelTextureFramework::launch();
-    // The touch-sound player joins here when it lands.
+    // 14. The touch-sound player.
+    if (StartupHooks::shared().setTouchSoundPlayer) StartupHooks::shared().setTouchSoundPlayer(&qelPlayEffect);
     // 15. Keys, 16. the per-step update, 17. the loading scene.
     director->getKeypadDispatcher()->addDelegate(this);
     director->getScheduler()->scheduleUpdateForTarget(this, 0, false);
     initLoadingScene();
+}
+
+void ZRN_GameDelegate::openResourcePack() {
+    engine::FileUtils* utils = engine::FileUtils::sharedFileUtils();
+    const std::string pack = utils->fullPathForFilename("assets/qelPackResPool.bin");
+    const std::string root = utils->fullPathForFilename("assets");
+    qelPackResPool::shared()->initWithFile(pack.c_str(), root.c_str());
 }
 
 bool ZRN_GameDelegate::launch() {

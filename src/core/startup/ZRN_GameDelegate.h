@@ -51,6 +51,8 @@ public:
 protected:
     // The framework's part of the launch.
     void frameworkLaunch();
+    // Opens "assets/qelPackResPool.bin" with "assets" as its root.
+    void openResourcePack();
     // The framework's part of the exit.
     void frameworkExit();
 
