@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "src/core/startup/ShellState.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +22,45 @@ std::string folderOf(const std::string& path) {
 bool isUnpacked(const std::string& name) {
     return name.find("sc/") != std::string::npos || name.find("proto/") != std::string::npos ||
            name.find("word.txt") != std::string::npos || name.find("version.ini") != std::string::npos;
+}
+
+// A zip entry names a file inside the package only: no absolute path, no
+// "..", no folder entry.
+bool isSafeEntryName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos) return false;
+    for (const auto& part : fs::path(name)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+// Unpacks the kept entries of a zip package: its root is the package's
+// assets folder.
+bool unpackZipPackage(engine::FileUtils* utils, const std::string& cachePath) {
+    bool ok = true;
+    for (const std::string& entry : utils->getPackageEntries("")) {
+        const std::string name = "assets/" + entry;
+        if (!isUnpacked(name)) continue;
+        if (!isSafeEntryName(entry)) {
+            engine::log("refused the package entry %s", entry.c_str());
+            continue;
+        }
+        engine::log("strFileName is  %s", name.c_str());
+        unsigned long size = 0;
+        unsigned char* data = utils->engine::FileUtils::getFileData(entry.c_str(), "rb", &size);
+        if (!data) {
+            ok = false;
+            continue;
+        }
+        const fs::path target = fs::path(cachePath) / name;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        FILE* out = std::fopen(target.c_str(), "wb");
+        if (!out || std::fwrite(data, 1, size, out) != size) ok = false;
+        if (out && std::fclose(out) != 0) ok = false;
+        delete[] data;
+    }
+    return ok;
 }
 
 } // namespace
@@ -50,7 +90,13 @@ bool StartupFiles::deletePath(const std::string& path) {
 
 bool StartupFiles::uncompressAssets() {
     engine::log("begin uncompressing");
-    const std::string package = engine::FileUtils::sharedFileUtils()->getPackagePath();
+    engine::FileUtils* utils = engine::FileUtils::sharedFileUtils();
+    if (utils->isZipPackage()) {
+        const bool unpacked = unpackZipPackage(utils, getCachePath());
+        engine::log("end uncompressing");
+        return unpacked;
+    }
+    const std::string package = utils->getPackagePath();
     std::error_code ec;
     const fs::path root = package.empty() ? fs::current_path(ec) : fs::path(package);
     bool ok = true;

@@ -12,6 +12,7 @@
 #include "src/core/startup/ZRN_GameDelegate.h"
 
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -254,3 +255,39 @@ TEST_F(StartupTest, FailedCheckAfterTheScriptStartedReachesItsErrorHandler) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes a zip archive holding the given entries.
+void writeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, text] : entries) {
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+} // namespace
+
+TEST_F(StartupTest, AZipPackageIsUnpackedAndItsEntriesStayInTheAssetsFolder) {
+    const fs::path zip = m_root / "package.zip";
+    writeZip(zip, {{"version.ini", "2.0\n"},
+                   {"sc/game.lua", readFile(m_package / "sc" / "game.lua")},
+                   {"map/not_unpacked.xml", "<map/>"},
+                   {"sc/../../escaped_sc.txt", "outside"}});
+    m_package = zip;
+    start();
+    EXPECT_EQ(readFile(installed() / "version.ini"), "2.0\n");
+    EXPECT_TRUE(fs::is_regular_file(installed() / "sc" / "game.lua"));
+    EXPECT_FALSE(fs::exists(installed() / "map" / "not_unpacked.xml"));
+    EXPECT_FALSE(fs::exists(m_root / "cache" / "escaped_sc.txt"));
+    EXPECT_FALSE(fs::exists(installed() / ".." / "escaped_sc.txt"));
+    EXPECT_NE(log().find("refused the package entry sc/../../escaped_sc.txt"), std::string::npos);
+    frames(3);
+    EXPECT_EQ(globalInt("started"), 1); // the main script ran from the unpacked package
+}
