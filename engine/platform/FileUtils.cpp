@@ -165,7 +165,7 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
     return m_searchPaths;
 }
 
-// ---- (added by the system: Part 1.141) zip packages, folders, unpacking
+// ---- (added by the system) zip packages, folders, unpacking
 
 void FileUtils::closeZip() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -61,7 +61,7 @@ public:
     void addSearchPath(const std::string& path);
     std::vector<std::string> getSearchPaths() const;
 
-    // (added by the system: Part 1.141) The host's folders, each ending
+    // (added by the system) The host's folders, each ending
     // with '/': the cache path is the writable path; download, uncompress
     // and assets folders lie under it. The external folders are "" until
     // the host sets them.
@@ -78,7 +78,7 @@ public:
     void setExternalFilesDir(const std::string& path);
     void setExternalStorageDirectory(const std::string& path);
 
-    // (added by the system: Part 1.141) Deletes a path through the host's
+    // (added by the system) Deletes a path through the host's
     // hook (the Java shell on a device) and answers its result; without a
     // hook the path is removed here, folders with their contents.
     virtual bool deletePath(const std::string& path);
