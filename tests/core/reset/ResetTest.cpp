@@ -12,6 +12,8 @@
 #include "src/core/reset/SingletonPurges.h"
 #include "src/core/startup/ZRN_GameDelegate.h"
 
+#include "../TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,23 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using testfiles::count;
+using testfiles::readFile;
+using testfiles::writeFile;
 
 const char* kMainScript = R"(
 errors = {}

@@ -11,6 +11,8 @@
 #include "src/core/lua/LuaState.h"
 #include "src/core/startup/ZRN_GameDelegate.h"
 
+#include "../TestFiles.h"
+
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
@@ -24,23 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using testfiles::count;
+using testfiles::readFile;
+using testfiles::writeFile;
 
 // A main script that records what the library does with it.
 const char* kMainScript = R"(
