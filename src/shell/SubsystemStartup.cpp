@@ -25,6 +25,8 @@ void registerPlotClasses(lua_State* L) { GameDelegateClasses::registerGroup(L, G
 
 void registerLastClasses(lua_State* L) { GameDelegateClasses::registerGroup(L, GameDelegateClasses::Group::Last); }
 
+void registerUiGlobals(lua_State* L) { lua_register(L, "qelGetObjByGUID", lua_qelGetObjByGUID); }
+
 // The UI classes first: they make the state the one that holds the nodes'
 // script callbacks.
 void registerEngineApi(lua_State* L) {
@@ -38,6 +40,7 @@ struct SubsystemStartup {
         hooks.beforeScriptStates = &installProtoFileReader;
         hooks.registerNativeOwnedClasses = &registerNativeOwnedClasses;
         hooks.registerPlotClasses = &registerPlotClasses;
+        hooks.registerUiGlobals = &registerUiGlobals;
         hooks.registerLastClasses = &registerLastClasses;
         hooks.registerEngineApi = &registerEngineApi;
         hooks.registerFrameClasses = &GameFrameClasses::init;

@@ -107,6 +107,11 @@ TEST_F(ShellStartupTest, TheMainStateHasEveryLayersClassesAtLaunchAndAfterAReset
     for (const char* name : kClasses) EXPECT_TRUE(hasGlobal(name)) << name << " after the reset";
 }
 
+TEST_F(ShellStartupTest, TheTouchLookupGlobalAnswersNothingForAnUnknownGuid) {
+    run("found = qelGetObjByGUID('no-such-guid') == nil and 1 or 0");
+    EXPECT_EQ(globalInt("found"), 1);
+}
+
 TEST_F(ShellStartupTest, TheLaunchInstallsTheTouchSoundPlayer) {
     ASSERT_NE(lua_TouchInterface::getISoundPlay(), nullptr);
     // The demo's bank has no such event: the facade answers no effect, and

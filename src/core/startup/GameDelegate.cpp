@@ -151,6 +151,7 @@ void GameDelegate::initConfig() {
         lua_registerAudioGlobals(L);
         lua_qelUtil::registerGlobals(L);
     }
+    runStartupHook(hooks.registerUiGlobals, L);
     // 10. "ProtoRPC" and "Math".
     runStartupHook(hooks.registerLastClasses, L);
 }

@@ -16,6 +16,8 @@ struct StartupHooks {
     // core registers its own sound class there.
     void (*registerNativeOwnedClasses)(lua_State* L) = nullptr;
     void (*registerPlotClasses)(lua_State* L) = nullptr;
+    // initConfig's globals of the UI: the touch lookup "qelGetObjByGUID".
+    void (*registerUiGlobals)(lua_State* L) = nullptr;
     void (*registerLastClasses)(lua_State* L) = nullptr;
     // After initConfig at launch and on every reset: the UI classes, then
     // the engine-wrapper script API.
