@@ -12,6 +12,7 @@
 #include "src/core/reset/SingletonPurges.h"
 #include "src/core/startup/ZRN_GameDelegate.h"
 
+#include "../ShellRun.h"
 #include "../TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -92,27 +93,9 @@ protected:
         fs::remove_all(m_root);
     }
 
-    void start() {
-        const std::string files = (m_root / "files").string(), external = (m_root / "external").string(),
-                          storage = (m_root / "storage").string(), cache = (m_root / "cache").string();
-        vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
-        vek2_setPackagePath(m_package.c_str());
-        vek2_useVirtualClock(0);
-        vek2_rendererInit(1366, 768);
-        m_started = true;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            vek2_advanceVirtualClock(1.0 / 60);
-            vek2_renderFrame();
-        }
-    }
-    void stop() {
-        if (!m_started) return;
-        vek2_exit();
-        engine::FileUtils::purgeFileUtils();
-        m_started = false;
-    }
+    void start() { m_shell.start(m_root, m_package); }
+    void frames(int n) { ShellRun::frames(n); }
+    void stop() { m_shell.stop(); }
     // What a script's ZRN_HotUpdate does: the next frame restarts.
     void requestHotUpdate() {
         ASSERT_NE(g_pLuaState, nullptr);
@@ -139,7 +122,7 @@ protected:
     }
 
     fs::path m_root, m_package;
-    bool m_started = false;
+    ShellRun m_shell;
 };
 
 TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {

@@ -11,6 +11,7 @@
 #include "src/core/lua/LuaState.h"
 #include "src/core/startup/ZRN_GameDelegate.h"
 
+#include "../ShellRun.h"
 #include "../TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -58,28 +59,9 @@ protected:
         fs::remove_all(m_root);
     }
 
-    void start(bool withStorage = true) {
-        const std::string files = (m_root / "files").string(), external = (m_root / "external").string(),
-                          storage = withStorage ? (m_root / "storage").string() : std::string(),
-                          cache = (m_root / "cache").string();
-        vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
-        vek2_setPackagePath(m_package.c_str());
-        vek2_useVirtualClock(0);
-        vek2_rendererInit(1366, 768);
-        m_started = true;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            vek2_advanceVirtualClock(1.0 / 60);
-            vek2_renderFrame();
-        }
-    }
-    void stop() {
-        if (!m_started) return;
-        vek2_exit();
-        engine::FileUtils::purgeFileUtils();
-        m_started = false;
-    }
+    void start(bool withStorage = true) { m_shell.start(m_root, m_package, withStorage); }
+    void frames(int n) { ShellRun::frames(n); }
+    void stop() { m_shell.stop(); }
     std::string log() const { return readFile(m_root / "external" / "VEK2.log"); }
     fs::path installed() const { return m_root / "cache" / "assets"; }
     fs::path downloads() const { return m_root / "cache" / "download"; }
@@ -91,7 +73,7 @@ protected:
     }
 
     fs::path m_root, m_package;
-    bool m_started = false;
+    ShellRun m_shell;
 };
 
 TEST_F(StartupTest, MainScriptStartsOnTheThirdStepAndOnlyOnce) {

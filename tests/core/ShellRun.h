@@ -1,0 +1,39 @@
+#pragma once
+
+// Drives the library through its shell entries the way the desktop host
+// does: the shell's folders under one root, a package, a virtual clock.
+
+#include "engine/platform/FileUtils.h"
+#include "src/core/ShellExports.h"
+
+#include <filesystem>
+#include <string>
+
+class ShellRun {
+public:
+    void start(const std::filesystem::path& root, const std::filesystem::path& package, bool withStorage = true) {
+        const std::string files = (root / "files").string(), external = (root / "external").string(),
+                          storage = withStorage ? (root / "storage").string() : std::string(),
+                          cache = (root / "cache").string();
+        vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
+        vek2_setPackagePath(package.c_str());
+        vek2_useVirtualClock(0);
+        vek2_rendererInit(1366, 768);
+        m_started = true;
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            vek2_advanceVirtualClock(1.0 / 60);
+            vek2_renderFrame();
+        }
+    }
+    void stop() {
+        if (!m_started) return;
+        vek2_exit();
+        engine::FileUtils::purgeFileUtils();
+        m_started = false;
+    }
+
+private:
+    bool m_started = false;
+};
