@@ -2,13 +2,12 @@
 // core join the launch and every reset through the library's own hooks.
 
 #include "src/binding/LunarUserdata.h"
-#include "src/core/ShellExports.h"
 #include "src/core/factory/DynamicClassFactory.h"
 #include "src/core/lua/LuaState.h"
 #include "src/online/lua_ProtoRPC.h"
 #include "src/ui/lua_TouchInterface.h"
+#include "tests/host/ShellSession.h"
 
-#include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -47,27 +46,12 @@ protected:
         writeFile(package / "version.ini", "1.0\n");
         writeFile(package / "sc" / "game.lua", kMainScript);
         writeFile(package / "sc" / "hotUpdate.sc", kHotUpdateScript);
-        for (const char* dir : {"files", "external", "storage", "cache"}) fs::create_directories(m_root / dir);
-        const std::string files = (m_root / "files").string(), external = (m_root / "external").string(),
-                          storage = (m_root / "storage").string(), cache = (m_root / "cache").string();
-        vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
-        vek2_setPackagePath(package.c_str());
-        vek2_useVirtualClock(0);
-        vek2_rendererInit(1366, 768);
+        shell_test::startShell(m_root, package, 1366, 768);
         frames(3);
     }
-    void TearDown() override {
-        vek2_exit();
-        engine::FileUtils::purgeFileUtils();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { shell_test::stopShell(m_root); }
 
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            vek2_advanceVirtualClock(1.0 / 60);
-            vek2_renderFrame();
-        }
-    }
+    static void frames(int n) { shell_test::frames(n); }
     static void run(const char* chunk) {
         ASSERT_EQ(luaL_dostring(g_pLuaState, chunk), LUA_OK) << lua_tostring(g_pLuaState, -1);
     }

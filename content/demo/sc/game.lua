@@ -71,21 +71,8 @@ for _, name in ipairs({ "Director", "Scene", "Sprite", "Button", "RVBattleField"
 end
 say("script classes: " .. table.concat(present, ", "))
 
--- A battle on the demo map: loaded, started, paused, resumed and cleared.
--- The field is the library's: it lives until the end of this step, so the
--- script keeps no reference to it.
-if RVBattleField then
-    local field = RVBattleField()
-    field:_Lua_LoadMap("map/battle_demo.tmx")
-    field:_Lua_StartGame(1, 1, 1, "", 0, false)
-    say("battle started: " .. tostring(field:isGaming()))
-    field:_Lua_PauseGame(true)
-    field:_Lua_PauseGame(false)
-    field:_Lua_ClearGameData()
-    say("battle paused, resumed and cleared")
-end
-
--- The title screen with its start button.
+-- The title screen with its start button; its first tap starts the
+-- battle scene ("sc/battle.lua").
 dofile(ZRN_GetPathWithFileName("sc/title.lua"))
 
 say("main script done")

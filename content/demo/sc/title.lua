@@ -50,6 +50,10 @@ function onTouchEnd_titleStart(node, inside, x, y)
     -- The tap is answered on screen: the face turns gold.
     face:initWithColor(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
     face:setContentSize(300, 100)
+    -- The first tap starts the battle.
+    if titleTaps == 1 then
+        dofile(ZRN_GetPathWithFileName("sc/battle.lua"))
+    end
     return true
 end
 

@@ -13,6 +13,8 @@ CRVBattleFieldServices* g_pServices = nullptr;
 
 CRVBattleFieldServices* CRVBattleFieldServices::shared() { return g_pServices ? g_pServices : &g_defaultServices; }
 
+CRVBattleFieldServices* CRVBattleFieldServices::installed() { return g_pServices; }
+
 void CRVBattleFieldServices::setShared(CRVBattleFieldServices* services) { g_pServices = services; }
 
 void CRVBattleFieldServices::setupCamera(lua_RVBattleField*, const engine::Point& threshold) {

@@ -26,6 +26,8 @@ public:
     // The installed services (not owned), or the do-nothing defaults.
     static CRVBattleFieldServices* shared();
     static void setShared(CRVBattleFieldServices* services);
+    // The installed services, or null when the defaults answer.
+    static CRVBattleFieldServices* installed();
 
     // --- the map ---
     // Weather and terrain effects on a unit put on the map.

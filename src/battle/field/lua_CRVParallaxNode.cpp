@@ -13,6 +13,8 @@ Lunar<lua_CRVParallaxNode>::RegType lua_CRVParallaxNode::methods[] = {
     {"setPosition", &P::luaSetPositionRecorded},
     {"setScaleX", &P::luaSetScaleXRecorded},
     {"setScaleY", &P::luaSetScaleYRecorded},
+    // children with a parallax ratio
+    {"addChild", &P::luaAddParallaxChild},
     // the camera
     {"SetGameLayer", &P::luaSetGameLayer},
     {"StartFollow", &P::luaStartFollow},

@@ -441,6 +441,21 @@ int lua_ZRNParallaxNode::luaSetScaleYRecorded(lua_State* L) {
     return 0;
 }
 
+// addChild(child, z, ratioX, ratioY, offsetX, offsetY) adds a child that
+// scrolls at its own ratio; addChild(child, z) is the ordinary node form.
+// Other argument counts add nothing.
+int lua_ZRNParallaxNode::luaAddParallaxChild(lua_State* L) {
+    const int args = lua_gettop(L);
+    if (args == 2) return luaAddChild(L);
+    if (args != 6) return 0;
+    auto* child = dynamic_cast<engine::Node*>(static_cast<engine::Object*>(lua_getLunarObject(L, 1)));
+    if (!child || child == this) return 0;
+    addChild(child, static_cast<int>(lua_tointeger(L, 2)), Point(numberArg(L, 3), numberArg(L, 4)),
+             Point(numberArg(L, 5), numberArg(L, 6)));
+    lua_pushvalue(L, 1);
+    return 1;
+}
+
 int lua_ZRNParallaxNode::luaSetGameLayer(lua_State* L) {
     SetGameLayer(dynamic_cast<engine::Node*>(static_cast<engine::Object*>(lua_getLunarObject(L, 1))));
     return 0;

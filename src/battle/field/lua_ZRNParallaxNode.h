@@ -117,6 +117,7 @@ public:
     int luaSetPositionRecorded(lua_State* L);
     int luaSetScaleXRecorded(lua_State* L);
     int luaSetScaleYRecorded(lua_State* L);
+    int luaAddParallaxChild(lua_State* L);
     int luaSetGameLayer(lua_State* L);
     int luaStartFollow(lua_State* L);
     int luaUpdateFollow(lua_State* L);

@@ -27,6 +27,7 @@ protected:
         engine::Director::sharedDirector()->setOpenGLView(&m_view);
     }
     ~ParallaxCameraTest() override {
+        if (m_state) lua_close(m_state);
         for (engine::Node* node : m_nodes) node->stopAllActions();
         engine::Director::sharedDirector()->setOpenGLView(nullptr);
         engine::Director::sharedDirector()->purgeDirector();
@@ -43,7 +44,16 @@ protected:
         return node;
     }
 
+    // A script state with the battle node's class, closed with the fixture.
+    lua_State* scriptState() {
+        m_state = luaL_newstate();
+        luaL_openlibs(m_state);
+        lua_registerCRVParallaxNode(m_state);
+        return m_state;
+    }
+
     engine::GLView m_view;
+    lua_State* m_state = nullptr;
     engine::Node* m_layer = nullptr;
     std::vector<engine::Node*> m_nodes;
 };
@@ -191,9 +201,7 @@ TEST_F(ParallaxCameraTest, TheBattleNodeStaysOnTheGroundAndMarksTheStage) {
 }
 
 TEST_F(ParallaxCameraTest, ScriptsCreateAndMoveTheBattleNode) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_registerCRVParallaxNode(L);
+    lua_State* L = scriptState();
     const char* script =
         "local n = CRVParallaxNode.new()\n"
         "n:retain()\n"
@@ -207,7 +215,32 @@ TEST_F(ParallaxCameraTest, ScriptsCreateAndMoveTheBattleNode) {
     ASSERT_EQ(luaL_dostring(L, script), LUA_OK) << lua_tostring(L, -1);
     EXPECT_EQ(lua_tonumber(L, -3), 100);
     EXPECT_EQ(lua_tonumber(L, -2), 0);
-    lua_close(L);
+}
+
+TEST_F(ParallaxCameraTest, ScriptsAddChildrenWithTheirOwnScrollRatio) {
+    lua_State* L = scriptState();
+    // (child, z, ratio x, ratio y, offset x, offset y) scrolls at the ratio;
+    // (child, z) moves with the node; any other form adds nothing.
+    const char* script =
+        "local n = CRVParallaxNode.new()\n"
+        "n:retain()\n"
+        "local far, near, odd = CRVParallaxNode.new(), CRVParallaxNode.new(), CRVParallaxNode.new()\n"
+        "n:addChild(far, -1, 0.5, 1, 200, 0)\n"
+        "n:addChild(near, 2)\n"
+        "n:addChild(odd)\n"
+        "n:addChild(odd, 1, 0.5)\n"
+        "n:setPosition(-100, 0)\n"
+        "local fx = far:getPosition()\n"
+        "local nx = near:getPosition()\n"
+        "local alone = odd:getParent() == nil\n"
+        "n:release()\n"
+        "return fx, nx, alone\n";
+    ASSERT_EQ(luaL_dostring(L, script), LUA_OK) << lua_tostring(L, -1);
+    // On screen the far child sits at 200 + (-100 x 0.5) = 150, so 250 from
+    // its parent at -100.
+    EXPECT_EQ(lua_tonumber(L, -3), 250);
+    EXPECT_EQ(lua_tonumber(L, -2), 0);
+    EXPECT_TRUE(lua_toboolean(L, -1));
 }
 
 } // namespace

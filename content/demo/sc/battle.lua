@@ -1,0 +1,62 @@
+-- The demo's battle scene: the battle field inside the camera parallax
+-- node, with two rows of scenery that the battle splices as the army
+-- marches on. The camera rides the army and the parallax node pans the
+-- scene to keep it centred; the scene opens with a zoom out.
+
+local function say(...)
+    print("[battle]", ...)
+end
+
+if not (Scene and CRVParallaxNode and RVBattleField and Sprite and Director) then
+    say("the battle classes are not registered; no battle scene")
+    return
+end
+
+local director = Director()
+local width, height = director:getWinSize()
+
+local scene = Scene()
+
+-- The sky stays behind the moving scene.
+local sky = LayerGradient(40, 70, 130, 255, 170, 200, 230, 255, 0, -1)
+sky:setContentSize(width, height)
+scene:addChild(sky, -10)
+
+local camera = CRVParallaxNode()
+scene:addChild(camera)
+
+-- Scenery pieces: layer 0 are far hills at half the scene's speed, layer 1
+-- the ground that moves with the field. Their tags "gb<layer>_<piece>" are
+-- what the battle looks for. Each row starts one piece left of the origin:
+-- the piece the army has just passed is then off screen when the battle
+-- moves it to the front of its row.
+local function addPieces(layer, file, pieceWidth, ratio, y, z)
+    for i = 0, 2 do
+        local piece = Sprite("battle/" .. file .. "_" .. i .. ".png")
+        piece:setAnchorPoint(0, 0)
+        piece:setStringTag("gb" .. layer .. "_" .. i)
+        camera:addChild(piece, z, ratio, 1, (i - 1) * pieceWidth, y)
+    end
+end
+addPieces(0, "hills", 1366, 0.5, 200, -3)
+addPieces(1, "ground", 1366, 1, 0, -2)
+
+local field = RVBattleField()
+field:_Lua_LoadMap("map/battle_demo.tmx")
+camera:addChild(field, 0)
+field:_Lua_StartGame(1, 1, 1, "", 0, false)
+say("battle started: " .. tostring(field:isGaming()))
+
+-- The opening zoom: from close up back to the normal scale, about the
+-- bottom centre of the screen.
+camera:SetScaleCenterInScreen(0.5, 0)
+camera:SetScale(1.25)
+camera:ScaleSceneTo(1.0, 2.5)
+
+-- Kept for whoever wants to look at the scene while it runs.
+battleScene = { camera = camera, field = field }
+
+director:replaceScene(scene)
+director:release()
+director = nil
+say("battle scene shown")

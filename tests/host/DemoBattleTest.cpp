@@ -1,0 +1,130 @@
+// The demo's battle, as a player sees it: a tap on the title starts the
+// battle scene, the army marches, the camera rides along, the scene pans
+// and zooms, and the scenery rows are spliced so that they always fill the
+// screen.
+
+#include "src/battle/field/CRVBackgroundSplice.h"
+#include "src/battle/field/CRVCamera.h"
+#include "src/battle/field/lua_CRVParallaxNode.h"
+#include "src/battle/field/lua_RVBattleField.h"
+#include "tests/host/ShellSession.h"
+
+#include "engine/base/Array.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1366, kHeight = 768;
+constexpr double kFrame = 1.0 / 60;
+
+class DemoBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() / ("vek2_demo_battle_" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        shell_test::startShell(m_root, VEK2_DEMO_DIR, kWidth, kHeight);
+        frames(10);
+        vek2_touch(VEK2_TOUCH_BEGAN, 1, kWidth / 2.0f, kHeight / 2.0f);
+        frames(1);
+        vek2_touch(VEK2_TOUCH_ENDED, 1, kWidth / 2.0f, kHeight / 2.0f);
+        frames(2);
+    }
+    void TearDown() override { shell_test::stopShell(m_root); }
+
+    static void frames(int n) { shell_test::frames(n, kFrame); }
+    static void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    static lua_CRVParallaxNode* camera() {
+        engine::Scene* scene = engine::Director::sharedDirector()->getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* node = dynamic_cast<lua_CRVParallaxNode*>(child)) return node;
+        return nullptr;
+    }
+    static engine::Node* army() {
+        CRVCamera* cam = CRVCamera::existing();
+        return cam ? cam->getTrackTarget() : nullptr;
+    }
+    static float screenX(engine::Node* node) { return node->convertToWorldSpace(engine::Point(0, 0)).x; }
+
+    // The screen span that a scenery row leaves uncovered, in pixels.
+    static float uncovered(int layer) {
+        engine::Array* pieces = CRVBackgroundSplice::share()->getLayer(layer);
+        if (!pieces) return kWidth;
+        std::vector<std::pair<float, float>> spans;
+        for (unsigned i = 0; i < pieces->count(); ++i) {
+            auto* piece = static_cast<CRVBackgroundSplice::CRVSpliceElement*>(pieces->objectAtIndex(i));
+            const engine::Point left = piece->m_pNode->convertToWorldSpace(engine::Point(0, 0));
+            const engine::Point right =
+                piece->m_pNode->convertToWorldSpace(engine::Point(piece->m_pNode->getContentSize().width, 0));
+            spans.emplace_back(left.x, right.x);
+        }
+        std::sort(spans.begin(), spans.end());
+        float gap = 0, covered = 0;
+        for (const auto& [left, right] : spans) {
+            if (left > covered) gap += std::min<float>(left, kWidth) - covered;
+            covered = std::max(covered, right);
+            if (covered >= kWidth) break;
+        }
+        if (covered < kWidth) gap += kWidth - covered;
+        return gap;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(DemoBattleTest, TheBattleOpensWithAZoomOutAndTheCameraRidesTheMarchingArmy) {
+    lua_CRVParallaxNode* node = camera();
+    ASSERT_NE(node, nullptr) << "the tap did not start the battle scene";
+    ASSERT_NE(lua_RVBattleField::m_pShareBattleField, nullptr);
+    EXPECT_TRUE(lua_CRVParallaxNode::m_bIsEnter);
+    EXPECT_GT(node->getScaleX(), 1.0f);
+    ASSERT_NE(army(), nullptr);
+
+    seconds(3);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+    // The camera catches the army up and then rides it; the scene pans left
+    // as fast as the army marches, which holds the camera still on screen.
+    seconds(5);
+    engine::Node* troop = army();
+    ASSERT_NE(troop, nullptr);
+    EXPECT_EQ(CRVCamera::existing()->getParent(), troop);
+    const float x0 = troop->getPositionX(), pan0 = node->getPositionX();
+    const float screen0 = screenX(CRVCamera::existing());
+    EXPECT_GT(screen0, kWidth / 3.0f);
+    EXPECT_LT(screen0, kWidth * 2.0f / 3.0f);
+    seconds(2);
+    EXPECT_NEAR(troop->getPositionX() - x0, 300, 1);
+    EXPECT_NEAR(node->getPositionX() - pan0, -300, 1);
+    EXPECT_NEAR(screenX(CRVCamera::existing()), screen0, 1);
+}
+
+TEST_F(DemoBattleTest, BothSceneryRowsAreSplicedAndAlwaysFillTheScreen) {
+    ASSERT_NE(camera(), nullptr);
+    CRVBackgroundSplice* splice = CRVBackgroundSplice::share();
+    ASSERT_EQ(splice->getLayerCount(), 2);
+    // Twenty-four seconds of marching: past two ground pieces and one piece
+    // of the far hills, which scroll at half the speed.
+    for (int second = 0; second < 24; ++second) {
+        seconds(1);
+        EXPECT_LT(uncovered(0), 1) << "hills after " << second + 1 << " s";
+        EXPECT_LT(uncovered(1), 1) << "ground after " << second + 1 << " s";
+    }
+    EXPECT_EQ(splice->getCurrentPiece(1), 2);
+    EXPECT_EQ(splice->getCurrentPiece(0), 1);
+}
+
+} // namespace
