@@ -155,6 +155,8 @@ bool TPPLPartition::Triangulate_EC(const TPPLPoly& poly, TPPLPolyList& triangles
         vertices[i].previous = &vertices[(i + n - 1) % n];
     }
     for (long i = 0; i < n; ++i) UpdateVertex(&vertices[i], vertices.data(), n);
+    // A polygon that runs out of ears gives no triangles at all.
+    TPPLPolyList out;
     for (long i = 0; i < n - 3; ++i) {
         PartitionVertex* ear = nullptr;
         for (long j = 0; j < n; ++j) {
@@ -165,7 +167,7 @@ bool TPPLPartition::Triangulate_EC(const TPPLPoly& poly, TPPLPolyList& triangles
         if (!ear) return false;
         TPPLPoly triangle;
         triangle.Triangle(ear->previous->p, ear->p, ear->next->p);
-        triangles.push_back(triangle);
+        out.push_back(triangle);
         ear->isActive = false;
         ear->previous->next = ear->next;
         ear->next->previous = ear->previous;
@@ -177,22 +179,41 @@ bool TPPLPartition::Triangulate_EC(const TPPLPoly& poly, TPPLPolyList& triangles
         if (!vertices[i].isActive) continue;
         TPPLPoly triangle;
         triangle.Triangle(vertices[i].previous->p, vertices[i].p, vertices[i].next->p);
-        triangles.push_back(triangle);
+        out.push_back(triangle);
         break;
     }
+    triangles.splice(triangles.end(), out);
     return true;
 }
 
 bool TPPLPartition::Triangulate_EC(const TPPLPolyList& inpolys, TPPLPolyList& triangles) {
     TPPLPolyList outpolys;
     if (!RemoveHoles(inpolys, outpolys)) return false;
+    TPPLPolyList out;
     for (const TPPLPoly& p : outpolys) {
-        if (!Triangulate_EC(p, triangles)) return false;
+        if (!Triangulate_EC(p, out)) return false;
     }
+    triangles.splice(triangles.end(), out);
     return true;
 }
 
 // --- minimum-weight triangulation ---
+
+bool TPPLPartition::IsChord(const TPPLPoly& poly, long i, long j, SegmentTest crosses) {
+    const long n = poly.GetNumPoints();
+    if (j == i + 1 || (i == 0 && j == n - 1)) return true;
+    const TPPLPoint& p1 = poly[i];
+    const TPPLPoint& p2 = poly[j];
+    // In the cones at both ends.
+    if (!InCone(poly[(i + n - 1) % n], p1, poly[i + 1], p2) ||
+        !InCone(poly[j - 1], p2, poly[(j + 1) % n], p1)) {
+        return false;
+    }
+    for (long k = 0; k < n; ++k) {
+        if (crosses(p1, p2, poly[k], poly[(k + 1) % n])) return false;
+    }
+    return true;
+}
 
 bool TPPLPartition::Triangulate_OPT(const TPPLPoly& poly, TPPLPolyList& triangles) {
     const long n = poly.GetNumPoints();
@@ -205,28 +226,12 @@ bool TPPLPartition::Triangulate_OPT(const TPPLPoly& poly, TPPLPolyList& triangle
     std::vector<State> dp(static_cast<std::size_t>(n * n));
     auto at = [&dp, n](long i, long j) -> State& { return dp[static_cast<std::size_t>(i * n + j)]; };
     for (long i = 0; i < n - 1; ++i) {
-        const TPPLPoint& p1 = poly[i];
         for (long j = i + 1; j < n; ++j) {
-            at(j, i).visible = true;
+            at(j, i).visible = IsChord(poly, i, j, Intersects);
             at(j, i).weight = 0;
             at(j, i).bestvertex = -1;
-            if (j == i + 1) continue;
-            const TPPLPoint& p2 = poly[j];
-            // In the cones at both ends.
-            if (!InCone(poly[(i + n - 1) % n], p1, poly[i + 1], p2) ||
-                !InCone(poly[j - 1], p2, poly[(j + 1) % n], p1)) {
-                at(j, i).visible = false;
-                continue;
-            }
-            for (long k = 0; k < n; ++k) {
-                if (Intersects(p1, p2, poly[k], poly[(k + 1) % n])) {
-                    at(j, i).visible = false;
-                    break;
-                }
-            }
         }
     }
-    at(n - 1, 0).visible = true;
     for (long gap = 2; gap < n; ++gap) {
         for (long i = 0; i < n - gap; ++i) {
             const long j = i + gap;
@@ -321,8 +326,10 @@ bool TPPLPartition::ConvexPartition_HM(const TPPLPoly& poly, TPPLPolyList& parts
 bool TPPLPartition::ConvexPartition_HM(const TPPLPolyList& inpolys, TPPLPolyList& parts) {
     TPPLPolyList outpolys;
     if (!RemoveHoles(inpolys, outpolys)) return false;
+    TPPLPolyList out;
     for (const TPPLPoly& p : outpolys) {
-        if (!ConvexPartition_HM(p, parts)) return false;
+        if (!ConvexPartition_HM(p, out)) return false;
     }
+    parts.splice(parts.end(), out);
     return true;
 }

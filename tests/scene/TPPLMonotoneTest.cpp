@@ -1,4 +1,5 @@
 #include "src/scene/TPPLPartition.h"
+#include "tests/scene/PolygonTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,9 @@
 
 namespace {
 
-TPPLPoly polygon(const std::vector<TPPLPoint>& points, bool hole = false) {
-    TPPLPoly poly;
-    poly.Init(static_cast<long>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) poly[static_cast<long>(i)] = points[i];
-    poly.SetHole(hole);
-    return poly;
-}
-
-double area(const TPPLPoly& poly) {
-    double sum = 0;
-    for (long i = 0; i < poly.GetNumPoints(); ++i) {
-        const TPPLPoint& a = poly[i];
-        const TPPLPoint& b = poly[(i + 1) % poly.GetNumPoints()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
-}
+using polygon_test::area;
+using polygon_test::isConvex;
+using polygon_test::polygon;
 
 // Winding number of p around the outline (p off the boundary).
 int winding(const TPPLPoly& poly, const TPPLPoint& p) {
@@ -52,14 +39,6 @@ bool usesOnlyInputPoints(const TPPLPolyList& region, const TPPLPoly& piece) {
         for (const TPPLPoly& poly : region)
             for (long k = 0; k < poly.GetNumPoints() && !found; ++k) found = poly[k] == piece[i];
         if (!found) return false;
-    }
-    return true;
-}
-
-bool isConvex(const TPPLPoly& poly) {
-    const long n = poly.GetNumPoints();
-    for (long i = 0; i < n; ++i) {
-        if (TPPLPartition::IsReflex(poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n])) return false;
     }
     return true;
 }

@@ -1,42 +1,22 @@
 #include "src/scene/TPPLPartition.h"
+#include "tests/scene/PolygonTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-TPPLPoly polygon(std::initializer_list<TPPLPoint> points, bool hole = false) {
-    TPPLPoly poly;
-    poly.Init(static_cast<long>(points.size()));
-    long i = 0;
-    for (const TPPLPoint& p : points) poly[i++] = p;
-    poly.SetHole(hole);
-    return poly;
-}
-
-double area(const TPPLPoly& poly) {
-    double sum = 0;
-    for (long i = 0; i < poly.GetNumPoints(); ++i) {
-        const TPPLPoint& a = poly[i];
-        const TPPLPoint& b = poly[(i + 1) % poly.GetNumPoints()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
-}
+using polygon_test::area;
+using polygon_test::isConvex;
+using polygon_test::polygon;
 
 double totalArea(const TPPLPolyList& list) {
     double sum = 0;
     for (const TPPLPoly& p : list) sum += area(p);
     return sum;
-}
-
-bool isConvex(const TPPLPoly& poly) {
-    const long n = poly.GetNumPoints();
-    for (long i = 0; i < n; ++i) {
-        if (TPPLPartition::IsReflex(poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n])) return false;
-    }
-    return true;
 }
 
 const TPPLPoly kSquare = polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
@@ -93,6 +73,29 @@ TEST(TPPLPartitionTest, ConvexPartitionKeepsConvexPolygonsAndSplitsAnEll) {
     EXPECT_GE(out.size(), 2u);
     for (const TPPLPoly& piece : out) EXPECT_TRUE(isConvex(piece));
     EXPECT_DOUBLE_EQ(totalArea(out), area(kEll));
+}
+
+// A crossed outline on which ear clipping finds one ear and then runs out.
+const TPPLPoly kCrossed = polygon({{2, 0}, {9, 9}, {2, 4}, {10, 10}, {5, 0}});
+
+TEST(TPPLPartitionTest, AFailedTriangulationOrPartitionAppendsNothing) {
+    TPPLPartition partition;
+    const TPPLPoly sentinel = polygon({{0, 0}, {1, 0}, {0, 1}});
+    const TPPLPolyList list{kSquare, kCrossed};
+    using Run = std::function<bool(TPPLPolyList&)>;
+    const std::vector<std::pair<const char*, Run>> runs{
+        {"ear clipping", [&](TPPLPolyList& out) { return partition.Triangulate_EC(kCrossed, out); }},
+        {"ear clipping of a list", [&](TPPLPolyList& out) { return partition.Triangulate_EC(list, out); }},
+        {"convex partition", [&](TPPLPolyList& out) { return partition.ConvexPartition_HM(kCrossed, out); }},
+        {"convex partition of a list", [&](TPPLPolyList& out) { return partition.ConvexPartition_HM(list, out); }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        TPPLPolyList out{sentinel};
+        EXPECT_FALSE(run(out));
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out.front().GetNumPoints(), 3);
+    }
 }
 
 TEST(TPPLPartitionTest, OptimalTriangulationPicksTheShortDiagonal) {
