@@ -178,6 +178,15 @@ private:
     T* m_p = nullptr;
 };
 
+// Points a retained slot at value: retains the new object, releases the old.
+template <class T>
+void replaceRetained(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
 // createWith-style helper: new T, init(args...) or delete, autorelease.
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {

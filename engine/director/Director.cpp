@@ -277,17 +277,7 @@ void Director::purgeAllWithoutDirector() {
         }
     }
     if (m_pTouchDispatcher) m_pTouchDispatcher->removeAllDelegates();
-    if (m_pRunningScene) {
-        m_pRunningScene->onExitTransitionDidStart();
-        m_pRunningScene->onExit();
-        m_pRunningScene->cleanup();
-        m_pRunningScene->release();
-        m_pRunningScene = nullptr;
-    }
-    m_pNextScene = nullptr;
-    std::vector<Scene*> scenes;
-    scenes.swap(m_scenes);
-    for (Scene* scene : scenes) scene->release();
+    leaveAllScenes();
     stopAnimation();
     // No statistics labels are kept: the overlay has nothing to release.
     if (m_hooks.hotUpdateTeardown) m_hooks.hotUpdateTeardown();
@@ -340,7 +330,9 @@ void Director::end() {
     m_bPurgeDirectorInNextLoop = true;
 }
 
-void Director::tearDown() {
+// The running scene leaves the stage and is cleaned up; the scene stack
+// and the pending scene are dropped.
+void Director::leaveAllScenes() {
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
@@ -352,6 +344,10 @@ void Director::tearDown() {
     std::vector<Scene*> scenes;
     scenes.swap(m_scenes);
     for (Scene* scene : scenes) scene->release();
+}
+
+void Director::tearDown() {
+    leaveAllScenes();
     setNotificationNode(nullptr);
     stopAnimation();
     if (m_pScheduler) {

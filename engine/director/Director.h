@@ -162,6 +162,8 @@ protected:
     virtual bool canDraw() const;
     // Exits and releases every scene and the services (purge and destructor).
     void tearDown();
+    // The running scene exits and is cleaned up; the scene stack is dropped.
+    void leaveAllScenes();
     // One logic step of the system's frame; answers its milliseconds.
     double runLogicStep();
     // The paused frame: one queued message and a drawing, no logic.

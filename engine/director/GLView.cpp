@@ -164,8 +164,9 @@ void GLView::handleTouchesBegin(int num, const int ids[], const float xs[], cons
     if (TouchDispatcher* dispatcher = touchDispatcher()) dispatcher->touchesBegan(set, nullptr);
 }
 
-void GLView::handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]) {
-    if (Director* director = Director::existingDirector()) director->setHasTouch();
+// The touches of these ids that are down, moved to their new points; with
+// forget they are no longer tracked (the set keeps them for the dispatch).
+Array* GLView::updateKnownTouches(int num, const int ids[], const float xs[], const float ys[], bool forget) {
     Array* set = Array::createWithCapacity(num > 0 ? num : 1);
     for (int i = 0; i < num; ++i) {
         auto it = m_touches.find(ids[i]);
@@ -173,22 +174,22 @@ void GLView::handleTouchesMove(int num, const int ids[], const float xs[], const
         Point p = toViewPoints(xs[i], ys[i]);
         it->second->setTouchInfo(ids[i], p.x, p.y);
         set->addObject(it->second);
+        if (!forget) continue;
+        it->second->release();
+        m_touches.erase(it);
     }
+    return set;
+}
+
+void GLView::handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]) {
+    if (Director* director = Director::existingDirector()) director->setHasTouch();
+    Array* set = updateKnownTouches(num, ids, xs, ys, false);
     if (set->count() == 0) return;
     if (TouchDispatcher* dispatcher = touchDispatcher()) dispatcher->touchesMoved(set, nullptr);
 }
 
 void GLView::finishTouches(int num, const int ids[], const float xs[], const float ys[], bool cancelled) {
-    Array* set = Array::createWithCapacity(num > 0 ? num : 1);
-    for (int i = 0; i < num; ++i) {
-        auto it = m_touches.find(ids[i]);
-        if (it == m_touches.end()) continue;
-        Point p = toViewPoints(xs[i], ys[i]);
-        it->second->setTouchInfo(ids[i], p.x, p.y);
-        set->addObject(it->second); // the set keeps the touch for the dispatch
-        it->second->release();
-        m_touches.erase(it);
-    }
+    Array* set = updateKnownTouches(num, ids, xs, ys, true);
     if (set->count() == 0) return;
     TouchDispatcher* dispatcher = touchDispatcher();
     if (!dispatcher) return;

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Array;
 class EglContext;
 class Touch;
 
@@ -88,6 +89,7 @@ protected:
     Point toViewPoints(float x, float y) const;
     // End or cancel: the touches leave the active set after the dispatch.
     void finishTouches(int num, const int ids[], const float xs[], const float ys[], bool cancelled);
+    Array* updateKnownTouches(int num, const int ids[], const float xs[], const float ys[], bool forget);
 
     Size m_obScreenSize;
     Size m_obDesignResolutionSize;

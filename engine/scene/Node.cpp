@@ -32,14 +32,6 @@ float degreesToRadians(float degrees) {
     return degrees * static_cast<float>(M_PI) / 180.0f;
 }
 
-template <class T>
-void replaceRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
-
 } // namespace
 
 Node::Node() {

@@ -27,6 +27,7 @@
 
 using engine::Node;
 using engine::Point;
+using engine::replaceRetained;
 using engine::Size;
 
 const char lua_Sprite::className[] = "Sprite";
@@ -42,14 +43,6 @@ Lunar<lua_Sprite>::RegType lua_Sprite::methods[] = {
 };
 
 namespace {
-
-template <class T>
-void replaceRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
 
 uint8_t byteOf(double value) {
     return static_cast<uint8_t>(static_cast<int>(value) & 0xff);

@@ -3,8 +3,14 @@
 #include "src/battle/field/CRVBattleFieldServices.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVMapUnit.h"
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/lua_RVBattleField.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <lua.hpp>
 
 #include <string>
 #include <vector>
@@ -95,5 +101,35 @@ public:
     std::vector<std::string> sprites, plots;
     std::vector<bool> groupsCanUpdate, potionPauses;
 };
+
+// A script state that knows the battle field's class, and a scene on
+// stage (retained) for the field to live in.
+inline lua_State* newFieldState() {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_registerRVBattleField(L);
+    return L;
+}
+
+inline engine::Scene* enterScene() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    scene->onEnter();
+    return scene;
+}
+
+// Lets the field, the scene and the state go, and clears what a battle
+// leaves in the shared stores (notifications, the level settings).
+inline void closeFieldScene(lua_RVBattleField* field, engine::Scene* scene, lua_State* L) {
+    if (field) {
+        if (field->getParent()) field->removeFromParent();
+        field->release();
+    }
+    scene->onExit();
+    scene->release();
+    lua_close(L);
+    CRVNotificationCenter::purgeNotificationCenter();
+    CRVSpriteConfigManager::share()->remove(5);
+}
 
 } // namespace battle_test

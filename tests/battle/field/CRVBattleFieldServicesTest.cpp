@@ -51,12 +51,8 @@ class BattleFieldServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FileUtils::sharedFileUtils()->addSearchPath(fixture(""));
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        lua_registerRVBattleField(L);
-        m_pScene = engine::Scene::create();
-        m_pScene->retain();
-        m_pScene->onEnter();
+        L = newFieldState();
+        m_pScene = enterScene();
         m_pParallax = engine::ParallaxNode::create();
         m_pScene->addChild(m_pParallax);
         for (int j = 0; j < 3; ++j) {
@@ -74,15 +70,7 @@ protected:
         run("bf:_Lua_StartGame(1, 2, 1, '', 0, false)");
     }
     void TearDown() override {
-        if (m_pField) {
-            if (m_pField->getParent()) m_pField->removeFromParent();
-            m_pField->release();
-        }
-        m_pScene->onExit();
-        m_pScene->release();
-        lua_close(L);
-        CRVNotificationCenter::purgeNotificationCenter();
-        CRVSpriteConfigManager::share()->remove(5);
+        closeFieldScene(m_pField, m_pScene, L);
     }
     void run(const std::string& script) {
         ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);

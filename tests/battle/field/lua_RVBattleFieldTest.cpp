@@ -33,26 +33,14 @@ protected:
         CRVSpriteConfigManager::share()->load(
             R"({"g":{"Lane":{"fLaneWidth":0.5},"Stage":{"fRoleScale_Normal":1.25,"fRoleScale_Arena":0.9,"nDispatchLimit":12}}})", 2, 2);
         CRVRecord::share()->setRecordMode(CRVRecord::Off);
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        lua_registerRVBattleField(L);
-        m_pScene = engine::Scene::create();
-        m_pScene->retain();
-        m_pScene->onEnter();
+        L = newFieldState();
+        m_pScene = enterScene();
         m_pParent = engine::Node::create();
         m_pScene->addChild(m_pParent);
     }
     void TearDown() override {
-        if (m_pField) {
-            if (m_pField->getParent()) m_pField->removeFromParent();
-            m_pField->release();
-        }
-        m_pScene->onExit();
-        m_pScene->release();
-        lua_close(L);
-        CRVNotificationCenter::purgeNotificationCenter();
+        closeFieldScene(m_pField, m_pScene, L);
         CRVSpriteConfigManager::share()->remove(2);
-        CRVSpriteConfigManager::share()->remove(5);
         CRVRecord::share()->setRecordMode(CRVRecord::Off);
         lua_RVBattleField::m_fRoleScale = 1.1f;
     }
