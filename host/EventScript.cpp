@@ -30,9 +30,12 @@ bool parseLine(const std::string& line, long& frame, HostEvent& ev) {
         std::string key;
         ev.kind = HostEvent::Key;
         if (!(in >> key)) return false;
-        if (key == "back") ev.key = 0;
-        else if (key == "menu") ev.key = 1;
-        else return false;
+        if (key == "back")
+            ev.key = 0;
+        else if (key == "menu")
+            ev.key = 1;
+        else
+            return false;
     } else if (kind == "pause") {
         ev.kind = HostEvent::Pause;
     } else if (kind == "resume") {
@@ -84,7 +87,8 @@ const std::vector<HostEvent>& EventScript::eventsAt(long frame) const {
 
 std::size_t EventScript::size() const {
     std::size_t n = 0;
-    for (const auto& [frame, events] : m_byFrame) n += events.size();
+    for (const auto& [frame, events] : m_byFrame)
+        n += events.size();
     return n;
 }
 

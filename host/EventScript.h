@@ -13,7 +13,7 @@ struct HostEvent {
     int phase = 0; // touch: began 0, moved 1, ended 2, cancelled 3
     int id = 0;
     float x = 0, y = 0;
-    int key = 0;   // back 0, menu 1
+    int key = 0; // back 0, menu 1
 };
 
 // Input by frame number, read from lines such as

@@ -98,7 +98,8 @@ const char* hostUsage() {
            "  --data DIR               the shell's folders live here (default .vek2-data)\n"
            "  --size WxH               surface size in pixels (default 1366x768)\n"
            "  --dt SECONDS             virtual time per frame (default 1/60)\n"
-           "  --frames N               run N frames, then exit (default: until the game ends, at most 36000)\n"
+           "  --frames N               run N frames, then exit (default: until the game ends, at most "
+           "36000)\n"
            "  --events FILE            inject input by frame number\n"
            "  --screenshot FILE@FRAME  save that frame as a PNG (repeatable)\n";
 }

@@ -13,12 +13,12 @@ struct Screenshot {
 // The desktop host's command line.
 struct HostOptions {
     std::string dataDir = ".vek2-data";
-    std::string assetsDir;  // empty: the default package
+    std::string assetsDir; // empty: the default package
     int width = 1366;
     int height = 768;
     double dt = 1.0 / 60.0;
     std::string eventsFile;
-    long frames = -1;        // -1: until the game asks to exit
+    long frames = -1; // -1: until the game asks to exit
     std::vector<Screenshot> screenshots;
     bool help = false;
 };

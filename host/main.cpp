@@ -43,18 +43,28 @@ bool setUpFolders(const std::string& dataDir) {
 
 void inject(const host::HostEvent& ev) {
     switch (ev.kind) {
-    case host::HostEvent::Touch: vek2_touch(ev.phase, ev.id, ev.x, ev.y); break;
-    case host::HostEvent::Key: vek2_key(ev.key); break;
-    case host::HostEvent::Pause: vek2_pause(); break;
-    case host::HostEvent::Resume: vek2_resume(); break;
+    case host::HostEvent::Touch:
+        vek2_touch(ev.phase, ev.id, ev.x, ev.y);
+        break;
+    case host::HostEvent::Key:
+        vek2_key(ev.key);
+        break;
+    case host::HostEvent::Pause:
+        vek2_pause();
+        break;
+    case host::HostEvent::Resume:
+        vek2_resume();
+        break;
     }
 }
 
 void takeScreenshots(const host::HostOptions& options, long frame) {
     for (const host::Screenshot& shot : options.screenshots) {
         if (shot.frame != frame) continue;
-        if (vek2_saveFrame(shot.file.c_str())) std::fprintf(stderr, "vek2-host: saved %s\n", shot.file.c_str());
-        else std::fprintf(stderr, "vek2-host: could not save %s\n", shot.file.c_str());
+        if (vek2_saveFrame(shot.file.c_str()))
+            std::fprintf(stderr, "vek2-host: saved %s\n", shot.file.c_str());
+        else
+            std::fprintf(stderr, "vek2-host: could not save %s\n", shot.file.c_str());
     }
 }
 
@@ -84,7 +94,8 @@ int main(int argc, char** argv) {
 
     const long limit = options.frames >= 0 ? options.frames : host::kMaxFrames;
     for (long frame = 1; frame <= limit; ++frame) {
-        for (const host::HostEvent& ev : events.eventsAt(frame)) inject(ev);
+        for (const host::HostEvent& ev : events.eventsAt(frame))
+            inject(ev);
         vek2_advanceVirtualClock(options.dt);
         vek2_renderFrame();
         takeScreenshots(options, frame);

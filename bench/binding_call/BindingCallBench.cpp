@@ -30,17 +30,21 @@ public:
     double m_total = 0;
 };
 const char lua_Accumulator::className[] = "Accumulator";
-Lunar<lua_Accumulator>::RegType lua_Accumulator::methods[] = {{"add", &lua_Accumulator::add}, {nullptr, nullptr}};
+Lunar<lua_Accumulator>::RegType lua_Accumulator::methods[] = {{"add", &lua_Accumulator::add},
+                                                              {nullptr, nullptr}};
 
 lua_Accumulator* accumulatorOf(void* record) {
-    return static_cast<lua_Accumulator*>(static_cast<engine::Object*>(static_cast<engine::ScriptRecord*>(record)->object));
+    return static_cast<lua_Accumulator*>(
+        static_cast<engine::Object*>(static_cast<engine::ScriptRecord*>(record)->object));
 }
 
 int plainAdd(lua_State* L) {
     return accumulatorOf(luaL_checkudata(L, 1, lua_Accumulator::className))->addFrom(L, 2);
 }
 
-int uncheckedAdd(lua_State* L) { return accumulatorOf(lua_touserdata(L, 1))->addFrom(L, 2); }
+int uncheckedAdd(lua_State* L) {
+    return accumulatorOf(lua_touserdata(L, 1))->addFrom(L, 2);
+}
 
 constexpr int kCalls = 2000000;
 constexpr int kRounds = 15;

@@ -18,7 +18,9 @@ constexpr int kKeys = 40;
 constexpr int kQueries = 1 << 18;
 constexpr int kRounds = 15;
 
-std::string keyName(int k) { return "nKey" + std::to_string(k); }
+std::string keyName(int k) {
+    return "nKey" + std::to_string(k);
+}
 
 // Every item holds 40 keys: 28 integer keys, 8 level overrides (levels 2
 // to 5 of two of them) and 4 per-level increments.
@@ -26,11 +28,13 @@ constexpr int kPlainKeys = 28;
 
 std::vector<std::pair<std::string, int>> itemKeys(int item) {
     std::vector<std::pair<std::string, int>> keys;
-    for (int k = 0; k < kPlainKeys; ++k) keys.emplace_back(keyName(k), item + k);
+    for (int k = 0; k < kPlainKeys; ++k)
+        keys.emplace_back(keyName(k), item + k);
     for (int k = 0; k < 2; ++k)
         for (int level = 2; level <= 5; ++level)
             keys.emplace_back(keyName(k) + "_lv" + std::to_string(level), level * 100 + k);
-    for (int k = 2; k < 6; ++k) keys.emplace_back(keyName(k) + "_PLv", 3);
+    for (int k = 2; k < 6; ++k)
+        keys.emplace_back(keyName(k) + "_PLv", 3);
     return keys;
 }
 
@@ -56,8 +60,7 @@ struct Query {
     int level;
 };
 
-template <class F>
-double seconds(F&& run) {
+template <class F> double seconds(F&& run) {
     auto start = std::chrono::steady_clock::now();
     run();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -76,24 +79,28 @@ int main() {
     CRVSpriteConfig* set = store->getSpriteConfig(5);
 
     std::vector<std::string> keys;
-    for (int k = 0; k < kPlainKeys; ++k) keys.push_back(keyName(k));
+    for (int k = 0; k < kPlainKeys; ++k)
+        keys.push_back(keyName(k));
     std::vector<CRVSpriteConfigItem*> items;
     std::vector<std::unordered_map<std::string, int>> plain(kItems);
     for (int i = 0; i < kItems; ++i) {
         items.push_back(set->find("Unit" + std::to_string(i)));
-        for (const auto& [key, value] : itemKeys(i)) plain[i][key] = value;
+        for (const auto& [key, value] : itemKeys(i))
+            plain[i][key] = value;
     }
 
     std::mt19937 random(12345);
     std::vector<Query> queries(kQueries);
     for (Query& q : queries)
-        q = {static_cast<int>(random() % kItems), static_cast<int>(random() % kPlainKeys), static_cast<int>(random() % 5) + 1};
+        q = {static_cast<int>(random() % kItems), static_cast<int>(random() % kPlainKeys),
+             static_cast<int>(random() % 5) + 1};
 
     long long configSum = 0;
     long long plainSum = 0;
     auto runConfig = [&] {
         long long sum = 0;
-        for (const Query& q : queries) sum += items[q.item]->getInt(keys[q.key], q.level, 0);
+        for (const Query& q : queries)
+            sum += items[q.item]->getInt(keys[q.key], q.level, 0);
         configSum = sum;
     };
     auto runPlain = [&] {
@@ -114,10 +121,10 @@ int main() {
         plainTime = std::min(plainTime, seconds(runPlain));
     }
 
-    std::printf("config store: %d items of %d keys, %d levelled int lookups: %.2f ns each (checksum %lld)\n", kItems,
-                kKeys, kQueries, configTime * 1e9 / kQueries, configSum);
-    std::printf("plain unordered_map<std::string, int>: %.2f ns each (checksum %lld)\n", plainTime * 1e9 / kQueries,
-                plainSum);
+    std::printf("config store: %d items of %d keys, %d levelled int lookups: %.2f ns each (checksum %lld)\n",
+                kItems, kKeys, kQueries, configTime * 1e9 / kQueries, configSum);
+    std::printf("plain unordered_map<std::string, int>: %.2f ns each (checksum %lld)\n",
+                plainTime * 1e9 / kQueries, plainSum);
     CRVSpriteConfigManager::purge();
     std::printf("ratio config_lookup %.3f goal <= 2\n", configTime / plainTime);
     return 0;

@@ -22,14 +22,19 @@ namespace {
 constexpr size_t kPlainSize = 4u << 20;
 constexpr int kRounds = 9;
 
-void* sdkAlloc(void*, size_t size) { return std::malloc(size); }
-void sdkFree(void*, void* address) { std::free(address); }
+void* sdkAlloc(void*, size_t size) {
+    return std::malloc(size);
+}
+void sdkFree(void*, void* address) {
+    std::free(address);
+}
 ISzAlloc g_alloc = {sdkAlloc, sdkFree};
 
 // Text-like data: words from a small vocabulary with numbers between.
 std::vector<unsigned char> makePlain() {
-    static const char* words[] = {"<unit ", "name=\"", "soldier", "archer", "\" nLevel=\"", "fSpeed=\"", "\"/>\n",
-                                  "<item>", "</item>", "general", "cavalry", "spear", " "};
+    static const char* words[] = {"<unit ",    "name=\"", "soldier", "archer",  "\" nLevel=\"",
+                                  "fSpeed=\"", "\"/>\n",  "<item>",  "</item>", "general",
+                                  "cavalry",   "spear",   " "};
     std::mt19937 random(42);
     std::string text;
     text.reserve(kPlainSize + 64);
@@ -41,8 +46,7 @@ std::vector<unsigned char> makePlain() {
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-template <typename F>
-double seconds(F&& f) {
+template <typename F> double seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -58,7 +62,8 @@ int main() {
         return 1;
     }
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> container((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> container((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>());
     in.close();
     std::remove(path.c_str());
 
@@ -86,8 +91,9 @@ int main() {
         SizeT outLength = bare.size();
         SizeT inLength = payloadSize;
         ELzmaStatus status;
-        ok = ok && LzmaDec_DecodeToBuf(&decoder, bare.data(), &outLength, payload, &inLength, LZMA_FINISH_ANY,
-                                       &status) == SZ_OK &&
+        ok = ok &&
+             LzmaDec_DecodeToBuf(&decoder, bare.data(), &outLength, payload, &inLength, LZMA_FINISH_ANY,
+                                 &status) == SZ_OK &&
              outLength == plain.size();
         LzmaDec_Free(&decoder, &g_alloc);
     };
@@ -106,7 +112,8 @@ int main() {
         return 1;
     }
     const double mib = static_cast<double>(plain.size()) / (1 << 20);
-    std::printf("container of %.1f MiB (payload %zu bytes): %.1f MiB/s\n", mib, payloadSize, mib / containerTime);
+    std::printf("container of %.1f MiB (payload %zu bytes): %.1f MiB/s\n", mib, payloadSize,
+                mib / containerTime);
     std::printf("bare LzmaDec_DecodeToBuf: %.1f MiB/s\n", mib / bareTime);
     std::printf("ratio container_decode %.3f goal >= 0.95\n", bareTime / containerTime);
     return 0;

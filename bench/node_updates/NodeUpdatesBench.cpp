@@ -67,13 +67,15 @@ double secondsOf(void (*loop)(Fixture&), Fixture& f) {
 
 void managedLoop(Fixture&) {
     engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
-    for (int s = 0; s < kSteps; ++s) scheduler->update(kDt);
+    for (int s = 0; s < kSteps; ++s)
+        scheduler->update(kDt);
 }
 
 // For information: the action manager's share of the managed loop.
 void actionsOnlyLoop(Fixture&) {
     engine::ActionManager* manager = engine::Director::sharedDirector()->getActionManager();
-    for (int s = 0; s < kSteps; ++s) manager->update(kDt);
+    for (int s = 0; s < kSteps; ++s)
+        manager->update(kDt);
 }
 
 void plainActionsLoop(Fixture& f) {
@@ -110,7 +112,8 @@ int main() {
         plainActions = std::min(plainActions, secondsOf(plainActionsLoop, f));
     }
     unsigned ticks = 0;
-    for (TickingNode* node : f.nodes) ticks += node->m_ticks;
+    for (TickingNode* node : f.nodes)
+        ticks += node->m_ticks;
     const double perStep = 1e9 / (static_cast<double>(kNodes) * kSteps);
     std::printf("nodes %d steps %d (best of %d), %u updates\n", kNodes, kSteps, kRounds, ticks);
     std::printf("managed_ns_per_node_step %.2f\n", managed * perStep);

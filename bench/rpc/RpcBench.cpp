@@ -180,7 +180,8 @@ int main() {
     }
     const double bare = seconds(start);
     std::printf("framed, compressed and checked: %.0f ns per message\n", encode / kEncodes * 1e9);
-    std::printf("bare serialisation and snappy: %.0f ns per message (%zu)\n", bare / kEncodes * 1e9, sink % 10);
+    std::printf("bare serialisation and snappy: %.0f ns per message (%zu)\n", bare / kEncodes * 1e9,
+                sink % 10);
     std::printf("ratio rpc_roundtrip %.3f goal <= 1.3\n", rpc / plain);
     std::printf("ratio rpc_encode %.3f goal <= 1.3\n", encode / bare);
     return 0;

@@ -16,18 +16,16 @@ namespace {
 constexpr int kCallsPerRound = 100000;
 constexpr int kRounds = 31;
 
-const char* kScript =
-    "KDebug = { SystemErrorLog = function(e) print('error: ' .. tostring(e)) end }\n"
-    "local hp = { 100, 80, 60 }\n"
-    "function onUnitHit(index, damage)\n"
-    "  local left = hp[index] - damage\n"
-    "  if left < 0 then left = 100 end\n"
-    "  hp[index] = left\n"
-    "  return left\n"
-    "end\n";
+const char* kScript = "KDebug = { SystemErrorLog = function(e) print('error: ' .. tostring(e)) end }\n"
+                      "local hp = { 100, 80, 60 }\n"
+                      "function onUnitHit(index, damage)\n"
+                      "  local left = hp[index] - damage\n"
+                      "  if left < 0 then left = 100 end\n"
+                      "  hp[index] = left\n"
+                      "  return left\n"
+                      "end\n";
 
-template <class Call>
-double timeRound(lua_State* L, Call call) {
+template <class Call> double timeRound(lua_State* L, Call call) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCallsPerRound; ++i) {
         lua_getglobal(L, "onUnitHit");

@@ -74,7 +74,8 @@ double plainFrames(Texture2D* texture, int firstFrame) {
     std::vector<GLushort> indices(kSprites * 6);
     for (int i = 0; i < kSprites; ++i) {
         const GLushort v = static_cast<GLushort>(i * 4);
-        const GLushort idx[6] = {v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 2), GLushort(v + 1), GLushort(v + 3)};
+        const GLushort idx[6] = {
+            v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 2), GLushort(v + 1), GLushort(v + 3)};
         std::copy(idx, idx + 6, &indices[i * 6]);
     }
     GLuint buffers[2];

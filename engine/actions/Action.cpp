@@ -9,14 +9,18 @@ Object* Action::copyWithZone(CopyZone* zone) {
     return copy;
 }
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::startWithTarget(Node* target) {
     m_pOriginalTarget = target;
     m_pTarget = target;
 }
 
-void Action::stop() { m_pTarget = nullptr; }
+void Action::stop() {
+    m_pTarget = nullptr;
+}
 
 void Action::step(float) {}
 

@@ -46,8 +46,7 @@ protected:
 // The object a copy is made into: the zone's object when the caller gave one
 // (it must be a T), else a new T. `local` receives the zone to hand to the
 // base class's copyWithZone.
-template <class T>
-T* copyTargetFromZone(CopyZone* zone, CopyZone& local) {
+template <class T> T* copyTargetFromZone(CopyZone* zone, CopyZone& local) {
     if (zone && zone->object) {
         if (T* into = dynamic_cast<T*>(zone->object)) {
             local.object = into;
@@ -60,8 +59,7 @@ T* copyTargetFromZone(CopyZone* zone, CopyZone& local) {
 }
 
 // A copy of an action, owned by the caller (count 1, not autoreleased).
-template <class T>
-T* copyAction(T* action) {
+template <class T> T* copyAction(T* action) {
     if (!action) return nullptr;
     Object* copy = action->copyWithZone(nullptr);
     T* typed = dynamic_cast<T*>(copy);

@@ -38,7 +38,9 @@ void ActionManager::ActionList::removeNulls() {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::TargetEntry* ActionManager::newEntry() {
     if (!m_freeEntries.empty()) {
@@ -125,8 +127,10 @@ void ActionManager::tidy(TargetEntry* entry) {
 void ActionManager::dropDeadEntries() {
     std::size_t kept = 0;
     for (TargetEntry* entry : m_entries) {
-        if (entry->target) m_entries[kept++] = entry;
-        else recycleEntry(entry);
+        if (entry->target)
+            m_entries[kept++] = entry;
+        else
+            recycleEntry(entry);
     }
     m_entries.resize(kept);
     m_nDeadEntries = 0;
@@ -172,7 +176,8 @@ void ActionManager::removeAllActions() {
     for (TargetEntry* entry : m_entries) {
         if (entry->target) targets.push_back(entry->target);
     }
-    for (Node* target : targets) removeAllActionsFromTarget(target);
+    for (Node* target : targets)
+        removeAllActionsFromTarget(target);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -189,7 +194,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     }
     m_bHasHoles = true;
     tidy(entry);
-    for (Action* action : removed) releaseLater(action);
+    for (Action* action : removed)
+        releaseLater(action);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -266,7 +272,8 @@ std::vector<Node*> ActionManager::pauseAllRunningActions() {
 }
 
 void ActionManager::resumeTargets(const std::vector<Node*>& targets) {
-    for (Node* target : targets) resumeTarget(target);
+    for (Node* target : targets)
+        resumeTarget(target);
 }
 
 inline void ActionManager::prefetchEntry(const TargetEntry* entry) {
@@ -316,13 +323,15 @@ void ActionManager::update(float dt) {
         if (!entry->paused) stepEntry(entry, dt);
     }
     m_bUpdating = false;
-    for (TargetEntry* entry : m_addedTo) entry->firstAdded = kNoneAdded;
+    for (TargetEntry* entry : m_addedTo)
+        entry->firstAdded = kNoneAdded;
     m_addedTo.clear();
     tidyAll();
     if (!m_removedDuringUpdate.empty()) {
         std::vector<Action*> removed;
         removed.swap(m_removedDuringUpdate);
-        for (Action* action : removed) action->release();
+        for (Action* action : removed)
+            action->release();
     }
 }
 

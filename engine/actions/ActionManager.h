@@ -89,8 +89,8 @@ private:
 
     // One cache line per target.
     struct alignas(64) TargetEntry {
-        ActionList actions;     // retained; null slots were removed during an update
-        Node* target = nullptr; // retained
+        ActionList actions;               // retained; null slots were removed during an update
+        Node* target = nullptr;           // retained
         uint32_t firstAdded = kNoneAdded; // first action added during the current update
         bool paused = false;
     };

@@ -50,6 +50,8 @@ BezierConfig BezierBy::reversed(const BezierConfig& c) {
     return r;
 }
 
-FiniteTimeAction* BezierBy::reverse() { return BezierBy::create(m_fDuration, reversed(m_config)); }
+FiniteTimeAction* BezierBy::reverse() {
+    return BezierBy::create(m_fDuration, reversed(m_config));
+}
 
 } // namespace engine

@@ -32,6 +32,8 @@ void BezierTo::startWithTarget(Node* target) {
     m_config.endPosition = m_toConfig.endPosition - m_startPosition;
 }
 
-FiniteTimeAction* BezierTo::reverse() { return BezierBy::create(m_fDuration, reversed(m_config)); }
+FiniteTimeAction* BezierTo::reverse() {
+    return BezierBy::create(m_fDuration, reversed(m_config));
+}
 
 } // namespace engine

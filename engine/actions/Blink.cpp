@@ -44,6 +44,8 @@ void Blink::update(float t) {
     m_pTarget->setVisible(phase > slice / 2);
 }
 
-FiniteTimeAction* Blink::reverse() { return Blink::create(m_fDuration, m_nTimes); }
+FiniteTimeAction* Blink::reverse() {
+    return Blink::create(m_fDuration, m_nTimes);
+}
 
 } // namespace engine

@@ -47,7 +47,9 @@ Object* CallFunc::copyWithZone(CopyZone* zone) {
     return copy;
 }
 
-void CallFunc::update(float) { execute(); }
+void CallFunc::update(float) {
+    execute();
+}
 
 void CallFunc::execute() {
     if (m_pSelectorTarget && m_pCallFunc) {

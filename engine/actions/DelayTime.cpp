@@ -18,6 +18,8 @@ Object* DelayTime::copyWithZone(CopyZone* zone) {
 
 void DelayTime::update(float) {}
 
-FiniteTimeAction* DelayTime::reverse() { return DelayTime::create(m_fDuration); }
+FiniteTimeAction* DelayTime::reverse() {
+    return DelayTime::create(m_fDuration);
+}
 
 } // namespace engine

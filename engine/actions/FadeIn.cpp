@@ -24,6 +24,8 @@ void FadeIn::update(float t) {
     if (auto* colored = dynamic_cast<ColorNode*>(m_pTarget)) colored->setOpacity(lerpByte(0, 255, t));
 }
 
-FiniteTimeAction* FadeIn::reverse() { return FadeOut::create(m_fDuration); }
+FiniteTimeAction* FadeIn::reverse() {
+    return FadeOut::create(m_fDuration);
+}
 
 } // namespace engine

@@ -24,6 +24,8 @@ void FadeOut::update(float t) {
     if (auto* colored = dynamic_cast<ColorNode*>(m_pTarget)) colored->setOpacity(lerpByte(255, -255, t));
 }
 
-FiniteTimeAction* FadeOut::reverse() { return FadeIn::create(m_fDuration); }
+FiniteTimeAction* FadeOut::reverse() {
+    return FadeIn::create(m_fDuration);
+}
 
 } // namespace engine

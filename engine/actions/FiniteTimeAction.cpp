@@ -10,6 +10,8 @@ Object* FiniteTimeAction::copyWithZone(CopyZone* zone) {
     return copy;
 }
 
-FiniteTimeAction* FiniteTimeAction::reverse() { return nullptr; }
+FiniteTimeAction* FiniteTimeAction::reverse() {
+    return nullptr;
+}
 
 } // namespace engine

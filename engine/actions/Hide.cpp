@@ -22,6 +22,8 @@ void Hide::update(float) {
     if (m_pTarget) m_pTarget->setVisible(false);
 }
 
-FiniteTimeAction* Hide::reverse() { return Show::create(); }
+FiniteTimeAction* Hide::reverse() {
+    return Show::create();
+}
 
 } // namespace engine

@@ -9,9 +9,13 @@ Object* InstantAction::copyWithZone(CopyZone* zone) {
     return local.object;
 }
 
-bool InstantAction::isDone() const { return true; }
+bool InstantAction::isDone() const {
+    return true;
+}
 
-void InstantAction::step(float) { update(1); }
+void InstantAction::step(float) {
+    update(1);
+}
 
 FiniteTimeAction* InstantAction::reverse() {
     FiniteTimeAction* copy = copyAction<FiniteTimeAction>(this);

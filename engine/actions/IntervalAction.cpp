@@ -27,7 +27,9 @@ Object* IntervalAction::copyWithZone(CopyZone* zone) {
     return copy;
 }
 
-bool IntervalAction::isDone() const { return hasRunItsCourse(); }
+bool IntervalAction::isDone() const {
+    return hasRunItsCourse();
+}
 
 void IntervalAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -62,10 +64,14 @@ bool IntervalAction::keepsOwnDoneTest() const {
 #endif
 }
 
-FiniteTimeAction* IntervalAction::reverse() { return nullptr; }
+FiniteTimeAction* IntervalAction::reverse() {
+    return nullptr;
+}
 
 void IntervalAction::setAmplitudeRate(float) {}
 
-float IntervalAction::getAmplitudeRate() { return 0; }
+float IntervalAction::getAmplitudeRate() {
+    return 0;
+}
 
 } // namespace engine

@@ -45,6 +45,8 @@ void JumpBy::update(float t) {
     m_pTarget->setPosition(m_startPosition.x + m_delta.x * t, m_startPosition.y + m_delta.y * t + lift);
 }
 
-FiniteTimeAction* JumpBy::reverse() { return JumpBy::create(m_fDuration, -m_delta, m_height, m_nJumps); }
+FiniteTimeAction* JumpBy::reverse() {
+    return JumpBy::create(m_fDuration, -m_delta, m_height, m_nJumps);
+}
 
 } // namespace engine

@@ -30,6 +30,8 @@ void JumpTo::startWithTarget(Node* target) {
     m_delta = m_endPosition - m_startPosition;
 }
 
-FiniteTimeAction* JumpTo::reverse() { return JumpBy::create(m_fDuration, -m_delta, m_height, m_nJumps); }
+FiniteTimeAction* JumpTo::reverse() {
+    return JumpBy::create(m_fDuration, -m_delta, m_height, m_nJumps);
+}
 
 } // namespace engine

@@ -34,6 +34,8 @@ void MoveBy::update(float t) {
     if (m_pTarget) m_pTarget->setPosition(m_startPosition + m_positionDelta * t);
 }
 
-FiniteTimeAction* MoveBy::reverse() { return MoveBy::create(m_fDuration, -m_positionDelta); }
+FiniteTimeAction* MoveBy::reverse() {
+    return MoveBy::create(m_fDuration, -m_positionDelta);
+}
 
 } // namespace engine

@@ -30,6 +30,8 @@ void MoveTo::startWithTarget(Node* target) {
     m_positionDelta = m_endPosition - m_startPosition;
 }
 
-FiniteTimeAction* MoveTo::reverse() { return MoveTo::create(m_fDuration, m_startPosition); }
+FiniteTimeAction* MoveTo::reverse() {
+    return MoveTo::create(m_fDuration, m_startPosition);
+}
 
 } // namespace engine

@@ -64,7 +64,8 @@ void Repeat::update(float t) {
     if (!m_pInnerAction || m_uTimes == 0) return;
     const float progress = t * static_cast<float>(m_uTimes);
     unsigned reached = m_uTimes;
-    if (t < 1) reached = progress <= 0 ? 0 : std::min(static_cast<unsigned>(std::floor(progress)), m_uTimes - 1);
+    if (t < 1)
+        reached = progress <= 0 ? 0 : std::min(static_cast<unsigned>(std::floor(progress)), m_uTimes - 1);
 
     while (m_uTotal < reached) {
         if (!m_bInnerRunning) m_pInnerAction->startWithTarget(m_pTarget);

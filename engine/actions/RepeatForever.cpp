@@ -78,7 +78,9 @@ void RepeatForever::step(float dt) {
     }
 }
 
-bool RepeatForever::isDone() const { return false; }
+bool RepeatForever::isDone() const {
+    return false;
+}
 
 FiniteTimeAction* RepeatForever::reverse() {
     auto* inner = m_pInnerAction ? dynamic_cast<IntervalAction*>(m_pInnerAction->reverse()) : nullptr;

@@ -34,6 +34,8 @@ void RotateBy::update(float t) {
     if (m_pTarget) m_pTarget->setRotation(m_fStartAngle + m_fAngle * t);
 }
 
-FiniteTimeAction* RotateBy::reverse() { return RotateBy::create(m_fDuration, -m_fAngle); }
+FiniteTimeAction* RotateBy::reverse() {
+    return RotateBy::create(m_fDuration, -m_fAngle);
+}
 
 } // namespace engine

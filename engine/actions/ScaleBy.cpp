@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleBy();
@@ -27,6 +29,8 @@ void ScaleBy::startWithTarget(Node* target) {
     m_fDeltaY = m_fStartScaleY * m_fEndScaleY - m_fStartScaleY;
 }
 
-FiniteTimeAction* ScaleBy::reverse() { return ScaleBy::create(m_fDuration, 1 / m_fEndScaleX, 1 / m_fEndScaleY); }
+FiniteTimeAction* ScaleBy::reverse() {
+    return ScaleBy::create(m_fDuration, 1 / m_fEndScaleX, 1 / m_fEndScaleY);
+}
 
 } // namespace engine

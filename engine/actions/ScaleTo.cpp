@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
@@ -13,7 +15,9 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return action;
 }
 
-bool ScaleTo::initWithDuration(float duration, float scale) { return initWithDuration(duration, scale, scale); }
+bool ScaleTo::initWithDuration(float duration, float scale) {
+    return initWithDuration(duration, scale, scale);
+}
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
     IntervalAction::initWithDuration(duration);

@@ -22,8 +22,8 @@ public:
 private:
     void finishPart(int index, bool started);
 
-    float m_split = 0;      // progress at which the second part begins
-    int m_last = -1;        // the part running, -1 before the first update
+    float m_split = 0;         // progress at which the second part begins
+    int m_last = -1;           // the part running, -1 before the first update
     bool m_bLastEnded = false; // the running part has had progress 1
 };
 

@@ -22,6 +22,8 @@ void Show::update(float) {
     if (m_pTarget) m_pTarget->setVisible(true);
 }
 
-FiniteTimeAction* Show::reverse() { return Hide::create(); }
+FiniteTimeAction* Show::reverse() {
+    return Hide::create();
+}
 
 } // namespace engine

@@ -29,6 +29,8 @@ void SkewBy::startWithTarget(Node* target) {
     m_fEndSkewY = m_fStartSkewY + m_fDeltaY;
 }
 
-FiniteTimeAction* SkewBy::reverse() { return SkewBy::create(m_fDuration, -m_fSkewX, -m_fSkewY); }
+FiniteTimeAction* SkewBy::reverse() {
+    return SkewBy::create(m_fDuration, -m_fSkewX, -m_fSkewY);
+}
 
 } // namespace engine

@@ -64,7 +64,9 @@ void Speed::step(float dt) {
     m_pInnerAction->step(scaled);
 }
 
-bool Speed::isDone() const { return !m_pInnerAction || m_pInnerAction->isDone(); }
+bool Speed::isDone() const {
+    return !m_pInnerAction || m_pInnerAction->isDone();
+}
 
 Speed* Speed::reverse() {
     auto* inner = m_pInnerAction ? dynamic_cast<IntervalAction*>(m_pInnerAction->reverse()) : nullptr;

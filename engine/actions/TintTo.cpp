@@ -37,7 +37,8 @@ void TintTo::update(float t) {
     auto channel = [t](uint8_t from, uint8_t to) {
         return lerpByte(from, static_cast<float>(to) - static_cast<float>(from), t);
     };
-    colored->setColor(Color3B{channel(m_from.r, m_to.r), channel(m_from.g, m_to.g), channel(m_from.b, m_to.b)});
+    colored->setColor(
+        Color3B{channel(m_from.r, m_to.r), channel(m_from.g, m_to.g), channel(m_from.b, m_to.b)});
 }
 
 } // namespace engine

@@ -21,6 +21,8 @@ void ToggleVisibility::update(float) {
     if (m_pTarget) m_pTarget->setVisible(!m_pTarget->isVisible());
 }
 
-FiniteTimeAction* ToggleVisibility::reverse() { return ToggleVisibility::create(); }
+FiniteTimeAction* ToggleVisibility::reverse() {
+    return ToggleVisibility::create();
+}
 
 } // namespace engine

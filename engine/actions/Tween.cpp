@@ -9,9 +9,13 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 }
 
-float rateIn(float t, float rate) { return std::pow(t, rate); }
+float rateIn(float t, float rate) {
+    return std::pow(t, rate);
+}
 
-float rateOut(float t, float rate) { return std::pow(t, 1 / rate); }
+float rateOut(float t, float rate) {
+    return std::pow(t, 1 / rate);
+}
 
 float rateInOut(float t, float rate) {
     t *= 2;
@@ -19,9 +23,13 @@ float rateInOut(float t, float rate) {
     return 1.0f - 0.5f * std::pow(2 - t, rate);
 }
 
-float exponentialIn(float t) { return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }
+float exponentialIn(float t) {
+    return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+}
 
-float exponentialOut(float t) { return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }
+float exponentialOut(float t) {
+    return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+}
 
 float exponentialInOut(float t) {
     if (t <= 0) return 0;
@@ -31,11 +39,17 @@ float exponentialInOut(float t) {
     return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
 }
 
-float sineIn(float t) { return 1 - std::cos(t * kPi / 2); }
+float sineIn(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
 
-float sineOut(float t) { return std::sin(t * kPi / 2); }
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
 
-float sineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1); }
+float sineInOut(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
 
 float backIn(float t) {
     const float s = kBackOvershoot;
@@ -91,9 +105,13 @@ float bounceTime(float t) {
     return 7.5625f * t * t + 0.984375f;
 }
 
-float bounceIn(float t) { return 1 - bounceTime(1 - t); }
+float bounceIn(float t) {
+    return 1 - bounceTime(1 - t);
+}
 
-float bounceOut(float t) { return bounceTime(t); }
+float bounceOut(float t) {
+    return bounceTime(t);
+}
 
 float bounceInOut(float t) {
     if (t < 0.5f) return (1 - bounceTime(1 - t * 2)) * 0.5f;

@@ -8,9 +8,9 @@ namespace engine::tween {
 inline constexpr float kBackOvershoot = 1.70158f;
 inline constexpr float kElasticPeriod = 0.3f;
 
-float rateIn(float t, float rate);     // t^rate
-float rateOut(float t, float rate);    // t^(1/rate)
-float rateInOut(float t, float rate);  // rateIn on the first half, mirrored on the second
+float rateIn(float t, float rate);    // t^rate
+float rateOut(float t, float rate);   // t^(1/rate)
+float rateInOut(float t, float rate); // rateIn on the first half, mirrored on the second
 
 float exponentialIn(float t);
 float exponentialOut(float t);

@@ -13,8 +13,7 @@ namespace engine {
 // retains, built from a list by left-nesting ((a, b), c), copied part by
 // part. `Derived` provides initWithTwoActions(one, two), which computes
 // the duration and hands the parts to setParts.
-template <class Derived>
-class TwoActionComposite : public IntervalAction {
+template <class Derived> class TwoActionComposite : public IntervalAction {
 public:
     ~TwoActionComposite() override {
         for (FiniteTimeAction* action : m_pActions) {

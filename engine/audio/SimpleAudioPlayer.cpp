@@ -62,7 +62,9 @@ Effect* findEffect(unsigned id) {
     return it == state().effects.end() ? nullptr : &it->second;
 }
 
-bool empty(const char* path) { return !path || !*path; }
+bool empty(const char* path) {
+    return !path || !*path;
+}
 
 } // namespace
 
@@ -78,7 +80,9 @@ void SimpleAudioPlayer::end() {
     state() = PlayerState{};
 }
 
-void SimpleAudioPlayer::setBackend(AudioBackend* backend) { g_backend = backend; }
+void SimpleAudioPlayer::setBackend(AudioBackend* backend) {
+    g_backend = backend;
+}
 
 AudioBackend* SimpleAudioPlayer::backend() {
     static SilentAudioBackend silent;
@@ -125,18 +129,28 @@ void SimpleAudioPlayer::rewindBackgroundMusic() {
     backend()->rewindMusic();
 }
 
-bool SimpleAudioPlayer::willPlayBackgroundMusic() const { return state().musicState != MusicState::None; }
-bool SimpleAudioPlayer::isBackgroundMusicPlaying() const { return state().musicState == MusicState::Playing; }
-const std::string& SimpleAudioPlayer::getBackgroundMusic() const { return state().music; }
+bool SimpleAudioPlayer::willPlayBackgroundMusic() const {
+    return state().musicState != MusicState::None;
+}
+bool SimpleAudioPlayer::isBackgroundMusicPlaying() const {
+    return state().musicState == MusicState::Playing;
+}
+const std::string& SimpleAudioPlayer::getBackgroundMusic() const {
+    return state().music;
+}
 
-float SimpleAudioPlayer::getBackgroundMusicVolume() const { return state().musicVolume; }
+float SimpleAudioPlayer::getBackgroundMusicVolume() const {
+    return state().musicVolume;
+}
 
 void SimpleAudioPlayer::setBackgroundMusicVolume(float volume) {
     state().musicVolume = clampVolume(volume);
     backend()->setMusicVolume(state().musicVolume);
 }
 
-float SimpleAudioPlayer::getEffectsVolume() const { return state().effectsVolume; }
+float SimpleAudioPlayer::getEffectsVolume() const {
+    return state().effectsVolume;
+}
 
 void SimpleAudioPlayer::setEffectsVolume(float volume) {
     state().effectsVolume = clampVolume(volume);
@@ -162,8 +176,10 @@ void SimpleAudioPlayer::pauseEffect(unsigned id) {
 void SimpleAudioPlayer::pauseAllEffects() {
     pruneDone();
     std::vector<unsigned> ids;
-    for (const auto& entry : state().effects) ids.push_back(entry.first);
-    for (unsigned id : ids) pauseEffect(id);
+    for (const auto& entry : state().effects)
+        ids.push_back(entry.first);
+    for (unsigned id : ids)
+        pauseEffect(id);
 }
 
 void SimpleAudioPlayer::resumeEffect(unsigned id) {
@@ -176,8 +192,10 @@ void SimpleAudioPlayer::resumeEffect(unsigned id) {
 void SimpleAudioPlayer::resumeAllEffects() {
     pruneDone();
     std::vector<unsigned> ids;
-    for (const auto& entry : state().effects) ids.push_back(entry.first);
-    for (unsigned id : ids) resumeEffect(id);
+    for (const auto& entry : state().effects)
+        ids.push_back(entry.first);
+    for (unsigned id : ids)
+        resumeEffect(id);
 }
 
 void SimpleAudioPlayer::stopEffect(unsigned id) {
@@ -189,8 +207,10 @@ void SimpleAudioPlayer::stopEffect(unsigned id) {
 void SimpleAudioPlayer::stopAllEffects() {
     pruneDone();
     std::vector<unsigned> ids;
-    for (const auto& entry : state().effects) ids.push_back(entry.first);
-    for (unsigned id : ids) stopEffect(id);
+    for (const auto& entry : state().effects)
+        ids.push_back(entry.first);
+    for (unsigned id : ids)
+        stopEffect(id);
 }
 
 void SimpleAudioPlayer::preloadEffect(const char* path) {
@@ -207,7 +227,8 @@ void SimpleAudioPlayer::unloadEffect(const char* path) {
 void SimpleAudioPlayer::unloadAllEffects() {
     const std::set<std::string> paths = std::move(state().preloadedEffects);
     state().preloadedEffects.clear();
-    for (const std::string& path : paths) backend()->unloadEffect(path);
+    for (const std::string& path : paths)
+        backend()->unloadEffect(path);
 }
 
 SimpleAudioPlayer::EffectState SimpleAudioPlayer::getEffectState(unsigned id) const {

@@ -67,12 +67,14 @@ void Array::addObjectsFromArray(const Array* other) {
     if (!other || other == this) {
         if (other == this) {
             std::vector<Object*> copy = m_data;
-            for (Object* o : copy) addObject(o);
+            for (Object* o : copy)
+                addObject(o);
         }
         return;
     }
     m_data.reserve(m_data.size() + other->m_data.size());
-    for (Object* o : other->m_data) addObject(o);
+    for (Object* o : other->m_data)
+        addObject(o);
 }
 
 void Array::insertObject(Object* object, unsigned index) {
@@ -133,20 +135,24 @@ void Array::removeObjectsInArray(const Array* other) {
     if (!other) return;
     // Keep the objects alive until every occurrence is gone (other may be this).
     std::vector<Object*> doomed = other->m_data;
-    for (Object* o : doomed) o->retain();
+    for (Object* o : doomed)
+        o->retain();
     for (Object* o : doomed) {
         auto occurrences = std::count(m_data.begin(), m_data.end(), o);
         m_data.erase(std::remove(m_data.begin(), m_data.end(), o), m_data.end());
-        for (; occurrences > 0; --occurrences) o->release();
+        for (; occurrences > 0; --occurrences)
+            o->release();
     }
-    for (Object* o : doomed) o->release();
+    for (Object* o : doomed)
+        o->release();
 }
 
 void Array::removeAllObjects() {
     std::vector<Object*> old;
     old.swap(m_data);
     m_data.reserve(old.capacity());
-    for (Object* o : old) o->release();
+    for (Object* o : old)
+        o->release();
 }
 
 void Array::fastRemoveObjectAtIndex(unsigned index) {

@@ -63,8 +63,7 @@ public:
     bool isEqual(const Object* other) const override;
 
     // f(Object*) returning void, or bool where true stops the walk.
-    template <class F>
-    void forEach(F&& f) const {
+    template <class F> void forEach(F&& f) const {
         const std::size_t length = m_data.size();
         Object* const* storage = m_data.data();
         for (std::size_t i = 0; i < length; ++i) {

@@ -25,4 +25,5 @@ void engineAssert(bool condition, const char* message, const char* file, const c
 
 } // namespace engine
 
-#define ENGINE_ASSERT(cond, msg) ::engine::engineAssert(static_cast<bool>(cond), (msg), __FILE__, __func__, __LINE__)
+#define ENGINE_ASSERT(cond, msg)                                                                             \
+    ::engine::engineAssert(static_cast<bool>(cond), (msg), __FILE__, __func__, __LINE__)

@@ -10,7 +10,9 @@ namespace {
 thread_local PoolManager* t_poolManager = nullptr;
 }
 
-AutoreleasePool::~AutoreleasePool() { clear(); }
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+}
 
 void AutoreleasePool::addObject(Object* object) {
     m_objects.push_back(object);
@@ -43,11 +45,14 @@ void AutoreleasePool::clear() {
     m_draining = nullptr;
 }
 
-PoolManager::PoolManager() { push(); }
+PoolManager::PoolManager() {
+    push();
+}
 
 PoolManager::~PoolManager() {
     finalize();
-    for (AutoreleasePool* pool : m_pools) delete pool;
+    for (AutoreleasePool* pool : m_pools)
+        delete pool;
     m_pools.clear();
 }
 
@@ -56,7 +61,9 @@ PoolManager* PoolManager::sharedPoolManager() {
     return t_poolManager;
 }
 
-PoolManager* PoolManager::existingForThisThread() { return t_poolManager; }
+PoolManager* PoolManager::existingForThisThread() {
+    return t_poolManager;
+}
 
 void PoolManager::purgePoolManager() {
     PoolManager* manager = t_poolManager;
@@ -65,7 +72,9 @@ void PoolManager::purgePoolManager() {
     t_poolManager = nullptr;
 }
 
-void PoolManager::push() { m_pools.push_back(new AutoreleasePool()); }
+void PoolManager::push() {
+    m_pools.push_back(new AutoreleasePool());
+}
 
 void PoolManager::pop() {
     if (m_pools.empty()) return;
@@ -78,13 +87,17 @@ void PoolManager::pop() {
 }
 
 void PoolManager::finalize() {
-    for (auto it = m_pools.rbegin(); it != m_pools.rend(); ++it) (*it)->clear();
+    for (auto it = m_pools.rbegin(); it != m_pools.rend(); ++it)
+        (*it)->clear();
 }
 
-void PoolManager::addObject(Object* object) { getCurPool()->addObject(object); }
+void PoolManager::addObject(Object* object) {
+    getCurPool()->addObject(object);
+}
 
 void PoolManager::removeObject(Object* object) {
-    for (AutoreleasePool* pool : m_pools) pool->removeObject(object);
+    for (AutoreleasePool* pool : m_pools)
+        pool->removeObject(object);
 }
 
 AutoreleasePool* PoolManager::getCurPool() {
@@ -92,14 +105,17 @@ AutoreleasePool* PoolManager::getCurPool() {
     return m_pools.back();
 }
 
-ThreadAutoreleasePool::ThreadAutoreleasePool() : m_bOwnsManager(PoolManager::existingForThisThread() == nullptr) {
+ThreadAutoreleasePool::ThreadAutoreleasePool()
+    : m_bOwnsManager(PoolManager::existingForThisThread() == nullptr) {
     PoolManager::sharedPoolManager()->push();
 }
 
 ThreadAutoreleasePool::~ThreadAutoreleasePool() {
     PoolManager* manager = PoolManager::sharedPoolManager();
-    if (manager->depth() > 1) manager->pop();
-    else manager->getCurPool()->clear();
+    if (manager->depth() > 1)
+        manager->pop();
+    else
+        manager->getCurPool()->clear();
     // A scope that brought the thread's pools up (a worker thread's outermost
     // one) takes them down again, so that no thread leaves them behind.
     if (m_bOwnsManager) PoolManager::purgePoolManager();

@@ -10,9 +10,13 @@ SystemClock g_systemClock;
 Clock* g_current = nullptr;
 } // namespace
 
-Clock* Clock::current() { return g_current ? g_current : &g_systemClock; }
+Clock* Clock::current() {
+    return g_current ? g_current : &g_systemClock;
+}
 
-void Clock::setCurrent(Clock* clock) { g_current = clock; }
+void Clock::setCurrent(Clock* clock) {
+    g_current = clock;
+}
 
 double SystemClock::now() const {
     using namespace std::chrono;

@@ -20,7 +20,8 @@ struct Color4F {
     float r = 0, g = 0, b = 0, a = 0;
     constexpr Color4F() = default;
     constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr explicit Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
+    constexpr explicit Color4F(const Color4B& c)
+        : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
     constexpr bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
@@ -43,8 +44,12 @@ inline constexpr BlendFunc kBlendAlphaNonPremultiplied{kGL_SRC_ALPHA, kGL_ONE_MI
 inline constexpr BlendFunc kBlendAdditive{kGL_SRC_ALPHA, kGL_ONE};
 
 // Vertex layouts shared by sprites, atlases and drawn nodes.
-struct Vertex3F { float x = 0, y = 0, z = 0; };
-struct Tex2F { float u = 0, v = 0; };
+struct Vertex3F {
+    float x = 0, y = 0, z = 0;
+};
+struct Tex2F {
+    float u = 0, v = 0;
+};
 struct V3F_C4B_T2F {
     Vertex3F vertices;
     Color4B colors;

@@ -26,8 +26,10 @@ Dictionary* Dictionary::createWithDictionary(const Dictionary* other) {
     Dictionary* d = create();
     if (!other) return d;
     for (const Element& e : other->m_elements) {
-        if (other->m_keyType == KeyType::String) d->setObject(e.object, e.strKey);
-        else d->setObject(e.object, e.intKey);
+        if (other->m_keyType == KeyType::String)
+            d->setObject(e.object, e.strKey);
+        else
+            d->setObject(e.object, e.intKey);
     }
     return d;
 }
@@ -52,8 +54,10 @@ void Dictionary::store(Object* object, Iterator existing, Element&& element) {
     element.object = object;
     m_elements.push_back(std::move(element));
     Iterator it = std::prev(m_elements.end());
-    if (m_keyType == KeyType::String) m_byString.emplace(it->strKey, it);
-    else m_byInteger.emplace(it->intKey, it);
+    if (m_keyType == KeyType::String)
+        m_byString.emplace(it->strKey, it);
+    else
+        m_byInteger.emplace(it->intKey, it);
 }
 
 void Dictionary::setObject(Object* object, const std::string& key) {
@@ -125,14 +129,17 @@ void Dictionary::removeAllObjects() {
     old.swap(m_elements);
     m_byString.clear();
     m_byInteger.clear();
-    for (Element& e : old) e.object->release();
+    for (Element& e : old)
+        e.object->release();
 }
 
 Array* Dictionary::allKeys() const {
     Array* keys = Array::createWithCapacity(count());
     for (const Element& e : m_elements) {
-        if (m_keyType == KeyType::String) keys->addObject(String::create(e.strKey));
-        else keys->addObject(Integer::create(static_cast<int>(e.intKey)));
+        if (m_keyType == KeyType::String)
+            keys->addObject(String::create(e.strKey));
+        else
+            keys->addObject(Integer::create(static_cast<int>(e.intKey)));
     }
     return keys;
 }
@@ -141,8 +148,10 @@ Array* Dictionary::allKeysForObject(const Object* object) const {
     Array* keys = Array::create();
     for (const Element& e : m_elements) {
         if (!e.object->isEqual(object)) continue;
-        if (m_keyType == KeyType::String) keys->addObject(String::create(e.strKey));
-        else keys->addObject(Integer::create(static_cast<int>(e.intKey)));
+        if (m_keyType == KeyType::String)
+            keys->addObject(String::create(e.strKey));
+        else
+            keys->addObject(Integer::create(static_cast<int>(e.intKey)));
     }
     return keys;
 }
@@ -156,8 +165,10 @@ Object* Dictionary::copyWithZone(CopyZone* zone) {
         // Objects that cannot copy themselves are shared.
         Object* element = e.object->copy();
         Object* value = element ? element : e.object;
-        if (m_keyType == KeyType::String) copy->setObject(value, e.strKey);
-        else copy->setObject(value, e.intKey);
+        if (m_keyType == KeyType::String)
+            copy->setObject(value, e.strKey);
+        else
+            copy->setObject(value, e.intKey);
         if (element) element->release();
     }
     return copy;

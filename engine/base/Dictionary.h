@@ -56,12 +56,14 @@ public:
 
     // f(const Element&) in insertion order, over a snapshot (the dictionary
     // may change during the walk; removed entries are still visited).
-    template <class F>
-    void forEach(F&& f) const {
+    template <class F> void forEach(F&& f) const {
         std::list<Element> snapshot = m_elements;
-        for (const Element& e : snapshot) e.object->retain();
-        for (const Element& e : snapshot) f(e);
-        for (const Element& e : snapshot) e.object->release();
+        for (const Element& e : snapshot)
+            e.object->retain();
+        for (const Element& e : snapshot)
+            f(e);
+        for (const Element& e : snapshot)
+            e.object->release();
     }
 
     Object* copyWithZone(CopyZone* zone) override;

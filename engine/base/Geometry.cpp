@@ -11,7 +11,9 @@ bool Point::fuzzyEquals(const Point& o, float variance) const {
     return x - variance <= o.x && o.x <= x + variance && y - variance <= o.y && o.y <= y + variance;
 }
 
-float Point::length() const { return std::sqrt(x * x + y * y); }
+float Point::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 Point Point::normalize() const {
     float len = length();
@@ -25,7 +27,9 @@ Point Point::rotateByAngle(const Point& pivot, float radians) const {
     return Point(r.x * c - r.y * s, r.x * s + r.y * c) + pivot;
 }
 
-float Point::getAngle() const { return std::atan2(y, x); }
+float Point::getAngle() const {
+    return std::atan2(y, x);
+}
 
 bool Rect::containsPoint(const Point& p) const {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();

@@ -1,7 +1,7 @@
 #include "engine/base/Object.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Assert.h"
+#include "engine/base/AutoreleasePool.h"
 
 #include <atomic>
 
@@ -25,7 +25,9 @@ Object::~Object() {
     }
 }
 
-Object* Object::copyWithZone(CopyZone*) { return nullptr; }
+Object* Object::copyWithZone(CopyZone*) {
+    return nullptr;
+}
 
 WeakControl* Object::weakControl() {
     if (!m_pWeakControl) m_pWeakControl = new WeakControl();
@@ -48,9 +50,13 @@ Object* Object::autorelease() {
     return this;
 }
 
-bool Object::isEqual(const Object* other) const { return this == other; }
+bool Object::isEqual(const Object* other) const {
+    return this == other;
+}
 
-void Object::acceptVisitor(DataVisitor& visitor) { visitor.visitObject(this); }
+void Object::acceptVisitor(DataVisitor& visitor) {
+    visitor.visitObject(this);
+}
 
 void Object::update(float) {}
 

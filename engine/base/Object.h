@@ -28,7 +28,9 @@ public:
     ScriptRecordList() = default;
     ScriptRecordList(const ScriptRecordList&) = delete;
     ScriptRecordList& operator=(const ScriptRecordList&) = delete;
-    ~ScriptRecordList() { if (m_pHead) clear(); }
+    ~ScriptRecordList() {
+        if (m_pHead) clear();
+    }
 
     void attach(ScriptRecord* record);
     // The record must be one of this list.
@@ -106,17 +108,20 @@ struct WeakControl {
     bool alive = true;
     unsigned holders = 1;
     void retain() { ++holders; }
-    void release() { if (--holders == 0) delete this; }
+    void release() {
+        if (--holders == 0) delete this;
+    }
 };
 
 // A reference that does not keep its object alive and answers null once
 // the object is destroyed.
-template <class T>
-class WeakRef {
+template <class T> class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T* p) { reset(p); }
-    WeakRef(const WeakRef& o) : m_p(o.m_p), m_pControl(o.m_pControl) { if (m_pControl) m_pControl->retain(); }
+    WeakRef(const WeakRef& o) : m_p(o.m_p), m_pControl(o.m_pControl) {
+        if (m_pControl) m_pControl->retain();
+    }
     WeakRef& operator=(const WeakRef& o) {
         if (this != &o) {
             if (o.m_pControl) o.m_pControl->retain();
@@ -126,7 +131,9 @@ public:
         }
         return *this;
     }
-    ~WeakRef() { if (m_pControl) m_pControl->release(); }
+    ~WeakRef() {
+        if (m_pControl) m_pControl->release();
+    }
     void reset(T* p = nullptr) {
         WeakControl* control = p ? static_cast<Object*>(p)->weakControl() : nullptr;
         if (control) control->retain();
@@ -151,17 +158,27 @@ public:
 };
 
 // Retains a pointer for as long as it is held.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : m_p(p) { if (m_p) m_p->retain(); }
+    RefPtr(T* p) : m_p(p) {
+        if (m_p) m_p->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.m_p) {}
     RefPtr(RefPtr&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
-    ~RefPtr() { if (m_p) m_p->release(); }
-    RefPtr& operator=(const RefPtr& o) { reset(o.m_p); return *this; }
+    ~RefPtr() {
+        if (m_p) m_p->release();
+    }
+    RefPtr& operator=(const RefPtr& o) {
+        reset(o.m_p);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& o) noexcept {
-        if (this != &o) { if (m_p) m_p->release(); m_p = o.m_p; o.m_p = nullptr; }
+        if (this != &o) {
+            if (m_p) m_p->release();
+            m_p = o.m_p;
+            o.m_p = nullptr;
+        }
         return *this;
     }
     void reset(T* p = nullptr) {
@@ -179,8 +196,7 @@ private:
 };
 
 // Points a retained slot at value: retains the new object, releases the old.
-template <class T>
-void replaceRetained(T*& slot, T* value) {
+template <class T> void replaceRetained(T*& slot, T* value) {
     if (slot == value) return;
     if (value) value->retain();
     if (slot) slot->release();
@@ -188,8 +204,7 @@ void replaceRetained(T*& slot, T* value) {
 }
 
 // createWith-style helper: new T, init(args...) or delete, autorelease.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+template <class T, class... Args> T* createAutoreleased(Args&&... args) {
     T* p = new T();
     if (p->init(static_cast<Args&&>(args)...)) {
         p->autorelease();

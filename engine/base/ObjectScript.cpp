@@ -46,8 +46,10 @@ void ScriptRecordList::attach(ScriptRecord* record) {
 }
 
 void ScriptRecordList::detach(ScriptRecord* record) {
-    if (record->prev) record->prev->next = record->next;
-    else if (m_pHead == record) m_pHead = record->next;
+    if (record->prev)
+        record->prev->next = record->next;
+    else if (m_pHead == record)
+        m_pHead = record->next;
     if (record->next) record->next->prev = record->prev;
     record->prev = nullptr;
     record->next = nullptr;

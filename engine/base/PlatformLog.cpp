@@ -17,13 +17,20 @@ PlatformLog::Sink& sinkSlot() {
 }
 const char* priorityLetter(int priority) {
     switch (priority) {
-    case PlatformLog::Verbose: return "V";
-    case PlatformLog::Debug: return "D";
-    case PlatformLog::Info: return "I";
-    case PlatformLog::Warn: return "W";
-    case PlatformLog::Error: return "E";
-    case PlatformLog::Fatal: return "F";
-    default: return "?";
+    case PlatformLog::Verbose:
+        return "V";
+    case PlatformLog::Debug:
+        return "D";
+    case PlatformLog::Info:
+        return "I";
+    case PlatformLog::Warn:
+        return "W";
+    case PlatformLog::Error:
+        return "E";
+    case PlatformLog::Fatal:
+        return "F";
+    default:
+        return "?";
     }
 }
 } // namespace

@@ -54,39 +54,30 @@ PlistValue PlistValue::makeDict(Dict d) {
 }
 
 std::int64_t PlistValue::asInt() const {
-    if (m_type == Type::Bool)
-        return m_text == "true" ? 1 : 0;
-    if (m_type == Type::Real)
-        return static_cast<std::int64_t>(asReal());
-    if (m_type != Type::Integer && m_type != Type::String)
-        return 0;
+    if (m_type == Type::Bool) return m_text == "true" ? 1 : 0;
+    if (m_type == Type::Real) return static_cast<std::int64_t>(asReal());
+    if (m_type != Type::Integer && m_type != Type::String) return 0;
     return std::strtoll(m_text.c_str(), nullptr, 10);
 }
 
 double PlistValue::asReal() const {
-    if (m_type == Type::Bool)
-        return m_text == "true" ? 1 : 0;
-    if (m_type != Type::Integer && m_type != Type::Real && m_type != Type::String)
-        return 0;
+    if (m_type == Type::Bool) return m_text == "true" ? 1 : 0;
+    if (m_type != Type::Integer && m_type != Type::Real && m_type != Type::String) return 0;
     return std::strtod(m_text.c_str(), nullptr);
 }
 
 bool PlistValue::asBool() const {
-    if (m_type == Type::Bool)
-        return m_text == "true";
-    if (m_type == Type::Integer || m_type == Type::Real)
-        return asReal() != 0;
+    if (m_type == Type::Bool) return m_text == "true";
+    if (m_type == Type::Integer || m_type == Type::Real) return asReal() != 0;
     if (m_type == Type::String)
         return m_text == "true" || m_text == "1" || m_text == "yes" || m_text == "YES";
     return false;
 }
 
 const PlistValue* PlistValue::find(const std::string& key) const {
-    if (m_type != Type::Dict)
-        return nullptr;
+    if (m_type != Type::Dict) return nullptr;
     for (const auto& [k, v] : m_dict)
-        if (k == key)
-            return &v;
+        if (k == key) return &v;
     return nullptr;
 }
 
@@ -107,21 +98,20 @@ bool nameIs(const Node* n, const char* name) {
     return n->name_size() == std::strlen(name) && std::strncmp(n->name(), name, n->name_size()) == 0;
 }
 
-std::string textOf(const Node* n) { return std::string(n->value(), n->value_size()); }
+std::string textOf(const Node* n) {
+    return std::string(n->value(), n->value_size());
+}
 
 bool readValue(const Node* n, PlistValue& out, int depth);
 
 bool readDict(const Node* n, PlistValue& out, int depth) {
     PlistValue::Dict dict;
     for (const Node* c = n->first_node(); c; c = c->next_sibling()) {
-        if (!nameIs(c, "key"))
-            continue;
+        if (!nameIs(c, "key")) continue;
         const Node* valueNode = c->next_sibling();
-        if (!valueNode)
-            return false;
+        if (!valueNode) return false;
         PlistValue value;
-        if (!readValue(valueNode, value, depth + 1))
-            return false;
+        if (!readValue(valueNode, value, depth + 1)) return false;
         dict.emplace_back(textOf(c), std::move(value));
         c = valueNode;
     }
@@ -130,16 +120,13 @@ bool readDict(const Node* n, PlistValue& out, int depth) {
 }
 
 bool readValue(const Node* n, PlistValue& out, int depth) {
-    if (depth > kMaxDepth)
-        return false;
-    if (nameIs(n, "dict"))
-        return readDict(n, out, depth);
+    if (depth > kMaxDepth) return false;
+    if (nameIs(n, "dict")) return readDict(n, out, depth);
     if (nameIs(n, "array")) {
         PlistValue::Array items;
         for (const Node* c = n->first_node(); c; c = c->next_sibling()) {
             PlistValue item;
-            if (!readValue(c, item, depth + 1))
-                return false;
+            if (!readValue(c, item, depth + 1)) return false;
             items.push_back(std::move(item));
         }
         out = PlistValue::makeArray(std::move(items));

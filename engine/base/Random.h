@@ -9,9 +9,9 @@ namespace engine {
 class Random {
 public:
     static void seed(uint32_t s);
-    static uint32_t next();            // 0 .. 2^32-1
-    static float random0To1();         // [0, 1)
-    static float randomMinus1To1();    // [-1, 1)
+    static uint32_t next();         // 0 .. 2^32-1
+    static float random0To1();      // [0, 1)
+    static float randomMinus1To1(); // [-1, 1)
 };
 
 } // namespace engine

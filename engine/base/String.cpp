@@ -29,19 +29,29 @@ String* String::createWithData(const unsigned char* data, unsigned long length) 
     return create(std::string(reinterpret_cast<const char*>(data), length));
 }
 
-int String::intValue() const { return std::atoi(m_sString.c_str()); }
+int String::intValue() const {
+    return std::atoi(m_sString.c_str());
+}
 
-unsigned String::uintValue() const { return static_cast<unsigned>(std::strtoul(m_sString.c_str(), nullptr, 10)); }
+unsigned String::uintValue() const {
+    return static_cast<unsigned>(std::strtoul(m_sString.c_str(), nullptr, 10));
+}
 
-float String::floatValue() const { return static_cast<float>(std::atof(m_sString.c_str())); }
+float String::floatValue() const {
+    return static_cast<float>(std::atof(m_sString.c_str()));
+}
 
-double String::doubleValue() const { return std::atof(m_sString.c_str()); }
+double String::doubleValue() const {
+    return std::atof(m_sString.c_str());
+}
 
 bool String::boolValue() const {
     return !(m_sString.empty() || m_sString == "0" || m_sString == "false" || m_sString == "False");
 }
 
-int String::compare(const char* text) const { return std::strcmp(m_sString.c_str(), text ? text : ""); }
+int String::compare(const char* text) const {
+    return std::strcmp(m_sString.c_str(), text ? text : "");
+}
 
 Object* String::copyWithZone(CopyZone* zone) {
     if (zone && zone->object) {

@@ -58,7 +58,8 @@ bool Director::init() {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        ENGINE_ASSERT(false, "This command can only be used to start the Director. There is already a scene present.");
+        ENGINE_ASSERT(
+            false, "This command can only be used to start the Director. There is already a scene present.");
         return;
     }
     if (m_pRunningScene) {
@@ -189,7 +190,8 @@ void Director::mainLoop() {
         --m_nSkipFrames;
         m_fTimeAccum = 0;
     }
-    const int steps = m_bTimeAccumEnable ? static_cast<int>(static_cast<double>(m_fTimeAccum) / m_dAnimationInterval) : 1;
+    const int steps =
+        m_bTimeAccumEnable ? static_cast<int>(static_cast<double>(m_fTimeAccum) / m_dAnimationInterval) : 1;
     int run = 0;
     double usedMs = 0, lastMs = 0;
     while (run < steps && usedMs + lastMs < static_cast<double>(kStepBudgetMs)) {
@@ -343,7 +345,8 @@ void Director::leaveAllScenes() {
     m_pNextScene = nullptr;
     std::vector<Scene*> scenes;
     scenes.swap(m_scenes);
-    for (Scene* scene : scenes) scene->release();
+    for (Scene* scene : scenes)
+        scene->release();
 }
 
 void Director::tearDown() {

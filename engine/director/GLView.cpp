@@ -29,7 +29,8 @@ TouchDispatcher* touchDispatcher() {
 GLView::GLView() = default;
 
 GLView::~GLView() {
-    for (auto& [id, touch] : m_touches) touch->release();
+    for (auto& [id, touch] : m_touches)
+        touch->release();
 }
 
 void GLView::setFrameSize(float width, float height) {
@@ -83,8 +84,7 @@ void GLView::setScissorEnabled(bool enabled) {
 }
 
 void GLView::applyScissor() const {
-    if (!m_pEglContext)
-        return;
+    if (!m_pEglContext) return;
     if (!m_bScissorEnabled) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -105,12 +105,10 @@ bool GLView::createHeadlessContext() {
 }
 
 void GLView::beginFrame() {
-    if (!m_pEglContext)
-        return;
+    if (!m_pEglContext) return;
     m_pEglContext->makeCurrent();
     Rect vp = m_obViewPortRect;
-    if (vp.size.width <= 0 || vp.size.height <= 0)
-        vp = Rect(PointZero, m_obScreenSize);
+    if (vp.size.width <= 0 || vp.size.height <= 0) vp = Rect(PointZero, m_obScreenSize);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, m_pEglContext->width(), m_pEglContext->height());
     glClearColor(0, 0, 0, 1);
@@ -125,8 +123,7 @@ void GLView::beginFrame() {
 }
 
 void GLView::present() {
-    if (m_pEglContext)
-        m_pEglContext->present();
+    if (m_pEglContext) m_pEglContext->present();
 }
 
 bool GLView::saveFrameToPNG(const std::string& path) const {
@@ -193,8 +190,10 @@ void GLView::finishTouches(int num, const int ids[], const float xs[], const flo
     if (set->count() == 0) return;
     TouchDispatcher* dispatcher = touchDispatcher();
     if (!dispatcher) return;
-    if (cancelled) dispatcher->touchesCancelled(set, nullptr);
-    else dispatcher->touchesEnded(set, nullptr);
+    if (cancelled)
+        dispatcher->touchesCancelled(set, nullptr);
+    else
+        dispatcher->touchesEnded(set, nullptr);
 }
 
 void GLView::handleTouchesEnd(int num, const int ids[], const float xs[], const float ys[]) {

@@ -12,19 +12,24 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate) return;
-    if (m_bLocked) m_pending.emplace_back(delegate, true);
-    else forceAddDelegate(delegate);
+    if (m_bLocked)
+        m_pending.emplace_back(delegate, true);
+    else
+        forceAddDelegate(delegate);
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
     if (!delegate) return;
-    if (m_bLocked) m_pending.emplace_back(delegate, false);
-    else forceRemoveDelegate(delegate);
+    if (m_bLocked)
+        m_pending.emplace_back(delegate, false);
+    else
+        forceRemoveDelegate(delegate);
 }
 
 void KeypadDispatcher::removeAllDelegates() {
     if (m_bLocked) {
-        for (KeypadDelegate* d : m_delegates) m_pending.emplace_back(d, false);
+        for (KeypadDelegate* d : m_delegates)
+            m_pending.emplace_back(d, false);
     } else {
         m_delegates.clear();
     }
@@ -51,15 +56,19 @@ bool KeypadDispatcher::dispatchKeypadMSG(KeypadMSGType type) {
             if (d == delegate) removed = !add;
         }
         if (removed) continue;
-        if (type == kTypeBackClicked) delegate->onKeyBack();
-        else delegate->onKeyMenu();
+        if (type == kTypeBackClicked)
+            delegate->onKeyBack();
+        else
+            delegate->onKeyMenu();
     }
     m_bLocked = false;
     std::vector<std::pair<KeypadDelegate*, bool>> pending;
     pending.swap(m_pending);
     for (const auto& [d, add] : pending) {
-        if (add) forceAddDelegate(d);
-        else forceRemoveDelegate(d);
+        if (add)
+            forceAddDelegate(d);
+        else
+            forceRemoveDelegate(d);
     }
     release();
     return any;

@@ -57,8 +57,8 @@ void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float int
     scheduleSelector(selector, target, interval, kRepeatForever, 0.0f, paused);
 }
 
-void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float interval, unsigned repeat, float delay,
-                                 bool paused) {
+void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float interval, unsigned repeat,
+                                 float delay, bool paused) {
     if (!selector || !target) {
         ENGINE_ASSERT(false, "Argument must be non-nil");
         return;
@@ -78,8 +78,8 @@ void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float int
     if (m_nUpdateDepth > 0) {
         m_pendingTimers.push_back(timer);
         m_bNeedsPurge = true;
-    }
-    else m_timers.push_back(timer);
+    } else
+        m_timers.push_back(timer);
 }
 
 void Scheduler::scheduleUpdateForTarget(Object* target, int priority, bool paused) {
@@ -99,8 +99,8 @@ void Scheduler::scheduleUpdateForTarget(Object* target, int priority, bool pause
         state->updatePending = true;
         m_pendingUpdates.push_back(entry);
         m_bNeedsPurge = true;
-    }
-    else insertUpdate(entry);
+    } else
+        insertUpdate(entry);
 }
 
 void Scheduler::insertUpdate(const UpdateEntry& entry) {
@@ -171,7 +171,8 @@ void Scheduler::removeUpdate(UpdateEntry& entry) {
     entry.target = nullptr;
     entry.state = nullptr;
     if (++m_nUpdateHoles * 2 > m_updates.size()) {
-        for (Object* removed : compactUpdates()) removeTargetEntry(removed);
+        for (Object* removed : compactUpdates())
+            removeTargetEntry(removed);
     }
     removeTargetEntry(target);
 }
@@ -212,7 +213,8 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     for (Timer* timer : m_timers) {
         if (!timer->removed) removeTimer(timer);
     }
-    for (Timer* timer : m_pendingTimers) timer->removed = true;
+    for (Timer* timer : m_pendingTimers)
+        timer->removed = true;
     for (UpdateEntry& entry : m_updates) {
         if (!entry.removed && entry.priority >= minPriority) removeUpdate(entry);
     }
@@ -285,14 +287,17 @@ std::vector<Object*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority) 
         }
     }
     if (minPriority <= 0) {
-        for (Timer* timer : m_timers) if (!timer->removed) pause(timer->target);
-        for (Timer* timer : m_pendingTimers) if (!timer->removed) pause(timer->target);
+        for (Timer* timer : m_timers)
+            if (!timer->removed) pause(timer->target);
+        for (Timer* timer : m_pendingTimers)
+            if (!timer->removed) pause(timer->target);
     }
     return paused;
 }
 
 void Scheduler::resumeTargets(const std::vector<Object*>& targets) {
-    for (Object* target : targets) resumeTarget(target);
+    for (Object* target : targets)
+        resumeTarget(target);
 }
 
 // --- the tick ---
@@ -357,7 +362,8 @@ void Scheduler::purgeRemoved() {
     // unschedules; settle the lists first.
     std::vector<Timer*> deadTimers;
     auto split = [&deadTimers](std::vector<Timer*>& list) {
-        auto keep = std::stable_partition(list.begin(), list.end(), [](const Timer* t) { return !t->removed; });
+        auto keep =
+            std::stable_partition(list.begin(), list.end(), [](const Timer* t) { return !t->removed; });
         deadTimers.insert(deadTimers.end(), keep, list.end());
         list.erase(keep, list.end());
     };
@@ -379,8 +385,10 @@ void Scheduler::purgeRemoved() {
         deadTargets.push_back(entry.target);
     }
 
-    for (Timer* timer : deadTimers) deleteTimer(timer);
-    for (Object* target : deadTargets) removeTargetEntry(target);
+    for (Timer* timer : deadTimers)
+        deleteTimer(timer);
+    for (Object* target : deadTargets)
+        removeTargetEntry(target);
 }
 
 } // namespace engine

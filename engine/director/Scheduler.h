@@ -45,7 +45,8 @@ public:
     // Schedules sel on target; scheduling it again only changes its interval
     // (and restarts nothing). The paused flag applies to a target that has
     // nothing scheduled yet; a known target keeps its state.
-    void scheduleSelector(SelSchedule selector, Object* target, float interval, unsigned repeat, float delay, bool paused);
+    void scheduleSelector(SelSchedule selector, Object* target, float interval, unsigned repeat, float delay,
+                          bool paused);
     void scheduleSelector(SelSchedule selector, Object* target, float interval, bool paused);
     // Calls target->update(dt) every tick. A target has at most one update
     // entry; scheduling it again is ignored.
@@ -82,7 +83,7 @@ private:
     static constexpr std::size_t kPrefetchAhead = 6;
 
     struct TargetState {
-        unsigned entries = 0; // timers and update entries of the target
+        unsigned entries = 0;        // timers and update entries of the target
         int updateIndex = kNoUpdate; // its update entry, in m_updates or m_pendingUpdates
         bool updatePending = false;  // the entry is in m_pendingUpdates
         bool paused = false;
@@ -140,7 +141,7 @@ private:
     void deleteTimer(Timer* timer);
 
     float m_fTimeScale = 1.0f;
-    int m_nUpdateDepth = 0; // ticks (and bulk removals) in progress
+    int m_nUpdateDepth = 0;     // ticks (and bulk removals) in progress
     bool m_bNeedsPurge = false; // removals or additions wait for the end of the tick
     std::size_t m_nUpdateHoles = 0;
     std::vector<UpdateEntry> m_updates; // sorted by priority, stable

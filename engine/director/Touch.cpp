@@ -22,12 +22,20 @@ void Touch::setTouchInfo(int id, float x, float y) {
     }
 }
 
-Point Touch::getLocation() const { return toGL(m_point); }
+Point Touch::getLocation() const {
+    return toGL(m_point);
+}
 
-Point Touch::getPreviousLocation() const { return toGL(m_prevPoint); }
+Point Touch::getPreviousLocation() const {
+    return toGL(m_prevPoint);
+}
 
-Point Touch::getStartLocation() const { return toGL(m_startPoint); }
+Point Touch::getStartLocation() const {
+    return toGL(m_startPoint);
+}
 
-Point Touch::getDelta() const { return getLocation() - getPreviousLocation(); }
+Point Touch::getDelta() const {
+    return getLocation() - getPreviousLocation();
+}
 
 } // namespace engine

@@ -40,7 +40,8 @@ TouchDispatcher::TouchDispatcher() {
 }
 
 TouchDispatcher::~TouchDispatcher() {
-    for (PendingOperation& op : m_pending) op.handler->release();
+    for (PendingOperation& op : m_pending)
+        op.handler->release();
     m_pending.clear();
     m_pTargetedHandlers->release();
     m_pStandardHandlers->release();
@@ -74,24 +75,31 @@ void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority)
     if (!delegate || willBeRegistered(delegate)) return;
     TouchHandler* handler = StandardTouchHandler::create(delegate, priority);
     if (!handler) return;
-    if (m_bLocked) queue(handler, false, true);
-    else forceAddHandler(handler, m_pStandardHandlers);
+    if (m_bLocked)
+        queue(handler, false, true);
+    else
+        forceAddHandler(handler, m_pStandardHandlers);
 }
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) {
     if (!delegate || willBeRegistered(delegate)) return;
     TouchHandler* handler = TargetedTouchHandler::create(delegate, priority, swallowsTouches);
     if (!handler) return;
-    if (m_bLocked) queue(handler, true, true);
-    else forceAddHandler(handler, m_pTargetedHandlers);
+    if (m_bLocked)
+        queue(handler, true, true);
+    else
+        forceAddHandler(handler, m_pTargetedHandlers);
 }
 
-void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, const std::string& priority, bool swallowsTouches) {
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, const std::string& priority,
+                                          bool swallowsTouches) {
     if (!delegate) return;
     TouchHandler* handler = TargetedTouchHandler::create(delegate, priority, swallowsTouches);
     if (!handler) return;
-    if (m_bLocked) queue(handler, true, true);
-    else forceAddHandler(handler, m_pTargetedHandlers);
+    if (m_bLocked)
+        queue(handler, true, true);
+    else
+        forceAddHandler(handler, m_pTargetedHandlers);
 }
 
 void TouchDispatcher::forceAddHandler(TouchHandler* handler, Array* array) {
@@ -138,8 +146,10 @@ void TouchDispatcher::forceRemoveDelegate(TouchDelegate* delegate) {
 }
 
 void TouchDispatcher::removeAllDelegates() {
-    if (m_bLocked) m_bToRemoveAll = true;
-    else forceRemoveAllDelegates();
+    if (m_bLocked)
+        m_bToRemoveAll = true;
+    else
+        forceRemoveAllDelegates();
 }
 
 void TouchDispatcher::forceRemoveAllDelegates() {
@@ -215,7 +225,8 @@ void TouchDispatcher::rearrangeHandlers(Array* array) {
         }
         handlers[j] = moving;
     }
-    for (Object* o : handlers) o->retain();
+    for (Object* o : handlers)
+        o->retain();
     array->removeAllObjects();
     for (Object* o : handlers) {
         array->addObject(o);
@@ -307,8 +318,10 @@ void TouchDispatcher::dispatchTargeted(Touch* touch, Event* event, unsigned phas
             } else {
                 touch->retain();
                 claimed->removeObject(touch);
-                if (phase == kTouchEnded) delegate->ccTouchEnded(touch, event);
-                else delegate->ccTouchCancelled(touch, event);
+                if (phase == kTouchEnded)
+                    delegate->ccTouchEnded(touch, event);
+                else
+                    delegate->ccTouchCancelled(touch, event);
                 touch->release();
             }
         }
@@ -324,10 +337,18 @@ void TouchDispatcher::dispatchStandard(Array* touchSet, Event* event, unsigned p
     m_pStandardHandlers->forEach([&](Object* o) {
         TouchDelegate* delegate = static_cast<TouchHandler*>(o)->getDelegate();
         switch (phase) {
-        case kTouchBegan: delegate->ccTouchesBegan(touchSet, event); break;
-        case kTouchMoved: delegate->ccTouchesMoved(touchSet, event); break;
-        case kTouchEnded: delegate->ccTouchesEnded(touchSet, event); break;
-        default: delegate->ccTouchesCancelled(touchSet, event); break;
+        case kTouchBegan:
+            delegate->ccTouchesBegan(touchSet, event);
+            break;
+        case kTouchMoved:
+            delegate->ccTouchesMoved(touchSet, event);
+            break;
+        case kTouchEnded:
+            delegate->ccTouchesEnded(touchSet, event);
+            break;
+        default:
+            delegate->ccTouchesCancelled(touchSet, event);
+            break;
         }
     });
 }

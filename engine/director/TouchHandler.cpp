@@ -40,7 +40,8 @@ bool TargetedTouchHandler::initTargeted(TouchDelegate* delegate, int priority, b
     return true;
 }
 
-TargetedTouchHandler* TargetedTouchHandler::create(TouchDelegate* delegate, int priority, bool swallowsTouches) {
+TargetedTouchHandler* TargetedTouchHandler::create(TouchDelegate* delegate, int priority,
+                                                   bool swallowsTouches) {
     auto* handler = new TargetedTouchHandler();
     if (!handler->initTargeted(delegate, priority, swallowsTouches)) {
         delete handler;

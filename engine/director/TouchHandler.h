@@ -41,7 +41,8 @@ public:
     static TargetedTouchHandler* create(TouchDelegate* delegate, int priority, bool swallowsTouches);
     // A handler ordered by draw order: the priority string is the identity
     // of the node it serves (Node::getTouchPriorityStr).
-    static TargetedTouchHandler* create(TouchDelegate* delegate, const std::string& priority, bool swallowsTouches);
+    static TargetedTouchHandler* create(TouchDelegate* delegate, const std::string& priority,
+                                        bool swallowsTouches);
 
     bool hasPriorityStr() const { return m_bHasPriorityStr; }
     const std::string& getPriorityStr() const { return m_sPriorityStr; }

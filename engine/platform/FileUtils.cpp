@@ -36,7 +36,9 @@ void FileUtils::purgeFileUtils() {
 
 FileUtils::FileUtils() = default;
 
-FileUtils::~FileUtils() { closeZip(); }
+FileUtils::~FileUtils() {
+    closeZip();
+}
 
 std::string FileUtils::withTrailingSlash(const std::string& path) {
     if (path.empty() || path.back() == '/') return path;
@@ -150,7 +152,8 @@ void FileUtils::setPackagePath(const std::string& path) {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPaths.clear();
-    for (const std::string& p : paths) m_searchPaths.push_back(withTrailingSlash(p));
+    for (const std::string& p : paths)
+        m_searchPaths.push_back(withTrailingSlash(p));
     m_fullPathCache.clear();
 }
 
@@ -230,7 +233,8 @@ std::vector<std::string> FileUtils::getPackageEntries(const std::string& prefix)
             if (name.compare(0, prefix.size(), prefix) == 0) entries.push_back(name);
         return entries;
     }
-    const std::filesystem::path root = m_packagePath.empty() ? std::filesystem::path(".") : std::filesystem::path(m_packagePath);
+    const std::filesystem::path root =
+        m_packagePath.empty() ? std::filesystem::path(".") : std::filesystem::path(m_packagePath);
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
@@ -242,7 +246,9 @@ std::vector<std::string> FileUtils::getPackageEntries(const std::string& prefix)
     return entries;
 }
 
-std::string FileUtils::getCachePath() { return getWritablePath(); }
+std::string FileUtils::getCachePath() {
+    return getWritablePath();
+}
 
 std::string FileUtils::getExternalFilesDir() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -254,9 +260,15 @@ std::string FileUtils::getExternalStorageDirectory() {
     return m_externalStorageDir;
 }
 
-std::string FileUtils::getDownloadPath() { return getCachePath() + "download/"; }
-std::string FileUtils::getUncompressPath() { return getCachePath() + "uncompress/"; }
-std::string FileUtils::getAssetsPath() { return getCachePath() + "assets/"; }
+std::string FileUtils::getDownloadPath() {
+    return getCachePath() + "download/";
+}
+std::string FileUtils::getUncompressPath() {
+    return getCachePath() + "uncompress/";
+}
+std::string FileUtils::getAssetsPath() {
+    return getCachePath() + "assets/";
+}
 
 void FileUtils::setExternalFilesDir(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -359,7 +371,8 @@ bool FileUtils::uncompressAssets() {
         }
         if (!copyPackageEntry(name, destination)) return false;
     }
-    log("uncompressAssets  all use time :  %ld", static_cast<long>(Clock::current()->wallMilliseconds() - start));
+    log("uncompressAssets  all use time :  %ld",
+        static_cast<long>(Clock::current()->wallMilliseconds() - start));
     log("end uncompressing");
     return true;
 }

@@ -61,15 +61,22 @@ EGLContext rootContext(EGLDisplay display, EGLConfig config) {
 }
 
 EGLConfig chooseConfig(EGLDisplay display) {
-    const EGLint attribs[] = {
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_NONE};
+    const EGLint attribs[] = {EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_ES2_BIT,
+                              EGL_SURFACE_TYPE,
+                              EGL_PBUFFER_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_ALPHA_SIZE,
+                              8,
+                              EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, attribs, &config, 1, &count) || count < 1)
-        return nullptr;
+    if (!eglChooseConfig(display, attribs, &config, 1, &count) || count < 1) return nullptr;
     return config;
 }
 
@@ -81,8 +88,7 @@ std::unique_ptr<EglContext> EglContext::createHeadless(int width, int height) {
         return nullptr;
     }
     EGLDisplay display = sharedDisplay();
-    if (display == EGL_NO_DISPLAY)
-        return nullptr;
+    if (display == EGL_NO_DISPLAY) return nullptr;
     EGLConfig config = chooseConfig(display);
     if (!config) {
         log("EGL: no GL ES 2.0 configuration");
@@ -104,14 +110,12 @@ std::unique_ptr<EglContext> EglContext::createHeadless(int width, int height) {
     ctx->m_context = context;
     ctx->m_width = width;
     ctx->m_height = height;
-    if (!ctx->makeCurrent() || !ctx->createFramebuffer())
-        return nullptr;
+    if (!ctx->makeCurrent() || !ctx->createFramebuffer()) return nullptr;
     return ctx;
 }
 
 EglContext::~EglContext() {
-    if (!m_context)
-        return;
+    if (!m_context) return;
     if (makeCurrent()) {
         if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
         if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
@@ -119,8 +123,7 @@ EglContext::~EglContext() {
     }
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_display, m_context);
-    if (t_current == this)
-        t_current = nullptr;
+    if (t_current == this) t_current = nullptr;
     GLState::invalidateStateCache();
 }
 
@@ -129,15 +132,15 @@ bool EglContext::makeCurrent() {
         log("EGL: cannot make the context current (0x%04X)", eglGetError());
         return false;
     }
-    if (t_current != this)
-        GLState::invalidateStateCache();
+    if (t_current != this) GLState::invalidateStateCache();
     t_current = this;
-    if (m_fbo)
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    if (m_fbo) glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     return true;
 }
 
-EglContext* EglContext::current() { return t_current; }
+EglContext* EglContext::current() {
+    return t_current;
+}
 
 bool EglContext::createFramebuffer() {
     glGenFramebuffers(1, &m_fbo);

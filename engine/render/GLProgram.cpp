@@ -11,16 +11,14 @@ namespace engine {
 
 void checkGlError(const char* file, const char* function, int line) {
     GLenum err = glGetError();
-    if (err != GL_NO_ERROR)
-        log("OpenGL error 0x%04X in %s %s %d\n", err, file, function, line);
+    if (err != GL_NO_ERROR) log("OpenGL error 0x%04X in %s %s %d\n", err, file, function, line);
 }
 
 namespace {
 
 std::string fragmentWithPrecision(const char* source) {
     std::string s(source ? source : "");
-    if (s.find("precision ") != std::string::npos)
-        return s;
+    if (s.find("precision ") != std::string::npos) return s;
     return "#ifdef GL_ES\nprecision mediump float;\n#endif\n" + s;
 }
 
@@ -28,14 +26,15 @@ std::string shaderLog(GLuint shader) {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string text(length > 0 ? length : 0, '\0');
-    if (length > 0)
-        glGetShaderInfoLog(shader, length, nullptr, text.data());
+    if (length > 0) glGetShaderInfoLog(shader, length, nullptr, text.data());
     return text;
 }
 
 } // namespace
 
-GLProgram::~GLProgram() { reset(); }
+GLProgram::~GLProgram() {
+    reset();
+}
 
 GLProgram* GLProgram::createWithSources(const char* vertexSource, const char* fragmentSource) {
     auto* p = new GLProgram();
@@ -62,11 +61,10 @@ bool GLProgram::compile(unsigned& shader, unsigned type, const std::string& sour
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok)
-        return true;
+    if (ok) return true;
     m_log = shaderLog(shader);
-    log("GLProgram: cannot compile the %s shader: %s",
-        type == GL_VERTEX_SHADER ? "vertex" : "fragment", m_log.c_str());
+    log("GLProgram: cannot compile the %s shader: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+        m_log.c_str());
     glDeleteShader(shader);
     shader = 0;
     return false;
@@ -91,26 +89,22 @@ bool GLProgram::initWithSources(const char* vertexSource, const char* fragmentSo
 }
 
 void GLProgram::addAttribute(const char* name, unsigned index) {
-    if (m_program)
-        glBindAttribLocation(m_program, index, name);
+    if (m_program) glBindAttribLocation(m_program, index, name);
 }
 
 bool GLProgram::link() {
-    if (!m_program)
-        return false;
+    if (!m_program) return false;
     glLinkProgram(m_program);
     if (m_vertShader) glDeleteShader(m_vertShader);
     if (m_fragShader) glDeleteShader(m_fragShader);
     m_vertShader = m_fragShader = 0;
     GLint ok = 0;
     glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (ok)
-        return true;
+    if (ok) return true;
     GLint length = 0;
     glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
     m_log.assign(length > 0 ? length : 0, '\0');
-    if (length > 0)
-        glGetProgramInfoLog(m_program, length, nullptr, m_log.data());
+    if (length > 0) glGetProgramInfoLog(m_program, length, nullptr, m_log.data());
     log("GLProgram: cannot link the program: %s", m_log.c_str());
     GLState::deleteProgram(m_program);
     m_program = 0;
@@ -118,8 +112,7 @@ bool GLProgram::link() {
 }
 
 void GLProgram::updateUniforms() {
-    if (!m_program)
-        return;
+    if (!m_program) return;
     m_uniforms[kUniformMVP] = glGetUniformLocation(m_program, kUniformNameMVP);
     m_uniforms[kUniformSampler] = glGetUniformLocation(m_program, kUniformNameSampler);
     m_uniforms[kUniformColor] = glGetUniformLocation(m_program, kUniformNameColor);
@@ -129,7 +122,9 @@ void GLProgram::updateUniforms() {
     setUniformLocationWith1i(m_uniforms[kUniformSampler], 0);
 }
 
-void GLProgram::use() { GLState::useProgram(m_program); }
+void GLProgram::use() {
+    GLState::useProgram(m_program);
+}
 
 void GLProgram::setUniformsForBuiltins() {
     Mat4 mvp = MatrixStack::currentMVP();
@@ -151,11 +146,9 @@ int GLProgram::getUniformLocation(const char* name) const {
 }
 
 bool GLProgram::updateUniformCache(int location, const void* data, size_t size) {
-    if (location < 0)
-        return false;
+    if (location < 0) return false;
     auto& bytes = m_uniformCache[location];
-    if (bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0)
-        return false;
+    if (bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0) return false;
     bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
     return true;
 }

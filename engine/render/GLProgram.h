@@ -31,7 +31,14 @@ void checkGlError(const char* file, const char* function, int line);
 // then use + setUniformsForBuiltins before each draw.
 class GLProgram : public Object {
 public:
-    enum StandardUniform { kUniformMVP, kUniformSampler, kUniformColor, kUniformPointSize, kUniformAlphaValue, kUniformCount };
+    enum StandardUniform {
+        kUniformMVP,
+        kUniformSampler,
+        kUniformColor,
+        kUniformPointSize,
+        kUniformAlphaValue,
+        kUniformCount
+    };
 
     GLProgram() = default;
     ~GLProgram() override;

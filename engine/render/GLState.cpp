@@ -18,7 +18,10 @@ struct Cache {
     unsigned blendSrc = kUnknown;
     unsigned blendDst = kUnknown;
     unsigned attribs = kUnknown;
-    Cache() { for (auto& t : textures) t = kUnknown; }
+    Cache() {
+        for (auto& t : textures)
+            t = kUnknown;
+    }
 };
 
 Cache& cache() {
@@ -29,15 +32,13 @@ Cache& cache() {
 } // namespace
 
 void GLState::useProgram(unsigned program) {
-    if (cache().program == program)
-        return;
+    if (cache().program == program) return;
     cache().program = program;
     glUseProgram(program);
 }
 
 void GLState::deleteProgram(unsigned program) {
-    if (cache().program == program)
-        cache().program = kUnknown;
+    if (cache().program == program) cache().program = kUnknown;
     glDeleteProgram(program);
 }
 
@@ -48,8 +49,7 @@ void GLState::bindTexture2DN(unsigned unit, unsigned texture) {
         cache().activeUnit = kUnknown;
         return;
     }
-    if (cache().textures[unit] == texture)
-        return;
+    if (cache().textures[unit] == texture) return;
     cache().textures[unit] = texture;
     if (cache().activeUnit != unit) {
         cache().activeUnit = unit;
@@ -60,14 +60,12 @@ void GLState::bindTexture2DN(unsigned unit, unsigned texture) {
 
 void GLState::deleteTexture(unsigned texture) {
     for (auto& t : cache().textures)
-        if (t == texture)
-            t = kUnknown;
+        if (t == texture) t = kUnknown;
     glDeleteTextures(1, &texture);
 }
 
 void GLState::blendFunc(unsigned src, unsigned dst) {
-    if (cache().blendSrc == src && cache().blendDst == dst)
-        return;
+    if (cache().blendSrc == src && cache().blendDst == dst) return;
     cache().blendSrc = src;
     cache().blendDst = dst;
     if (src == GL_ONE && dst == GL_ZERO) {
@@ -80,8 +78,7 @@ void GLState::blendFunc(unsigned src, unsigned dst) {
 
 void GLState::blendResetToCache() {
     glBlendEquation(GL_FUNC_ADD);
-    if (cache().blendSrc == kUnknown)
-        return;
+    if (cache().blendSrc == kUnknown) return;
     if (cache().blendSrc == GL_ONE && cache().blendDst == GL_ZERO) {
         glDisable(GL_BLEND);
     } else {
@@ -95,8 +92,7 @@ void GLState::enableVertexAttribs(unsigned flags) {
     for (unsigned slot = 0; slot < 3; ++slot) {
         const unsigned bit = 1u << slot;
         const bool want = (flags & bit) != 0;
-        if (old != kUnknown && ((old & bit) != 0) == want)
-            continue;
+        if (old != kUnknown && ((old & bit) != 0) == want) continue;
         if (want)
             glEnableVertexAttribArray(slot);
         else
@@ -105,6 +101,8 @@ void GLState::enableVertexAttribs(unsigned flags) {
     cache().attribs = flags;
 }
 
-void GLState::invalidateStateCache() { cache() = Cache{}; }
+void GLState::invalidateStateCache() {
+    cache() = Cache{};
+}
 
 } // namespace engine

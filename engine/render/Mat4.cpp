@@ -48,8 +48,7 @@ Mat4 Mat4::operator*(const Mat4& o) const {
 
 bool Mat4::operator==(const Mat4& o) const {
     for (int i = 0; i < 16; ++i)
-        if (m[i] != o.m[i])
-            return false;
+        if (m[i] != o.m[i]) return false;
     return true;
 }
 

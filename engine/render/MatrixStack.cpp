@@ -14,7 +14,9 @@ MatrixStack& MatrixStack::projection() {
     return s;
 }
 
-Mat4 MatrixStack::currentMVP() { return projection().top() * modelView().top(); }
+Mat4 MatrixStack::currentMVP() {
+    return projection().top() * modelView().top();
+}
 
 void MatrixStack::pop() {
     if (m_stack.size() > 1) {

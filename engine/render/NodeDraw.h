@@ -18,15 +18,13 @@ public:
     // The owner's program; when it has none, the cached `defaultKey`
     // program is given to it first. Null (after an assert) when neither
     // exists.
-    template <class Owner>
-    static GLProgram* programFor(Owner& owner, const std::string& defaultKey) {
+    template <class Owner> static GLProgram* programFor(Owner& owner, const std::string& defaultKey) {
         GLProgram* program = owner.getShaderProgram();
         if (!program) {
             program = cachedProgram(defaultKey);
             owner.setShaderProgram(program);
         }
-        if (!program)
-            ENGINE_ASSERT(false, "No shader program set for this node");
+        if (!program) ENGINE_ASSERT(false, "No shader program set for this node");
         return program;
     }
 

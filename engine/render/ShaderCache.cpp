@@ -19,20 +19,19 @@ struct StandardProgram {
 
 const StandardProgram kStandardPrograms[] = {
     {kShaderPositionTextureColor, shaders::kPositionTextureColorVert, shaders::kPositionTextureColorFrag},
-    {kShaderPositionTextureColorAlphaTest, shaders::kPositionTextureColorVert, shaders::kPositionTextureColorAlphaTestFrag},
+    {kShaderPositionTextureColorAlphaTest, shaders::kPositionTextureColorVert,
+     shaders::kPositionTextureColorAlphaTestFrag},
     {kShaderPositionColor, shaders::kPositionColorVert, shaders::kPositionColorFrag},
     {kShaderPositionTexture, shaders::kPositionTextureVert, shaders::kPositionTextureFrag},
     {kShaderPositionUColor, shaders::kPositionUColorVert, shaders::kPositionUColorFrag},
 };
 
 bool buildStandard(GLProgram* p, const StandardProgram& s) {
-    if (!p->initWithSources(s.vert, s.frag))
-        return false;
+    if (!p->initWithSources(s.vert, s.frag)) return false;
     p->addAttribute(kAttributeNamePosition, kVertexAttribPosition);
     p->addAttribute(kAttributeNameColor, kVertexAttribColor);
     p->addAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
-    if (!p->link())
-        return false;
+    if (!p->link()) return false;
     p->updateUniforms();
     ENGINE_CHECK_GL_ERROR();
     return true;
@@ -41,8 +40,7 @@ bool buildStandard(GLProgram* p, const StandardProgram& s) {
 } // namespace
 
 ShaderCache* ShaderCache::sharedShaderCache() {
-    if (!s_shared)
-        s_shared = new ShaderCache();
+    if (!s_shared) s_shared = new ShaderCache();
     return s_shared;
 }
 
@@ -58,27 +56,23 @@ ShaderCache::~ShaderCache() {
 
 GLProgram* ShaderCache::find(const std::string& key) const {
     for (const auto& [k, program] : m_programs)
-        if (k == key)
-            return program;
+        if (k == key) return program;
     return nullptr;
 }
 
 GLProgram* ShaderCache::programForKey(const std::string& key) {
     if (!m_defaultsLoaded) {
         // Without a GL context nothing can be built; a later call retries.
-        if (!EglContext::current())
-            return find(key);
+        if (!EglContext::current()) return find(key);
         loadDefaultShaders();
     }
     GLProgram* p = find(key);
-    if (!p)
-        log("ShaderCache: no program for the key %s", key.c_str());
+    if (!p) log("ShaderCache: no program for the key %s", key.c_str());
     return p;
 }
 
 void ShaderCache::addProgram(GLProgram* program, const std::string& key) {
-    if (!program)
-        return;
+    if (!program) return;
     program->retain();
     for (auto& [k, p] : m_programs) {
         if (k == key) {
@@ -113,8 +107,7 @@ void ShaderCache::setReloadFunction(const std::string& key, ReloadFunction reloa
 void ShaderCache::loadDefaultShaders() {
     m_defaultsLoaded = true;
     for (const auto& s : kStandardPrograms) {
-        if (find(s.key))
-            continue;
+        if (find(s.key)) continue;
         auto* p = new GLProgram();
         if (buildStandard(p, s))
             addProgram(p, s.key);
@@ -128,16 +121,13 @@ void ShaderCache::reloadDefaultShaders() {
     GLState::invalidateStateCache();
     for (const auto& s : kStandardPrograms) {
         if (GLProgram* p = find(s.key)) {
-            if (!buildStandard(p, s))
-                log("ShaderCache: cannot rebuild %s", s.key);
+            if (!buildStandard(p, s)) log("ShaderCache: cannot rebuild %s", s.key);
         }
     }
     loadDefaultShaders();
     for (auto& [key, fn] : m_reloads)
-        if (fn)
-            fn();
-    if (m_customReload)
-        m_customReload();
+        if (fn) fn();
+    if (m_customReload) m_customReload();
 }
 
 } // namespace engine

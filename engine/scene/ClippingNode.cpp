@@ -49,7 +49,9 @@ void forEachInTree(Node* node, const std::function<void(Node*)>& fn) {
 
 } // namespace
 
-ClippingNode* ClippingNode::create() { return create(nullptr); }
+ClippingNode* ClippingNode::create() {
+    return create(nullptr);
+}
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* n = new ClippingNode();
@@ -62,15 +64,15 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
-    if (m_pStencil)
-        m_pStencil->release();
+    if (m_pStencil) m_pStencil->release();
 }
 
-bool ClippingNode::init() { return init(nullptr); }
+bool ClippingNode::init() {
+    return init(nullptr);
+}
 
 bool ClippingNode::init(Node* stencil) {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setStencil(stencil);
     m_fAlphaThreshold = 1;
     m_bInverted = false;
@@ -78,41 +80,33 @@ bool ClippingNode::init(Node* stencil) {
 }
 
 void ClippingNode::setStencil(Node* stencil) {
-    if (stencil == m_pStencil)
-        return;
-    if (stencil)
-        stencil->retain();
+    if (stencil == m_pStencil) return;
+    if (stencil) stencil->retain();
     if (m_pStencil) {
-        if (m_pStencil->isRunning())
-            m_pStencil->onExit();
+        if (m_pStencil->isRunning()) m_pStencil->onExit();
         m_pStencil->release();
     }
     m_pStencil = stencil;
-    if (m_pStencil && isRunning())
-        m_pStencil->onEnter();
+    if (m_pStencil && isRunning()) m_pStencil->onEnter();
 }
 
 void ClippingNode::onEnter() {
     Node::onEnter();
-    if (m_pStencil)
-        m_pStencil->onEnter();
+    if (m_pStencil) m_pStencil->onEnter();
 }
 
 void ClippingNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    if (m_pStencil)
-        m_pStencil->onEnterTransitionDidFinish();
+    if (m_pStencil) m_pStencil->onEnterTransitionDidFinish();
 }
 
 void ClippingNode::onExitTransitionDidStart() {
-    if (m_pStencil)
-        m_pStencil->onExitTransitionDidStart();
+    if (m_pStencil) m_pStencil->onExitTransitionDidStart();
     Node::onExitTransitionDidStart();
 }
 
 void ClippingNode::onExit() {
-    if (m_pStencil)
-        m_pStencil->onExit();
+    if (m_pStencil) m_pStencil->onExit();
     Node::onExit();
 }
 
@@ -130,14 +124,14 @@ void ClippingNode::visitChildrenAndSelf() {
 
 void ClippingNode::drawStencil() {
     if (m_fAlphaThreshold < 1) {
-        GLProgram* alphaTest = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColorAlphaTest);
+        GLProgram* alphaTest =
+            ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColorAlphaTest);
         if (alphaTest) {
             alphaTest->setUniformLocationWith1f(alphaTest->getStandardUniform(GLProgram::kUniformAlphaValue),
                                                 m_fAlphaThreshold);
             GLProgram* plain = ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor);
             forEachInTree(m_pStencil, [&](Node* n) {
-                if (n->getShaderProgram() == plain)
-                    n->setShaderProgram(alphaTest);
+                if (n->getShaderProgram() == plain) n->setShaderProgram(alphaTest);
             });
         }
     }
@@ -145,12 +139,10 @@ void ClippingNode::drawStencil() {
 }
 
 void ClippingNode::visit() {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     if (!m_pStencil || !m_pStencil->isVisible()) {
         // No stencil: an inverted node shows everything, a plain one nothing.
-        if (m_bInverted)
-            Node::visit();
+        if (m_bInverted) Node::visit();
         return;
     }
     if (s_layer + 1 >= kMaxDepth) {

@@ -15,7 +15,9 @@ namespace engine {
 namespace {
 
 Color4B toBytes(const Color4F& c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255)); };
+    auto ch = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255));
+    };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
@@ -28,7 +30,9 @@ std::vector<Point> circle(const Point& centre, float radius, unsigned segments, 
     return pts;
 }
 
-unsigned segmentsFor(float radius) { return std::max(12u, std::min(64u, static_cast<unsigned>(radius * 2))); }
+unsigned segmentsFor(float radius) {
+    return std::max(12u, std::min(64u, static_cast<unsigned>(radius * 2)));
+}
 
 } // namespace
 
@@ -43,8 +47,7 @@ DrawNode* DrawNode::create() {
 }
 
 bool DrawNode::init() {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setShaderProgram(ShaderCache::sharedShaderCache()->programForKey(kShaderPositionColor));
     return true;
 }
@@ -66,14 +69,12 @@ void DrawNode::fan(const std::vector<Point>& points, const Color4B& color) {
 }
 
 void DrawNode::drawDot(const Point& position, float radius, const Color4F& color) {
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     fan(circle(position, radius, segmentsFor(radius)), toBytes(color));
 }
 
 void DrawNode::drawSegment(const Point& from, const Point& to, float radius, const Color4F& color) {
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     const Color4B c = toBytes(color);
     const Point d = to - from;
     if (d.lengthSquared() > 0) {
@@ -86,21 +87,17 @@ void DrawNode::drawSegment(const Point& from, const Point& to, float radius, con
 
 void DrawNode::drawPolygon(const Point* vertices, unsigned count, const Color4F& fillColor, float borderWidth,
                            const Color4F& borderColor) {
-    if (!vertices || count < 3)
-        return;
+    if (!vertices || count < 3) return;
     std::vector<Point> pts(vertices, vertices + count);
-    if (fillColor.a > 0)
-        fan(pts, toBytes(fillColor));
-    if (borderWidth <= 0)
-        return;
+    if (fillColor.a > 0) fan(pts, toBytes(fillColor));
+    if (borderWidth <= 0) return;
     const Color4B c = toBytes(borderColor);
     const float half = borderWidth / 2;
     for (unsigned i = 0; i < count; ++i) {
         const Point& a = pts[i];
         const Point& b = pts[(i + 1) % count];
         const Point d = b - a;
-        if (d.lengthSquared() == 0)
-            continue;
+        if (d.lengthSquared() == 0) continue;
         const Point n = Point(-d.y, d.x).normalize() * half;
         quad(a + n, a - n, b - n, b + n, c);
         // Fill the joint with a small square-ish cap.
@@ -108,20 +105,22 @@ void DrawNode::drawPolygon(const Point* vertices, unsigned count, const Color4F&
     }
 }
 
-void DrawNode::clear() { m_vertices.clear(); }
+void DrawNode::clear() {
+    m_vertices.clear();
+}
 
 void DrawNode::draw() {
-    if (m_vertices.empty())
-        return;
+    if (m_vertices.empty()) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionColor);
-    if (!program)
-        return;
+    if (!program) return;
     NodeDraw::useProgram(program, m_blendFunc);
     GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const auto* base = reinterpret_cast<const unsigned char*>(m_vertices.data());
-    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, x));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          base + offsetof(Vertex, color));
     NodeDraw::drawArrays(GL_TRIANGLES, static_cast<GLsizei>(m_vertices.size()));
 }
 

@@ -49,8 +49,10 @@ void Layer::setIsTouchEnabled(bool enabled) {
     if (enabled == m_bTouchEnabled) return;
     m_bTouchEnabled = enabled;
     if (!m_bRunning) return;
-    if (enabled) registerWithTouchDispatcher();
-    else unregisterFromTouchDispatcher();
+    if (enabled)
+        registerWithTouchDispatcher();
+    else
+        unregisterFromTouchDispatcher();
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
@@ -58,8 +60,10 @@ void Layer::setKeypadEnabled(bool enabled) {
     m_bKeypadEnabled = enabled;
     if (!m_bRunning) return;
     if (KeypadDispatcher* keypad = keypadDispatcher()) {
-        if (enabled) keypad->addDelegate(this);
-        else keypad->removeDelegate(this);
+        if (enabled)
+            keypad->addDelegate(this);
+        else
+            keypad->removeDelegate(this);
     }
 }
 

@@ -50,7 +50,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     m_tBlendFunc = kBlendAlphaNonPremultiplied;
     m_realColor = m_displayedColor = Color3B{color.r, color.g, color.b};
     m_realOpacity = m_displayedOpacity = color.a;
-    for (Vertex3F& v : m_squareVertices) v = Vertex3F{};
+    for (Vertex3F& v : m_squareVertices)
+        v = Vertex3F{};
     setContentSize(Size(width, height));
     updateColor();
     return true;
@@ -98,8 +99,7 @@ void LayerColor::updateDisplayedOpacity(uint8_t parentOpacity) {
 
 void LayerColor::draw() {
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionColor);
-    if (!program)
-        return;
+    if (!program) return;
     NodeDraw::useProgram(program, m_tBlendFunc);
     GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -111,7 +111,8 @@ void LayerColor::draw() {
 void LayerColor::updateColor() {
     const Color4F c(m_displayedColor.r / 255.0f, m_displayedColor.g / 255.0f, m_displayedColor.b / 255.0f,
                     m_displayedOpacity / 255.0f);
-    for (Color4F& corner : m_squareColors) corner = c;
+    for (Color4F& corner : m_squareColors)
+        corner = c;
 }
 
 } // namespace engine

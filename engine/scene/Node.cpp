@@ -4,8 +4,8 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Array.h"
 #include "engine/base/Assert.h"
-#include "engine/base/String.h"
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/director/Touch.h"
 #include "engine/render/GLProgram.h"
@@ -118,8 +118,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setZOrder(int zOrder) {
-    if (m_pParent) m_pParent->reorderChild(this, zOrder);
-    else m_nZOrder = zOrder;
+    if (m_pParent)
+        m_pParent->reorderChild(this, zOrder);
+    else
+        m_nZOrder = zOrder;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -142,8 +144,10 @@ void Node::detachChild(Node* child, bool cleanup) {
 
 void Node::removeChildByTag(int tag, bool cleanup) {
     ENGINE_ASSERT(tag != kNodeTagInvalid, "Invalid tag");
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-    else log("removeChildByTag(tag = %d): child not found!", tag);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+    else
+        log("removeChildByTag(tag = %d): child not found!", tag);
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
@@ -157,7 +161,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) child->cleanup();
         child->setParent(nullptr);
     }
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        child->release();
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -256,14 +261,15 @@ void Node::setShaderProgram(GLProgram* program) {
 namespace {
 // Calls f on each child present at the start that is still a child when
 // its turn comes (children may change from inside f).
-template <class F>
-void forEachChild(Node* parent, const std::vector<Node*>& children, F f) {
+template <class F> void forEachChild(Node* parent, const std::vector<Node*>& children, F f) {
     std::vector<Node*> snapshot = children;
-    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot)
+        child->retain();
     for (Node* child : snapshot) {
         if (child->getParent() == parent) f(child);
     }
-    for (Node* child : snapshot) child->release();
+    for (Node* child : snapshot)
+        child->release();
 }
 } // namespace
 
@@ -308,10 +314,12 @@ void Node::visit() {
         child->visit();
         child->release();
     };
-    for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) visitChild(m_children[i]);
+    for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i)
+        visitChild(m_children[i]);
     draw();
     genVisitIndex();
-    for (; i < m_children.size(); ++i) visitChild(m_children[i]);
+    for (; i < m_children.size(); ++i)
+        visitChild(m_children[i]);
 }
 
 void Node::transform() {
@@ -333,7 +341,8 @@ AffineTransform Node::nodeToParentTransform() const {
     AffineTransform rs{c * m_fScaleX, s * m_fScaleX, -s * m_fScaleY, c * m_fScaleY, 0, 0};
     AffineTransform linear = rs;
     if (m_fSkewX != 0 || m_fSkewY != 0) {
-        AffineTransform skew{1, std::tan(degreesToRadians(m_fSkewY)), std::tan(degreesToRadians(m_fSkewX)), 1, 0, 0};
+        AffineTransform skew{
+            1, std::tan(degreesToRadians(m_fSkewY)), std::tan(degreesToRadians(m_fSkewX)), 1, 0, 0};
         linear = skew.concat(rs);
     }
     // The anchor point is the origin of rotation, scale and skew.
@@ -356,7 +365,8 @@ AffineTransform Node::parentToNodeTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = m_pParent; p; p = p->m_pParent) t = t.concat(p->nodeToParentTransform());
+    for (const Node* p = m_pParent; p; p = p->m_pParent)
+        t = t.concat(p->nodeToParentTransform());
     return t;
 }
 
@@ -458,7 +468,8 @@ void Node::schedule(SelSchedule selector, float interval, unsigned repeat, float
         return;
     }
     ENGINE_ASSERT(interval >= 0, "Argument must be positive");
-    if (m_pScheduler) m_pScheduler->scheduleSelector(selector, this, std::max(0.0f, interval), repeat, delay, !m_bRunning);
+    if (m_pScheduler)
+        m_pScheduler->scheduleSelector(selector, this, std::max(0.0f, interval), repeat, delay, !m_bRunning);
 }
 
 void Node::unschedule(SelSchedule selector) {
@@ -489,7 +500,8 @@ void Node::setGUID(const std::string& guid) {
 int Node::qelCalcCheckSum(const char* text) {
     if (!text) return 0;
     int sum = 0;
-    for (const char* c = text; *c; ++c) sum += static_cast<unsigned char>(*c);
+    for (const char* c = text; *c; ++c)
+        sum += static_cast<unsigned char>(*c);
     return sum;
 }
 

@@ -158,7 +158,9 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     void schedule(SelSchedule selector) { schedule(selector, 0.0f, kRepeatForever, 0.0f); }
-    void schedule(SelSchedule selector, float interval) { schedule(selector, interval, kRepeatForever, 0.0f); }
+    void schedule(SelSchedule selector, float interval) {
+        schedule(selector, interval, kRepeatForever, 0.0f);
+    }
     void schedule(SelSchedule selector, float interval, unsigned repeat, float delay);
     void scheduleOnce(SelSchedule selector, float delay) { schedule(selector, 0.0f, 0, delay); }
     void unschedule(SelSchedule selector);

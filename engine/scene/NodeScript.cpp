@@ -100,7 +100,8 @@ Node* findByStringTag(Node* node, const std::string& tag) {
 
 void setCascadeAll(Node* node, bool enabled) {
     if (auto* colored = dynamic_cast<ColorNode*>(node)) colored->setCascadeOpacityEnabled(enabled);
-    for (Node* child : node->getChildren()) setCascadeAll(child, enabled);
+    for (Node* child : node->getChildren())
+        setCascadeAll(child, enabled);
 }
 
 bool isCallbackObject(lua_State* L, int index) {
@@ -123,7 +124,8 @@ bool isIndexableGlobal(lua_State* L, int index) {
 // --- callback object ---
 
 void Node::releaseCallbackRef() {
-    if (m_nCallbackObjRef != -1 && s_pCallbackState) luaL_unref(s_pCallbackState, LUA_REGISTRYINDEX, m_nCallbackObjRef);
+    if (m_nCallbackObjRef != -1 && s_pCallbackState)
+        luaL_unref(s_pCallbackState, LUA_REGISTRYINDEX, m_nCallbackObjRef);
     m_nCallbackObjRef = -1;
 }
 
@@ -192,9 +194,12 @@ int Node::luaAddChild(lua_State* L) {
     Node* child = nodeAt(L, 1);
     if (!child || child == this) return 0;
     const int args = lua_gettop(L);
-    if (args >= 3) addChild(child, intArg(L, 2), intArg(L, 3));
-    else if (args == 2) addChild(child, intArg(L, 2));
-    else addChild(child);
+    if (args >= 3)
+        addChild(child, intArg(L, 2), intArg(L, 3));
+    else if (args == 2)
+        addChild(child, intArg(L, 2));
+    else
+        addChild(child);
     pushNode(L, child);
     return 1;
 }
@@ -271,7 +276,8 @@ int Node::luaConvertToWorldSpace(lua_State* L) {
 }
 
 int Node::luaSetCascadeOpacityEnabled(lua_State* L) {
-    if (auto* colored = dynamic_cast<ColorNode*>(this)) colored->setCascadeOpacityEnabled(lua_toboolean(L, 1));
+    if (auto* colored = dynamic_cast<ColorNode*>(this))
+        colored->setCascadeOpacityEnabled(lua_toboolean(L, 1));
     return 0;
 }
 
@@ -295,9 +301,11 @@ int Node::luaSetSoundStrArr(lua_State* L) {
         }
         lua_pop(L, 1);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Array* sounds = Array::createWithCapacity(static_cast<unsigned>(entries.size()));
-    for (const auto& entry : entries) sounds->addObject(String::create(entry.second));
+    for (const auto& entry : entries)
+        sounds->addObject(String::create(entry.second));
     setSoundStrArr(sounds);
     return 0;
 }
@@ -310,7 +318,8 @@ int Node::luaGetParent(lua_State* L) {
 int Node::luaIsChildOf(lua_State* L) {
     Node* ancestor = nodeAt(L, 1);
     bool found = false;
-    for (Node* p = m_pParent; p && ancestor && !found; p = p->m_pParent) found = p == ancestor;
+    for (Node* p = m_pParent; p && ancestor && !found; p = p->m_pParent)
+        found = p == ancestor;
     lua_pushboolean(L, found);
     return 1;
 }

@@ -20,7 +20,8 @@ void ParallaxNode::addChild(Node* child, int zOrder, const Point& ratio, const P
     Node::addChild(child, zOrder, child->getTag());
     // Node::addChild refuses a child that already has a parent.
     if (child->getParent() != this) return;
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [child](const Entry& e) { return e.child == child; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [child](const Entry& e) { return e.child == child; });
     if (it != m_entries.end()) {
         it->ratio = ratio;
         it->offset = offset;
@@ -35,7 +36,8 @@ void ParallaxNode::addChild(Node* child, int zOrder, int tag) {
     if (!child) return;
     Node::addChild(child, zOrder, tag);
     if (child->getParent() != this) return;
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [child](const Entry& e) { return e.child == child; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [child](const Entry& e) { return e.child == child; });
     if (it == m_entries.end()) m_entries.push_back(Entry{child, Point(1, 1), child->getPosition()});
 }
 
@@ -68,7 +70,8 @@ Point ParallaxNode::getChildOffset(const Node* child) const {
 void ParallaxNode::updateChildPositions() {
     const Point pos = getPosition();
     for (const Entry& e : m_entries)
-        e.child->setPosition(Point(e.offset.x + pos.x * e.ratio.x - pos.x, e.offset.y + pos.y * e.ratio.y - pos.y));
+        e.child->setPosition(
+            Point(e.offset.x + pos.x * e.ratio.x - pos.x, e.offset.y + pos.y * e.ratio.y - pos.y));
 }
 
 void ParallaxNode::setPosition(const Point& position) {

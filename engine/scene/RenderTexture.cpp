@@ -24,17 +24,13 @@ RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, 
 }
 
 RenderTexture::~RenderTexture() {
-    if (m_fbo)
-        glDeleteFramebuffers(1, &m_fbo);
-    if (m_depthStencil)
-        glDeleteRenderbuffers(1, &m_depthStencil);
-    if (m_pTexture)
-        m_pTexture->release();
+    if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+    if (m_depthStencil) glDeleteRenderbuffers(1, &m_depthStencil);
+    if (m_pTexture) m_pTexture->release();
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat format, bool depthStencil) {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     if (width <= 0 || height <= 0 || (format != PixelFormat::RGBA8888 && format != PixelFormat::RGB888)) {
         log("RenderTexture: bad size %dx%d or format %d", width, height, static_cast<int>(format));
         return false;
@@ -63,8 +59,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
     }
     m_pTexture->setAliasTexParameters();
     m_pSprite = Sprite::createWithTexture(m_pTexture);
-    if (!m_pSprite)
-        return false;
+    if (!m_pSprite) return false;
     // GL's rows run bottom-up: flip so that the picture shows upright.
     m_pSprite->setFlipY(true);
     m_pSprite->setBlendFunc(kBlendAlphaPremultiplied);
@@ -83,8 +78,8 @@ void RenderTexture::begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glViewport(0, 0, m_pTexture->getPixelsWide(), m_pTexture->getPixelsHigh());
     MatrixStack::projection().push();
-    MatrixStack::projection().ortho(0, float(m_pTexture->getPixelsWide()), 0, float(m_pTexture->getPixelsHigh()),
-                                    -1024, 1024);
+    MatrixStack::projection().ortho(0, float(m_pTexture->getPixelsWide()), 0,
+                                    float(m_pTexture->getPixelsHigh()), -1024, 1024);
     MatrixStack::modelView().push();
     MatrixStack::modelView().loadIdentity();
 }
@@ -94,10 +89,12 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
-    beginWithClearMask(r, g, b, a, depth, stencil, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    beginWithClearMask(r, g, b, a, depth, stencil,
+                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void RenderTexture::beginWithClearMask(float r, float g, float b, float a, float depth, int stencil, unsigned mask) {
+void RenderTexture::beginWithClearMask(float r, float g, float b, float a, float depth, int stencil,
+                                       unsigned mask) {
     begin();
     GLfloat oldColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
@@ -109,8 +106,7 @@ void RenderTexture::beginWithClearMask(float r, float g, float b, float a, float
 }
 
 void RenderTexture::end() {
-    if (!m_bBegun)
-        return;
+    if (!m_bBegun) return;
     m_bBegun = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_oldFbo));
     glViewport(m_oldViewport[0], m_oldViewport[1], m_oldViewport[2], m_oldViewport[3]);

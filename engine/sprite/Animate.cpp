@@ -20,19 +20,15 @@ Animate* Animate::create(Animation* animation) {
 }
 
 Animate::~Animate() {
-    if (m_pAnimation)
-        m_pAnimation->release();
-    if (m_pOriginFrame)
-        m_pOriginFrame->release();
+    if (m_pAnimation) m_pAnimation->release();
+    if (m_pOriginFrame) m_pOriginFrame->release();
 }
 
 bool Animate::initWithAnimation(Animation* animation) {
-    if (!animation)
-        return false;
+    if (!animation) return false;
     initWithDuration(animation->getDuration() * animation->getLoops());
     animation->retain();
-    if (m_pAnimation)
-        m_pAnimation->release();
+    if (m_pAnimation) m_pAnimation->release();
     m_pAnimation = animation;
     m_splitTimes.clear();
     const float total = animation->getTotalDelayUnits();
@@ -56,7 +52,8 @@ Object* Animate::copyWithZone(CopyZone* zone) {
 
 FiniteTimeAction* Animate::reverse() {
     std::vector<AnimationFrame*> frames(m_pAnimation->getFrames().rbegin(), m_pAnimation->getFrames().rend());
-    Animation* reversed = Animation::create(frames, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
+    Animation* reversed =
+        Animation::create(frames, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
     reversed->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());
     return create(reversed);
 }
@@ -76,8 +73,8 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::stop() {
-    if (auto* sprite = dynamic_cast<Sprite*>(getTarget()); sprite && m_pOriginFrame &&
-                                                            m_pAnimation->getRestoreOriginalFrame())
+    if (auto* sprite = dynamic_cast<Sprite*>(getTarget());
+        sprite && m_pOriginFrame && m_pAnimation->getRestoreOriginalFrame())
         sprite->setDisplayFrame(m_pOriginFrame);
     IntervalAction::stop();
 }
@@ -85,8 +82,7 @@ void Animate::stop() {
 void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(getTarget());
     const auto& frames = m_pAnimation->getFrames();
-    if (!sprite || frames.empty())
-        return;
+    if (!sprite || frames.empty()) return;
     const unsigned loops = std::max(1u, m_pAnimation->getLoops());
     if (t < 1.0f) {
         t *= loops;
@@ -105,8 +101,7 @@ void Animate::update(float t) {
     int shown = -1;
     for (int i = m_nNextFrame; i < count && m_splitTimes[i] <= t; ++i)
         shown = i;
-    if (t >= 1.0f)
-        shown = count - 1;
+    if (t >= 1.0f) shown = count - 1;
     if (shown >= 0) {
         sprite->setDisplayFrame(frames[shown]->getSpriteFrame());
         m_nNextFrame = shown + 1;

@@ -15,8 +15,7 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
 }
 
 AnimationFrame::~AnimationFrame() {
-    if (m_pSpriteFrame)
-        m_pSpriteFrame->release();
+    if (m_pSpriteFrame) m_pSpriteFrame->release();
 }
 
 bool AnimationFrame::initWithSpriteFrame(SpriteFrame* frame, float delayUnits) {
@@ -27,20 +26,16 @@ bool AnimationFrame::initWithSpriteFrame(SpriteFrame* frame, float delayUnits) {
 
 Object* AnimationFrame::copyWithZone(CopyZone* zone) {
     auto* copy = zone && zone->object ? dynamic_cast<AnimationFrame*>(zone->object) : new AnimationFrame();
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     SpriteFrame* frame = m_pSpriteFrame ? static_cast<SpriteFrame*>(m_pSpriteFrame->copy()) : nullptr;
     copy->initWithSpriteFrame(frame, m_fDelayUnits);
-    if (frame)
-        frame->release();
+    if (frame) frame->release();
     return copy;
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
-    if (frame)
-        frame->retain();
-    if (m_pSpriteFrame)
-        m_pSpriteFrame->release();
+    if (frame) frame->retain();
+    if (m_pSpriteFrame) m_pSpriteFrame->release();
     m_pSpriteFrame = frame;
 }
 
@@ -50,7 +45,8 @@ Animation* Animation::create() {
     return a;
 }
 
-Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay, unsigned loops) {
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
+                                             unsigned loops) {
     Animation* a = create();
     a->m_fDelayPerUnit = delay;
     a->m_uLoops = loops;
@@ -64,8 +60,7 @@ Animation* Animation::create(const std::vector<AnimationFrame*>& frames, float d
     a->m_fDelayPerUnit = delayPerUnit;
     a->m_uLoops = loops;
     for (AnimationFrame* f : frames)
-        if (f)
-            a->addFrame(f);
+        if (f) a->addFrame(f);
     return a;
 }
 
@@ -76,8 +71,7 @@ Animation::~Animation() {
 
 Object* Animation::copyWithZone(CopyZone* zone) {
     auto* copy = zone && zone->object ? dynamic_cast<Animation*>(zone->object) : new Animation();
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     for (AnimationFrame* f : copy->m_frames)
         f->release();
     copy->m_frames.clear();
@@ -100,8 +94,7 @@ void Animation::addFrame(AnimationFrame* frame) {
 }
 
 void Animation::addSpriteFrame(SpriteFrame* frame) {
-    if (frame)
-        addFrame(AnimationFrame::create(frame, 1));
+    if (frame) addFrame(AnimationFrame::create(frame, 1));
 }
 
 bool Animation::addSpriteFrameWithFileName(const std::string& file) {

@@ -35,8 +35,10 @@ class Animation : public Object {
 public:
     static Animation* create();
     // Each frame one unit of `delay` seconds.
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay = 0, unsigned loops = 1);
-    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit, unsigned loops = 1);
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay = 0,
+                                             unsigned loops = 1);
+    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
+                             unsigned loops = 1);
     ~Animation() override;
     Object* copyWithZone(CopyZone* zone) override;
 

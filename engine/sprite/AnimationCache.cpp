@@ -9,8 +9,7 @@ AnimationCache* s_shared = nullptr;
 }
 
 AnimationCache* AnimationCache::sharedAnimationCache() {
-    if (!s_shared)
-        s_shared = new AnimationCache();
+    if (!s_shared) s_shared = new AnimationCache();
     return s_shared;
 }
 
@@ -25,8 +24,7 @@ AnimationCache::~AnimationCache() {
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
-    if (!animation)
-        return;
+    if (!animation) return;
     animation->retain();
     for (auto& [k, a] : m_animations) {
         if (k == name) {
@@ -51,8 +49,7 @@ void AnimationCache::removeAnimationByName(const std::string& name) {
 
 Animation* AnimationCache::animationByName(const std::string& name) const {
     for (const auto& [k, a] : m_animations)
-        if (k == name)
-            return a;
+        if (k == name) return a;
     return nullptr;
 }
 

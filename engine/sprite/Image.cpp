@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/EglContext.h"
 
-#include <png.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -22,13 +22,11 @@ constexpr unsigned kMaxSide = 16384;
 
 bool endsWithNoCase(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
-    if (s.size() < n)
-        return false;
+    if (s.size() < n) return false;
     for (size_t i = 0; i < n; ++i) {
         char a = s[s.size() - n + i];
         if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (a != suffix[i])
-            return false;
+        if (a != suffix[i]) return false;
     }
     return true;
 }
@@ -41,8 +39,7 @@ struct PngReader {
 
 void pngRead(png_structp png, png_bytep out, png_size_t length) {
     auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (r->offset + length > r->size)
-        png_error(png, "read past the end");
+    if (r->offset + length > r->size) png_error(png, "read past the end");
     std::memcpy(out, r->data + r->offset, length);
     r->offset += length;
 }
@@ -71,10 +68,8 @@ void premultiply(std::vector<std::uint8_t>& rgba) {
 
 Image::Format Image::detectFormat(const unsigned char* data, size_t size) {
     static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0)
-        return Format::Png;
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return Format::Jpeg;
+    if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0) return Format::Png;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::Jpeg;
     return Format::Unknown;
 }
 
@@ -99,8 +94,7 @@ bool Image::initWithImageData(const unsigned char* data, size_t size, Format hin
         return false;
     }
     Format f = detectFormat(data, size);
-    if (f == Format::Unknown)
-        f = hint;
+    if (f == Format::Unknown) f = hint;
     bool ok = false;
     if (f == Format::Png)
         ok = decodePng(data, size, shown);
@@ -115,9 +109,9 @@ bool Image::initWithImageData(const unsigned char* data, size_t size, Format hin
     return ok;
 }
 
-bool Image::initWithRawData(const unsigned char* data, int width, int height, int channels, bool premultiplied) {
-    if (!data || width <= 0 || height <= 0 || (channels != 3 && channels != 4))
-        return false;
+bool Image::initWithRawData(const unsigned char* data, int width, int height, int channels,
+                            bool premultiplied) {
+    if (!data || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return false;
     m_width = width;
     m_height = height;
     m_channels = channels;
@@ -148,29 +142,24 @@ bool Image::decodePng(const unsigned char* data, size_t size, const std::string&
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
-        png_error(png, "bad size");
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) png_error(png, "bad size");
     int colorType = png_get_color_type(png, info);
     png_set_strip_16(png);
     png_set_packing(png);
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_set_expand_gray_1_2_4_to_8(png);
         png_set_gray_to_rgb(png);
     }
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     png_read_update_info(png, info);
     int channels = png_get_channels(png, info);
-    if (channels != 3 && channels != 4)
-        png_error(png, "unexpected channels");
+    if (channels != 3 && channels != 4) png_error(png, "unexpected channels");
     m_width = static_cast<int>(w);
     m_height = static_cast<int>(h);
     m_channels = channels;
     size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<size_t>(w) * channels)
-        png_error(png, "unexpected row size");
+    if (rowBytes != static_cast<size_t>(w) * channels) png_error(png, "unexpected row size");
     m_data.resize(rowBytes * h);
     rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
@@ -225,8 +214,7 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
         log("Image: nothing to save to %s", path.c_str());
         return false;
     }
-    if (endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg"))
-        return saveJpeg(path);
+    if (endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg")) return saveJpeg(path);
     return savePng(path, toRGB);
 }
 
@@ -256,8 +244,7 @@ bool Image::savePng(const std::string& path, bool toRGB) const {
                 v = std::min(255u, (v * 255 + a / 2) / a);
             dst[c] = static_cast<std::uint8_t>(v);
         }
-        if (outChannels == 4)
-            dst[3] = static_cast<std::uint8_t>(a);
+        if (outChannels == 4) dst[3] = static_cast<std::uint8_t>(a);
     }
     std::vector<png_bytep> rows(m_height);
     for (int y = 0; y < m_height; ++y)

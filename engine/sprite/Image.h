@@ -22,9 +22,11 @@ public:
     bool initWithImageFile(const std::string& path);
     // Decodes bytes; the format comes from the magic bytes, or the caller's
     // hint when they are not recognised. `name` only appears in log lines.
-    bool initWithImageData(const unsigned char* data, size_t size, Format hint = Format::Unknown, const std::string& name = "");
+    bool initWithImageData(const unsigned char* data, size_t size, Format hint = Format::Unknown,
+                           const std::string& name = "");
     // Takes raw pixels (4 or 3 channels).
-    bool initWithRawData(const unsigned char* data, int width, int height, int channels, bool premultiplied = false);
+    bool initWithRawData(const unsigned char* data, int width, int height, int channels,
+                         bool premultiplied = false);
     bool initWithFramePixels(const FramePixels& pixels);
 
     // PNG or JPEG by the extension (".jpg"/".jpeg" are JPEG, anything else

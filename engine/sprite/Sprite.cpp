@@ -17,15 +17,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
-template <class Init>
-Sprite* createWith(Init init) {
+template <class Init> Sprite* createWith(Init init) {
     auto* s = new Sprite();
     if (init(s)) {
         s->autorelease();
@@ -62,11 +61,12 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 Sprite::Sprite() = default;
 
 Sprite::~Sprite() {
-    if (m_pTexture)
-        m_pTexture->release();
+    if (m_pTexture) m_pTexture->release();
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, RectZero); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, RectZero);
+}
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture2D* t = TextureCache::sharedTextureCache()->addImage(file);
@@ -88,16 +88,16 @@ bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
 
 bool Sprite::initWithTexture(Texture2D* texture) {
     Rect rect;
-    if (texture)
-        rect.size = texture->getContentSize();
+    if (texture) rect.size = texture->getContentSize();
     return initWithTexture(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    return initWithTexture(texture, rect, false);
+}
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    if (!ColorNode::init())
-        return false;
+    if (!ColorNode::init()) return false;
     m_pBatchNode = nullptr;
     m_bFlipX = m_bFlipY = false;
     setAnchorPoint(Point(0.5f, 0.5f));
@@ -117,8 +117,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
         log("Sprite: no sprite frame");
         return false;
     }
-    if (!initWithTexture(frame->getTexture(), frame->getRect()))
-        return false;
+    if (!initWithTexture(frame->getTexture(), frame->getRect())) return false;
     setDisplayFrame(frame);
     return true;
 }
@@ -134,10 +133,8 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture != m_pTexture) {
-        if (texture)
-            texture->retain();
-        if (m_pTexture)
-            m_pTexture->release();
+        if (texture) texture->retain();
+        if (m_pTexture) m_pTexture->release();
         m_pTexture = texture;
     }
     updateBlendFunc();
@@ -153,7 +150,9 @@ void Sprite::updateBlendFunc() {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_bRectRotated = rotated;
@@ -165,10 +164,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 
 void Sprite::updateVertices() {
     Point relative = m_obUnflippedOffsetPositionFromCenter;
-    if (m_bFlipX)
-        relative.x = -relative.x;
-    if (m_bFlipY)
-        relative.y = -relative.y;
+    if (m_bFlipX) relative.x = -relative.x;
+    if (m_bFlipY) relative.y = -relative.y;
     const Size& content = getContentSize();
     m_obOffsetPosition.x = relative.x + (content.width - m_obRect.size.width) / 2;
     m_obOffsetPosition.y = relative.y + (content.height - m_obRect.size.height) / 2;
@@ -184,8 +181,7 @@ void Sprite::updateVertices() {
 }
 
 void Sprite::setTextureCoords(const Rect& rect) {
-    if (!m_pTexture)
-        return;
+    if (!m_pTexture) return;
     const float atlasW = static_cast<float>(m_pTexture->getPixelsWide());
     const float atlasH = static_cast<float>(m_pTexture->getPixelsHigh());
     // The texture's first row is the picture's top: v grows downwards.
@@ -195,10 +191,8 @@ void Sprite::setTextureCoords(const Rect& rect) {
         float right = (rect.origin.x + rect.size.height) / atlasW;
         float top = rect.origin.y / atlasH;
         float bottom = (rect.origin.y + rect.size.width) / atlasH;
-        if (m_bFlipX)
-            std::swap(top, bottom);
-        if (m_bFlipY)
-            std::swap(left, right);
+        if (m_bFlipX) std::swap(top, bottom);
+        if (m_bFlipY) std::swap(left, right);
         m_sQuad.bl.texCoords = {left, top};
         m_sQuad.br.texCoords = {left, bottom};
         m_sQuad.tl.texCoords = {right, top};
@@ -208,10 +202,8 @@ void Sprite::setTextureCoords(const Rect& rect) {
         float right = (rect.origin.x + rect.size.width) / atlasW;
         float top = rect.origin.y / atlasH;
         float bottom = (rect.origin.y + rect.size.height) / atlasH;
-        if (m_bFlipX)
-            std::swap(left, right);
-        if (m_bFlipY)
-            std::swap(top, bottom);
+        if (m_bFlipX) std::swap(left, right);
+        if (m_bFlipY) std::swap(top, bottom);
         m_sQuad.bl.texCoords = {left, bottom};
         m_sQuad.br.texCoords = {right, bottom};
         m_sQuad.tl.texCoords = {left, top};
@@ -220,18 +212,15 @@ void Sprite::setTextureCoords(const Rect& rect) {
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
-    if (!frame)
-        return;
+    if (!frame) return;
     m_obUnflippedOffsetPositionFromCenter = frame->getOffset();
     Texture2D* texture = frame->getTexture();
-    if (texture != m_pTexture)
-        setTexture(texture);
+    if (texture != m_pTexture) setTexture(texture);
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
-    if (!frame)
-        return false;
+    if (!frame) return false;
     return frame->getRect() == m_obRect && frame->getTexture() == m_pTexture &&
            frame->getOffset() == m_obUnflippedOffsetPositionFromCenter;
 }
@@ -242,20 +231,20 @@ SpriteFrame* Sprite::displayFrame() const {
 }
 
 void Sprite::setFlipX(bool flip) {
-    if (m_bFlipX == flip)
-        return;
+    if (m_bFlipX == flip) return;
     m_bFlipX = flip;
     setTextureRect(m_obRect, m_bRectRotated, getContentSize());
 }
 
 void Sprite::setFlipY(bool flip) {
-    if (m_bFlipY == flip)
-        return;
+    if (m_bFlipY == flip) return;
     m_bFlipY = flip;
     setTextureRect(m_obRect, m_bRectRotated, getContentSize());
 }
 
-void Sprite::setBatchNode(SpriteBatchNode* batchNode) { m_pBatchNode = batchNode; }
+void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+    m_pBatchNode = batchNode;
+}
 
 void Sprite::updateColor() {
     Color4B c{getDisplayedColor().r, getDisplayedColor().g, getDisplayedColor().b, getDisplayedOpacity()};
@@ -309,13 +298,10 @@ V3F_C4B_T2F_Quad Sprite::quadTransformedBy(const AffineTransform& t) const {
 }
 
 void Sprite::draw() {
-    if (m_pBatchNode)
-        return; // the batch node draws it
-    if (!m_pTexture)
-        return;
+    if (m_pBatchNode) return; // the batch node draws it
+    if (!m_pTexture) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
-    if (!program)
-        return;
+    if (!program) return;
     NodeDraw::useProgram(program, m_sBlendFunc);
     applyHSLUniforms();
     TextureHooks::reportUsed(m_pTexture);
@@ -324,9 +310,12 @@ void Sprite::draw() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
     const auto* base = reinterpret_cast<const unsigned char*>(&m_sQuad);
-    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, texCoords));
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(V3F_C4B_T2F, colors));
+    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, texCoords));
     NodeDraw::drawArrays(GL_TRIANGLE_STRIP, 4);
 }
 
@@ -458,12 +447,14 @@ GLProgram* spriteEffectProgram(const char* key) {
 
 void Sprite::setGray(bool gray) {
     m_bGray = gray;
-    setShaderProgram(spriteEffectProgram(gray ? kShaderPositionTextureColorGray : kShaderPositionTextureColor));
+    setShaderProgram(
+        spriteEffectProgram(gray ? kShaderPositionTextureColorGray : kShaderPositionTextureColor));
     m_bHSLSetUp = false;
 }
 
 void Sprite::setGlow(bool glow) {
-    setShaderProgram(spriteEffectProgram(glow ? kShaderPositionTextureColorGlow : kShaderPositionTextureColor));
+    setShaderProgram(
+        spriteEffectProgram(glow ? kShaderPositionTextureColorGlow : kShaderPositionTextureColor));
     m_bHSLSetUp = false;
 }
 
@@ -498,7 +489,8 @@ void Sprite::setSaturation(float saturation) {
 void Sprite::setLightness(float lightness) {
     setUpHSL();
     m_fLightness = lightness;
-    m_sBlendFunc = lightness > 0 ? BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA} : BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    m_sBlendFunc = lightness > 0 ? BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}
+                                 : BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 }
 
 } // namespace engine

@@ -4,8 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
-#include "engine/render/NodeDraw.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/Texture2D.h"
@@ -36,13 +36,13 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned
 
 SpriteBatchNode::~SpriteBatchNode() {
     for (Node* child : getChildren())
-        if (auto* s = dynamic_cast<Sprite*>(child))
-            s->setBatchNode(nullptr);
-    if (m_pTextureAtlas)
-        m_pTextureAtlas->release();
+        if (auto* s = dynamic_cast<Sprite*>(child)) s->setBatchNode(nullptr);
+    if (m_pTextureAtlas) m_pTextureAtlas->release();
 }
 
-bool SpriteBatchNode::init() { return initWithTexture(nullptr, kDefaultCapacity); }
+bool SpriteBatchNode::init() {
+    return initWithTexture(nullptr, kDefaultCapacity);
+}
 
 bool SpriteBatchNode::initWithFile(const std::string& file, unsigned capacity) {
     Texture2D* t = TextureCache::sharedTextureCache()->addImage(file);
@@ -54,10 +54,8 @@ bool SpriteBatchNode::initWithFile(const std::string& file, unsigned capacity) {
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity) {
-    if (!Node::init())
-        return false;
-    if (m_pTextureAtlas)
-        m_pTextureAtlas->release();
+    if (!Node::init()) return false;
+    if (m_pTextureAtlas) m_pTextureAtlas->release();
     m_pTextureAtlas = new TextureAtlas();
     m_pTextureAtlas->initWithTexture(texture, capacity ? capacity : kDefaultCapacity);
     updateBlendFunc();
@@ -65,11 +63,12 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity) {
     return true;
 }
 
-Texture2D* SpriteBatchNode::getTexture() const { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
+Texture2D* SpriteBatchNode::getTexture() const {
+    return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
+}
 
 void SpriteBatchNode::setTexture(Texture2D* texture) {
-    if (m_pTextureAtlas)
-        m_pTextureAtlas->setTexture(texture);
+    if (m_pTextureAtlas) m_pTextureAtlas->setTexture(texture);
     updateBlendFunc();
 }
 
@@ -93,21 +92,18 @@ void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
 }
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
-    if (auto* s = dynamic_cast<Sprite*>(child); s && s->getParent() == this)
-        s->setBatchNode(nullptr);
+    if (auto* s = dynamic_cast<Sprite*>(child); s && s->getParent() == this) s->setBatchNode(nullptr);
     Node::removeChild(child, cleanup);
 }
 
 void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* child : getChildren())
-        if (auto* s = dynamic_cast<Sprite*>(child))
-            s->setBatchNode(nullptr);
+        if (auto* s = dynamic_cast<Sprite*>(child)) s->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
 void SpriteBatchNode::visit() {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     ModelViewScope scope;
     transform();
     draw();
@@ -118,8 +114,7 @@ void SpriteBatchNode::collectQuads(Node* node, const AffineTransform& toBatch, u
     auto& children = node->getChildren();
     size_t i = 0;
     auto visitChild = [&](Node* child) {
-        if (!child->isVisible())
-            return;
+        if (!child->isVisible()) return;
         collectQuads(child, child->nodeToParentTransform().concat(toBatch), index);
     };
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
@@ -133,8 +128,7 @@ void SpriteBatchNode::collectQuads(Node* node, const AffineTransform& toBatch, u
 }
 
 void SpriteBatchNode::draw() {
-    if (!m_pTextureAtlas)
-        return;
+    if (!m_pTextureAtlas) return;
     unsigned count = 0;
     // Count first so that the atlas holds them all.
     std::vector<Node*> stack(getChildren().begin(), getChildren().end());
@@ -144,16 +138,13 @@ void SpriteBatchNode::draw() {
         ++count;
         stack.insert(stack.end(), n->getChildren().begin(), n->getChildren().end());
     }
-    if (count > m_pTextureAtlas->getCapacity())
-        m_pTextureAtlas->resizeCapacity(count * 4 / 3 + 1);
+    if (count > m_pTextureAtlas->getCapacity()) m_pTextureAtlas->resizeCapacity(count * 4 / 3 + 1);
     m_pTextureAtlas->removeAllQuads();
     unsigned index = 0;
     collectQuads(this, AffineTransform::identity(), index);
-    if (index == 0)
-        return;
+    if (index == 0) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
-    if (!program)
-        return;
+    if (!program) return;
     NodeDraw::useProgram(program, m_blendFunc);
     m_pTextureAtlas->drawQuads();
 }

@@ -16,12 +16,16 @@ class Texture2D;
 class SpriteFrame : public Object {
 public:
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
-    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset, const Size& originalSize);
+    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                               const Size& originalSize);
     // The texture is loaded from the file when first asked for.
-    static SpriteFrame* create(const std::string& textureFilename, const Rect& rect, bool rotated, const Point& offset, const Size& originalSize);
+    static SpriteFrame* create(const std::string& textureFilename, const Rect& rect, bool rotated,
+                               const Point& offset, const Size& originalSize);
 
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset, const Size& originalSize);
-    bool initWithTextureFilename(const std::string& filename, const Rect& rect, bool rotated, const Point& offset, const Size& originalSize);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                         const Size& originalSize);
+    bool initWithTextureFilename(const std::string& filename, const Rect& rect, bool rotated,
+                                 const Point& offset, const Size& originalSize);
     ~SpriteFrame() override;
     Object* copyWithZone(CopyZone* zone) override;
 

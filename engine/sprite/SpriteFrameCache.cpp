@@ -21,8 +21,7 @@ std::string directoryOf(const std::string& path) {
 std::string replaceExtension(const std::string& path, const char* ext) {
     size_t dot = path.find_last_of('.');
     size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ext;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
     return path.substr(0, dot) + ext;
 }
 
@@ -52,16 +51,14 @@ FrameData readFrameV3(const PlistValue& f) {
     d.offset = pointFromString(f["spriteOffset"].asString());
     d.originalSize = sizeFromString(f["spriteSourceSize"].asString());
     for (const PlistValue& a : f["aliases"].array())
-        if (!a.asString().empty())
-            d.aliases.push_back(a.asString());
+        if (!a.asString().empty()) d.aliases.push_back(a.asString());
     return d;
 }
 
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::sharedSpriteFrameCache() {
-    if (!s_shared)
-        s_shared = new SpriteFrameCache();
+    if (!s_shared) s_shared = new SpriteFrameCache();
     return s_shared;
 }
 
@@ -70,9 +67,13 @@ void SpriteFrameCache::purgeSharedSpriteFrameCache() {
     s_shared = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
 
-std::string SpriteFrameCache::fullPath(const std::string& path) { return TextureHooks::resolve(path); }
+std::string SpriteFrameCache::fullPath(const std::string& path) {
+    return TextureHooks::resolve(path);
+}
 
 PlistValue SpriteFrameCache::readSheet(const std::string& full) {
     if (const auto& read = TextureHooks::get().readFile) {
@@ -88,19 +89,18 @@ PlistValue SpriteFrameCache::readSheet(const std::string& full) {
 
 std::string SpriteFrameCache::textureFileOf(const PlistValue& sheet, const std::string& full) {
     const std::string textureName = sheet["metadata"]["textureFileName"].asString();
-    if (!textureName.empty())
-        return directoryOf(full) + textureName;
+    if (!textureName.empty()) return directoryOf(full) + textureName;
     const std::string guessed = replaceExtension(full, ".png");
     log("SpriteFrameCache: Trying to use file %s as texture", guessed.c_str());
     return guessed;
 }
 
-bool SpriteFrameCache::addSheetOrSplit(const PlistValue& sheet, const std::string& full, const std::string& textureFile) {
+bool SpriteFrameCache::addSheetOrSplit(const PlistValue& sheet, const std::string& full,
+                                       const std::string& textureFile) {
     const std::string textureFull = fullPath(textureFile);
     if (!TextureHooks::exists(textureFull)) {
         log("SpriteFrameCache: the texture file %s of %s was not found", textureFull.c_str(), full.c_str());
-        if (!SpriteFrameHooks::get().addSplitSheet)
-            return false;
+        if (!SpriteFrameHooks::get().addSplitSheet) return false;
         qelAddSpriteFramesWithFileSplit(sheet, full);
         return true;
     }
@@ -109,16 +109,14 @@ bool SpriteFrameCache::addSheetOrSplit(const PlistValue& sheet, const std::strin
         log("SpriteFrameCache: cannot load the texture %s of %s", textureFull.c_str(), full.c_str());
         return false;
     }
-    if (!addSpriteFramesWithDictionary(sheet, texture, full))
-        return false;
+    if (!addSpriteFramesWithDictionary(sheet, texture, full)) return false;
     m_loadedFiles.insert(full);
     return true;
 }
 
 bool SpriteFrameCache::addSheetFile(const std::string& plist, const std::string* textureFile) {
     const std::string full = fullPath(plist);
-    if (m_loadedFiles.count(full))
-        return true;
+    if (m_loadedFiles.count(full)) return true;
     PlistValue sheet = readSheet(full);
     if (!sheet.isDict()) {
         log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
@@ -142,27 +140,23 @@ bool SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, Ob
         return false;
     }
     const std::string full = fullPath(plist);
-    if (m_loadedFiles.count(full))
-        return false;
+    if (m_loadedFiles.count(full)) return false;
     PlistValue sheet = readSheet(full);
     const std::string textureFull = fullPath(textureFileOf(sheet, full));
-    if (!TextureHooks::exists(textureFull))
-        return false;
+    if (!TextureHooks::exists(textureFull)) return false;
     TextureCache::sharedTextureCache()->addImageAsync(textureFull, requester, completion);
     return true;
 }
 
 void SpriteFrameCache::qelAddSpriteFramesWithFileSplit(const PlistValue& sheet, const std::string& plist) {
     m_loadedFiles.insert(plist);
-    if (const auto& add = SpriteFrameHooks::get().addSplitSheet)
-        add(sheet, plist);
+    if (const auto& add = SpriteFrameHooks::get().addSplitSheet) add(sheet, plist);
 }
 
 std::size_t SpriteFrameCache::removeFramesOfTexture(Texture2D* texture) {
     std::vector<std::string> names;
     for (const auto& [k, f] : m_frames)
-        if (f->getLoadedTexture() == texture)
-            names.push_back(k);
+        if (f->getLoadedTexture() == texture) names.push_back(k);
     for (const auto& name : names)
         removeFrameEntry(name);
     return names.size();
@@ -175,29 +169,28 @@ void SpriteFrameCache::qelRemoveSpriteFrameByTexture(Texture2D* texture, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     const std::string full = fullPath(plist);
-    if (m_loadedFiles.count(full))
-        return true;
+    if (m_loadedFiles.count(full)) return true;
     PlistValue sheet = readSheet(full);
     if (!sheet.isDict() || !texture) {
         log("SpriteFrameCache: cannot load the sheet %s", full.c_str());
         return false;
     }
-    if (!addSpriteFramesWithDictionary(sheet, texture, full))
-        return false;
+    if (!addSpriteFramesWithDictionary(sheet, texture, full)) return false;
     m_loadedFiles.insert(full);
     return true;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture, const std::string& name) {
+bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture,
+                                                     const std::string& name) {
     const PlistValue& frames = sheet["frames"];
     const std::int64_t format = sheet["metadata"]["format"].asInt();
     if (!frames.isDict() || (format != 2 && format != 3)) {
-        log("SpriteFrameCache: %s: unsupported sheet (format %lld)", name.c_str(), static_cast<long long>(format));
+        log("SpriteFrameCache: %s: unsupported sheet (format %lld)", name.c_str(),
+            static_cast<long long>(format));
         return false;
     }
     for (const auto& [frameName, f] : frames.dict()) {
-        if (find(frameName))
-            continue;
+        if (find(frameName)) continue;
         FrameData d = format == 2 ? readFrameV2(f) : readFrameV3(f);
         auto* frame = new SpriteFrame();
         frame->initWithTexture(texture, d.rect, d.rotated, d.offset, d.originalSize);
@@ -218,8 +211,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Te
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame)
-        return;
+    if (!frame) return;
     frame->retain();
     for (auto& [k, f] : m_frames) {
         if (k == name) {
@@ -233,20 +225,16 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
     for (const auto& [k, f] : m_frames)
-        if (k == name)
-            return f;
+        if (k == name) return f;
     return nullptr;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name, bool useDefault) {
-    if (name.empty())
-        return nullptr;
-    if (SpriteFrame* f = find(name))
-        return f;
+    if (name.empty()) return nullptr;
+    if (SpriteFrame* f = find(name)) return f;
     for (const auto& [alias, target] : m_aliases) {
         if (alias == name) {
-            if (SpriteFrame* f = find(target))
-                return f;
+            if (SpriteFrame* f = find(target)) return f;
             log("SpriteFrameCache: Frame '%s' not found", name.c_str());
             break;
         }
@@ -258,8 +246,7 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name, bool u
             return split;
         }
     }
-    if (useDefault && hooks.defaultFrame)
-        return hooks.defaultFrame();
+    if (useDefault && hooks.defaultFrame) return hooks.defaultFrame();
     log("SpriteFrameCache: Frame '%s' not found", name.c_str());
     return nullptr;
 }
@@ -296,13 +283,11 @@ void SpriteFrameCache::removeAliasesOf(const std::string& frameName) {
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::vector<std::string> unused;
     for (const auto& [k, f] : m_frames)
-        if (f->retainCount() == 1)
-            unused.push_back(k);
+        if (f->retainCount() == 1) unused.push_back(k);
     for (const auto& name : unused)
         removeFrameEntry(name);
     // A sheet that lost frames is read again when next added.
-    if (!unused.empty())
-        m_loadedFiles.clear();
+    if (!unused.empty()) m_loadedFiles.clear();
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
@@ -331,13 +316,11 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     for (const auto& [frameName, f] : sheet["frames"].dict())
         removeFrameEntry(frameName);
     m_loadedFiles.erase(full);
-    if (const auto& remove = SpriteFrameHooks::get().removeSplitSheet)
-        remove(sheet, full);
+    if (const auto& remove = SpriteFrameHooks::get().removeSplitSheet) remove(sheet, full);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
-    if (removeFramesOfTexture(texture) > 0)
-        m_loadedFiles.clear();
+    if (removeFramesOfTexture(texture) > 0) m_loadedFiles.clear();
 }
 
 } // namespace engine

@@ -39,14 +39,16 @@ public:
     // Starts loading a sheet's texture on the loading thread (the frames
     // are added by a later addSpriteFramesWithFile); false when the sheet
     // is loaded already or its texture file does not exist.
-    bool addSpriteFramesWithFileAsync(const std::string& plist, Object* requester, SelTextureLoaded completion);
+    bool addSpriteFramesWithFileAsync(const std::string& plist, Object* requester,
+                                      SelTextureLoaded completion);
     // Records a sheet as loaded in split form.
     void qelAddSpriteFramesWithFileSplit(const PlistValue& sheet, const std::string& plist);
     // Drops the frames over the texture and forgets the sheet as loaded.
     void qelRemoveSpriteFrameByTexture(Texture2D* texture, const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     // Frames of a parsed sheet over a texture; false for an unknown format.
-    bool addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture, const std::string& name = "");
+    bool addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture,
+                                       const std::string& name = "");
     // Retains the frame; replaces a frame of the same name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 

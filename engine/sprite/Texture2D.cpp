@@ -21,10 +21,16 @@ namespace {
 bool s_pvrPremultiplied = false;
 }
 
-void Texture2D::setPVRImagesHavePremultipliedAlpha(bool premultiplied) { s_pvrPremultiplied = premultiplied; }
-bool Texture2D::PVRImagesHavePremultipliedAlpha() { return s_pvrPremultiplied; }
+void Texture2D::setPVRImagesHavePremultipliedAlpha(bool premultiplied) {
+    s_pvrPremultiplied = premultiplied;
+}
+bool Texture2D::PVRImagesHavePremultipliedAlpha() {
+    return s_pvrPremultiplied;
+}
 
-Texture2D::~Texture2D() { releaseGLTexture(); }
+Texture2D::~Texture2D() {
+    releaseGLTexture();
+}
 
 Texture2D* Texture2D::qelCreate(const Size& size) {
     auto* texture = new Texture2D();
@@ -46,8 +52,7 @@ Texture2D* Texture2D::qelCreate(const Size& size) {
 bool Texture2D::qelInitWithPVRFile(TexturePVR* pvr) {
     Size full;
     const bool scaled = TextureHooks::popScale(full);
-    if (!pvr || (!pvr->getName() && !pvr->createGLTexture()))
-        return false;
+    if (!pvr || (!pvr->getName() && !pvr->createGLTexture())) return false;
     releaseGLTexture();
     m_name = pvr->takeName();
     m_pixelsWide = pvr->getWidth();
@@ -73,14 +78,14 @@ bool Texture2D::initWithPVRFile(const std::string& path) {
 }
 
 void Texture2D::qelUnLoadTextureName() {
-    if (!m_name || m_isQelTexture)
-        return;
+    if (!m_name || m_isQelTexture) return;
     GLState::deleteTexture(m_name);
     m_name = 0;
     ENGINE_CHECK_GL_ERROR();
 }
 
-bool Texture2D::initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize) {
+bool Texture2D::initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh,
+                             const Size& contentSize) {
     if (!data || pixelsWide <= 0 || pixelsHigh <= 0) {
         log("Texture2D: bad data for a %dx%d texture", pixelsWide, pixelsHigh);
         return false;
@@ -134,8 +139,7 @@ bool Texture2D::initWithImage(Image* image) {
 
 void Texture2D::setTexParameters(const TexParams& params) {
     m_params = params;
-    if (!m_name)
-        return;
+    if (!m_name) return;
     GLState::bindTexture2D(m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, params.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, params.magFilter);
@@ -154,23 +158,21 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::generateMipmap() {
-    if (!m_name)
-        return;
+    if (!m_name) return;
     GLState::bindTexture2D(m_name);
     glGenerateMipmap(GL_TEXTURE_2D);
     m_hasMipmaps = true;
 }
 
 void Texture2D::releaseGLTexture() {
-    if (m_name && !m_isQelTexture)
-        GLState::deleteTexture(m_name);
+    if (m_name && !m_isQelTexture) GLState::deleteTexture(m_name);
     m_name = 0;
 }
 
 std::string Texture2D::description() const {
     char text[160];
-    std::snprintf(text, sizeof text, "<Texture2D | Name = %u | Dimensions = %d x %d | Format = %d>",
-                  m_name, m_pixelsWide, m_pixelsHigh, static_cast<int>(m_format));
+    std::snprintf(text, sizeof text, "<Texture2D | Name = %u | Dimensions = %d x %d | Format = %d>", m_name,
+                  m_pixelsWide, m_pixelsHigh, static_cast<int>(m_format));
     return text;
 }
 

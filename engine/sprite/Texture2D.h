@@ -51,7 +51,8 @@ public:
 
     // Uploads pixels (RGBA8888: 4 bytes, RGB888: 3 bytes per pixel; other
     // formats are not uploaded from raw data). contentSize is in points.
-    bool initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh, const Size& contentSize);
+    bool initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
     // Takes the full-resolution size remembered by the cache
     // (TextureHooks::popScale) as content and pixel size when there is one.
     bool initWithImage(Image* image);

@@ -17,11 +17,14 @@ namespace engine {
 namespace {
 
 std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 // The image kind the name asks for, or false for a name no decoder takes.
 bool imageKindOf(const std::string& path, Image::Format& format) {
@@ -29,7 +32,8 @@ bool imageKindOf(const std::string& path, Image::Format& format) {
         format = Image::Format::Jpeg;
     else if (contains(path, ".png") || contains(path, ".PNG"))
         format = Image::Format::Png;
-    else if (contains(path, ".tiff") || contains(path, ".TIFF") || contains(path, ".webp") || contains(path, ".WEBP"))
+    else if (contains(path, ".tiff") || contains(path, ".TIFF") || contains(path, ".webp") ||
+             contains(path, ".WEBP"))
         format = Image::Format::Unknown;
     else
         return false;
@@ -60,14 +64,16 @@ float s_sleepMilliseconds = 0.0f;
 
 } // namespace
 
-void TextureCache::setAsyncProcSleepTime(float milliseconds) { s_sleepMilliseconds = milliseconds; }
-float TextureCache::getAsyncProcSleepTime() { return s_sleepMilliseconds; }
+void TextureCache::setAsyncProcSleepTime(float milliseconds) {
+    s_sleepMilliseconds = milliseconds;
+}
+float TextureCache::getAsyncProcSleepTime() {
+    return s_sleepMilliseconds;
+}
 
 void DecodedPicture::release() {
-    if (image)
-        image->release();
-    if (pvr)
-        pvr->release();
+    if (image) image->release();
+    if (pvr) pvr->release();
     image = nullptr;
     pvr = nullptr;
 }
@@ -83,12 +89,9 @@ DecodedPicture decodePictureFile(const std::string& path, bool byNameOnly) {
         return read ? decodePVR(bytes.data(), bytes.size(), path) : DecodedPicture{};
     }
     Image::Format format = Image::Format::Unknown;
-    if ((!imageKindOf(path, format) && byNameOnly) || !read)
-        return {};
-    if (TexturePVR::isCCZ(bytes.data(), bytes.size()))
-        return decodePVR(bytes.data(), bytes.size(), path);
-    if (bytes.size() >= 10 && std::memcmp(bytes.data() + 6, "JFIF", 4) == 0)
-        format = Image::Format::Jpeg;
+    if ((!imageKindOf(path, format) && byNameOnly) || !read) return {};
+    if (TexturePVR::isCCZ(bytes.data(), bytes.size())) return decodePVR(bytes.data(), bytes.size(), path);
+    if (bytes.size() >= 10 && std::memcmp(bytes.data() + 6, "JFIF", 4) == 0) format = Image::Format::Jpeg;
     DecodedPicture picture;
     auto* image = new Image();
     if (image->initWithImageData(bytes.data(), bytes.size(), format, path))
@@ -109,8 +112,7 @@ TextureCache::AsyncLoader::~AsyncLoader() {
         m_quit = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     unschedule();
     for (Request& r : m_requests)
         releaseRequest(r);
@@ -122,10 +124,8 @@ TextureCache::AsyncLoader::~AsyncLoader() {
 }
 
 void TextureCache::AsyncLoader::releaseRequest(Request& request) {
-    if (request.requester)
-        request.requester->release();
-    if (request.placeholder)
-        request.placeholder->release();
+    if (request.requester) request.requester->release();
+    if (request.placeholder) request.placeholder->release();
     request.requester = nullptr;
     request.placeholder = nullptr;
 }
@@ -141,8 +141,7 @@ void TextureCache::AsyncLoader::push(Request request) {
 bool TextureCache::AsyncLoader::nextRequest(Request& out) {
     std::unique_lock<std::mutex> lock(m_requestMutex);
     m_wake.wait(lock, [this] { return m_quit || !m_requests.empty(); });
-    if (m_requests.empty())
-        return false; // quit with nothing left to decode
+    if (m_requests.empty()) return false; // quit with nothing left to decode
     out = std::move(m_requests.front());
     m_requests.pop_front();
     return true;
@@ -152,8 +151,7 @@ void TextureCache::AsyncLoader::run() {
     for (;;) {
         ThreadAutoreleasePool pool;
         Request request;
-        if (!nextRequest(request))
-            return;
+        if (!nextRequest(request)) return;
         Decoded entry;
         entry.request = std::move(request);
         entry.picture = decodePictureFile(entry.request.path, true);
@@ -184,16 +182,14 @@ bool TextureCache::AsyncLoader::hasDecoded() {
 }
 
 void TextureCache::AsyncLoader::schedule() {
-    if (m_scheduled)
-        return;
-    Director::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(AsyncTicker::tick), m_ticker, 0.0f,
-                                                                  false);
+    if (m_scheduled) return;
+    Director::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(AsyncTicker::tick),
+                                                                 m_ticker, 0.0f, false);
     m_scheduled = true;
 }
 
 void TextureCache::AsyncLoader::unschedule() {
-    if (!m_scheduled)
-        return;
+    if (!m_scheduled) return;
     if (Director* director = Director::existingDirector())
         director->getScheduler()->unscheduleSelector(schedule_selector(AsyncTicker::tick), m_ticker);
     m_scheduled = false;

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 // Indices are 16-bit: at most this many quads in one draw.
 constexpr size_t kMaxQuadsPerDraw = 65536 / 4;
-}
+} // namespace
 
 TextureAtlas* TextureAtlas::create(Texture2D* texture, size_t capacity) {
     auto* a = new TextureAtlas();
@@ -38,10 +38,8 @@ TextureAtlas* TextureAtlas::create(const std::string& file, size_t capacity) {
 }
 
 TextureAtlas::~TextureAtlas() {
-    if (m_vbo[0])
-        glDeleteBuffers(2, m_vbo);
-    if (m_pTexture)
-        m_pTexture->release();
+    if (m_vbo[0]) glDeleteBuffers(2, m_vbo);
+    if (m_pTexture) m_pTexture->release();
 }
 
 bool TextureAtlas::initWithTexture(Texture2D* texture, size_t capacity) {
@@ -61,10 +59,8 @@ bool TextureAtlas::initWithFile(const std::string& file, size_t capacity) {
 }
 
 void TextureAtlas::setTexture(Texture2D* texture) {
-    if (texture)
-        texture->retain();
-    if (m_pTexture)
-        m_pTexture->release();
+    if (texture) texture->retain();
+    if (m_pTexture) m_pTexture->release();
     m_pTexture = texture;
 }
 
@@ -85,13 +81,14 @@ void TextureAtlas::insertQuad(const V3F_C4B_T2F_Quad& quad, size_t index) {
         log("TextureAtlas: insertQuad index %zu out of range", index);
         return;
     }
-    if (m_quads.size() >= m_capacity)
-        resizeCapacity(m_capacity * 4 / 3 + 1);
+    if (m_quads.size() >= m_capacity) resizeCapacity(m_capacity * 4 / 3 + 1);
     m_quads.insert(m_quads.begin() + static_cast<std::ptrdiff_t>(index), quad);
     m_dirty = true;
 }
 
-void TextureAtlas::removeQuadAtIndex(size_t index) { removeQuadsAtIndex(index, 1); }
+void TextureAtlas::removeQuadAtIndex(size_t index) {
+    removeQuadsAtIndex(index, 1);
+}
 
 void TextureAtlas::removeQuadsAtIndex(size_t index, size_t count) {
     if (index >= m_quads.size() || count > m_quads.size() - index) {
@@ -109,8 +106,7 @@ void TextureAtlas::removeAllQuads() {
 }
 
 bool TextureAtlas::resizeCapacity(size_t capacity) {
-    if (capacity < m_quads.size())
-        return false;
+    if (capacity < m_quads.size()) return false;
     m_capacity = capacity;
     m_quads.reserve(capacity);
     m_dirty = true;
@@ -118,8 +114,7 @@ bool TextureAtlas::resizeCapacity(size_t capacity) {
 }
 
 void TextureAtlas::uploadIfDirty() {
-    if (!m_vbo[0])
-        glGenBuffers(2, m_vbo);
+    if (!m_vbo[0]) glGenBuffers(2, m_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo[0]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_vbo[1]);
     const size_t wanted = std::min(std::max(m_capacity, m_quads.size()), kMaxQuadsPerDraw);
@@ -129,21 +124,26 @@ void TextureAtlas::uploadIfDirty() {
             const auto v = static_cast<GLushort>(i * 4);
             // tl, bl, tr and tr, bl, br
             GLushort* p = &indices[i * 6];
-            p[0] = v; p[1] = v + 1; p[2] = v + 2;
-            p[3] = v + 2; p[4] = v + 1; p[5] = v + 3;
+            p[0] = v;
+            p[1] = v + 1;
+            p[2] = v + 2;
+            p[3] = v + 2;
+            p[4] = v + 1;
+            p[5] = v + 3;
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(),
+                     GL_STATIC_DRAW);
         m_indexCapacity = wanted;
     }
     if (m_dirty) {
-        glBufferData(GL_ARRAY_BUFFER, m_quads.size() * sizeof(V3F_C4B_T2F_Quad), m_quads.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, m_quads.size() * sizeof(V3F_C4B_T2F_Quad), m_quads.data(),
+                     GL_DYNAMIC_DRAW);
         m_dirty = false;
     }
 }
 
 void TextureAtlas::drawNumberOfQuads(size_t count, size_t start) {
-    if (start >= m_quads.size() || count == 0)
-        return;
+    if (start >= m_quads.size() || count == 0) return;
     count = std::min(count, m_quads.size() - start);
     TextureHooks::reportUsed(m_pTexture);
     GLState::bindTexture2D(m_pTexture ? m_pTexture->getName() : 0);

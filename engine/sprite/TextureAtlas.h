@@ -27,7 +27,10 @@ public:
     size_t getTotalQuads() const { return m_quads.size(); }
     size_t getCapacity() const { return m_capacity; }
     const V3F_C4B_T2F_Quad* getQuads() const { return m_quads.data(); }
-    V3F_C4B_T2F_Quad* getQuads() { m_dirty = true; return m_quads.data(); }
+    V3F_C4B_T2F_Quad* getQuads() {
+        m_dirty = true;
+        return m_quads.data();
+    }
 
     // Replaces quad `index`; an index at the end appends (within capacity).
     void updateQuad(const V3F_C4B_T2F_Quad& quad, size_t index);

@@ -24,8 +24,7 @@ void dropScaleRecord() {
 } // namespace
 
 TextureCache* TextureCache::sharedTextureCache() {
-    if (!s_shared)
-        s_shared = new TextureCache();
+    if (!s_shared) s_shared = new TextureCache();
     return s_shared;
 }
 
@@ -36,18 +35,18 @@ void TextureCache::purgeSharedTextureCache() {
 
 TextureCache::~TextureCache() {
     m_async.reset();
-    if (TextureHooks::get().allTexturesRemoved)
-        TextureHooks::get().allTexturesRemoved();
+    if (TextureHooks::get().allTexturesRemoved) TextureHooks::get().allTexturesRemoved();
     for (auto& [key, texture] : m_textures)
         texture->release();
 }
 
-std::string TextureCache::fullPath(const std::string& path) { return TextureHooks::resolve(path); }
+std::string TextureCache::fullPath(const std::string& path) {
+    return TextureHooks::resolve(path);
+}
 
 Texture2D* TextureCache::find(const std::string& key) const {
     for (const auto& [k, texture] : m_textures)
-        if (k == key)
-            return texture;
+        if (k == key) return texture;
     return nullptr;
 }
 
@@ -72,8 +71,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     const std::string key = fullPath(path);
     Texture2D* texture = find(key);
-    if (!texture)
-        texture = loadSync(key);
+    if (!texture) texture = loadSync(key);
     if (texture) {
         TextureHooks::reportUsed(texture);
         return texture;
@@ -95,8 +93,7 @@ Texture2D* TextureCache::loadSync(const std::string& key) {
 
 Texture2D* TextureCache::addUIImage(Image* image, const std::string& key) {
     if (!key.empty())
-        if (Texture2D* t = textureForKey(key))
-            return t;
+        if (Texture2D* t = textureForKey(key)) return t;
     auto* texture = new Texture2D();
     if (!texture->initWithImage(image)) {
         log("TextureCache: cannot create a texture for %s", key.c_str());
@@ -111,8 +108,7 @@ Texture2D* TextureCache::addUIImage(Image* image, const std::string& key) {
 }
 
 Texture2D* TextureCache::qelAddImage(const std::string& path, Image* image) {
-    if (Texture2D* t = find(path))
-        return t;
+    if (Texture2D* t = find(path)) return t;
     TextureHooks::pushScale(path);
     auto* texture = new Texture2D();
     if (!texture->initWithImage(image)) {
@@ -130,8 +126,7 @@ Texture2D* TextureCache::qelAddPVRImage(const std::string& path, TexturePVR* pvr
         ENGINE_ASSERT(false, "TextureCache: fileimage MUST not be nil");
         return nullptr;
     }
-    if (Texture2D* t = find(path))
-        return t;
+    if (Texture2D* t = find(path)) return t;
     TextureHooks::pushScale(path);
     auto* texture = new Texture2D();
     if (!texture->qelInitWithPVRFile(pvr)) {
@@ -151,8 +146,7 @@ void TextureCache::addImageAsync(const std::string& path, Object* requester, Sel
     }
     const std::string key = fullPath(path);
     if (Texture2D* texture = find(key)) {
-        if (requester && completion)
-            (requester->*completion)(texture);
+        if (requester && completion) (requester->*completion)(texture);
         return;
     }
     startAsync(key, requester, completion, nullptr);
@@ -164,8 +158,7 @@ void TextureCache::qelAddImageAsync(const std::string& path, Texture2D* placehol
         return;
     }
     const std::string key = fullPath(path);
-    if (find(key))
-        return;
+    if (find(key)) return;
     if (placeholder) {
         placeholder->retain();
         insert(key, placeholder);
@@ -175,23 +168,20 @@ void TextureCache::qelAddImageAsync(const std::string& path, Texture2D* placehol
 
 void TextureCache::startAsync(const std::string& key, Object* requester, SelTextureLoaded completion,
                               Texture2D* placeholder) {
-    if (!m_async)
-        m_async = std::make_unique<AsyncLoader>(this);
-    if (m_async->pending == 0)
-        m_async->schedule();
+    if (!m_async) m_async = std::make_unique<AsyncLoader>(this);
+    if (m_async->pending == 0) m_async->schedule();
     ++m_async->pending;
-    if (requester)
-        requester->retain();
-    if (placeholder)
-        placeholder->retain();
+    if (requester) requester->retain();
+    if (placeholder) placeholder->retain();
     m_async->push({key, requester, completion, placeholder});
 }
 
-int TextureCache::pendingAsyncCount() const { return m_async ? m_async->pending : 0; }
+int TextureCache::pendingAsyncCount() const {
+    return m_async ? m_async->pending : 0;
+}
 
 void TextureCache::addImageAsyncCallBack(float) {
-    if (!m_async || !m_async->hasDecoded())
-        return;
+    if (!m_async || !m_async->hasDecoded()) return;
     for (AsyncLoader::Decoded& entry : m_async->take(m_asyncCapacity)) {
         AsyncLoader::Request& request = entry.request;
         DecodedPicture& picture = entry.picture;
@@ -200,36 +190,32 @@ void TextureCache::addImageAsyncCallBack(float) {
             // The requester hears of the failure, so nothing waits for ever.
             ENGINE_ASSERT(false, ("error(async load fail): " + request.path).c_str());
         } else if (!request.placeholder) {
-            texture = picture.pvr ? qelAddPVRImage(request.path, picture.pvr) : qelAddImage(request.path, picture.image);
+            texture = picture.pvr ? qelAddPVRImage(request.path, picture.pvr)
+                                  : qelAddImage(request.path, picture.image);
         } else {
             TextureHooks::pushScale(request.path);
             Texture2D* placeholder = request.placeholder;
             const bool filled = picture.pvr ? placeholder->qelInitWithPVRFile(picture.pvr)
                                             : placeholder->initWithImage(picture.image);
-            if (filled)
-                placeholder->setIsQelTexture(false);
+            if (filled) placeholder->setIsQelTexture(false);
             texture = placeholder;
         }
-        if (request.requester && request.completion)
-            (request.requester->*request.completion)(texture);
+        if (request.requester && request.completion) (request.requester->*request.completion)(texture);
         picture.release();
         AsyncLoader::releaseRequest(request);
-        if (--m_async->pending == 0)
-            m_async->unschedule();
+        if (--m_async->pending == 0) m_async->unschedule();
     }
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
-    if (Texture2D* t = find(key))
-        return t;
+    if (Texture2D* t = find(key)) return t;
     const std::string full = fullPath(key);
     return full != key ? find(full) : nullptr;
 }
 
 std::string TextureCache::keyForTexture(const Texture2D* texture) const {
     for (const auto& [k, t] : m_textures)
-        if (t == texture)
-            return k;
+        if (t == texture) return k;
     return {};
 }
 
@@ -238,19 +224,16 @@ bool TextureCache::qelTextureIsInCache(const Texture2D* texture) const {
 }
 
 std::string TextureCache::getNameByTexture(const Texture2D* texture) const {
-    if (!qelTextureIsInCache(texture))
-        return "not find";
+    if (!qelTextureIsInCache(texture)) return "not find";
     return keyForTexture(texture);
 }
 
 void TextureCache::qelUnLoadTexture(Texture2D* texture) {
-    if (texture)
-        texture->qelUnLoadTextureName();
+    if (texture) texture->qelUnLoadTextureName();
 }
 
 void TextureCache::qelReLoadTexture(Texture2D* texture) {
-    if (!texture || texture->getName() != 0 || !qelTextureIsInCache(texture))
-        return;
+    if (!texture || texture->getName() != 0 || !qelTextureIsInCache(texture)) return;
     const std::string key = keyForTexture(texture);
     const bool hadMipmaps = texture->hasMipmaps();
     DecodedPicture picture = decodePictureFile(key);
@@ -263,16 +246,13 @@ void TextureCache::qelReLoadTexture(Texture2D* texture) {
         ok = texture->initWithImage(picture.image);
     else
         dropScaleRecord();
-    if (ok && hadMipmaps && !texture->hasMipmaps())
-        texture->generateMipmap();
-    if (!ok)
-        log("TextureCache: cannot reload %s", key.c_str());
+    if (ok && hadMipmaps && !texture->hasMipmaps()) texture->generateMipmap();
+    if (!ok) log("TextureCache: cannot reload %s", key.c_str());
     picture.release();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    if (!texture)
-        return;
+    if (!texture) return;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second == texture) {
             it = m_textures.erase(it);
@@ -314,8 +294,7 @@ void TextureCache::removeAllTextures() {
     auto textures = std::move(m_textures);
     m_textures.clear();
     m_keyCounts.clear();
-    if (TextureHooks::get().allTexturesRemoved)
-        TextureHooks::get().allTexturesRemoved();
+    if (TextureHooks::get().allTexturesRemoved) TextureHooks::get().allTexturesRemoved();
     for (auto& [key, texture] : textures)
         texture->release();
 }
@@ -327,11 +306,11 @@ void TextureCache::dumpCachedTextureInfo() const {
                              bitsPerPixelForFormat(static_cast<int>(t->getPixelFormat())) / 8;
         totalBytes += bytes;
         log("\"%s\" rc=%u id=%u %d x %d @ %d bpp => %.0f KB", key.c_str(), t->retainCount(), t->getName(),
-            t->getPixelsWide(), t->getPixelsHigh(), bitsPerPixelForFormat(static_cast<int>(t->getPixelFormat())),
-            bytes / 1024);
+            t->getPixelsWide(), t->getPixelsHigh(),
+            bitsPerPixelForFormat(static_cast<int>(t->getPixelFormat())), bytes / 1024);
     }
-    log("TextureCache dumpDebugInfo: %zu textures, for %.2f KB (%.2f MB)", m_textures.size(), totalBytes / 1024,
-        totalBytes / (1024 * 1024));
+    log("TextureCache dumpDebugInfo: %zu textures, for %.2f KB (%.2f MB)", m_textures.size(),
+        totalBytes / 1024, totalBytes / (1024 * 1024));
 }
 
 } // namespace engine

@@ -87,7 +87,8 @@ private:
     void insert(const std::string& key, Texture2D* texture);
     void forget(Texture2D* texture);
     Texture2D* loadSync(const std::string& key);
-    void startAsync(const std::string& key, Object* requester, SelTextureLoaded completion, Texture2D* placeholder);
+    void startAsync(const std::string& key, Object* requester, SelTextureLoaded completion,
+                    Texture2D* placeholder);
 
     std::vector<std::pair<std::string, Texture2D*>> m_textures;
     std::unordered_map<const Texture2D*, int> m_keyCounts;

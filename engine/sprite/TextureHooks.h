@@ -43,17 +43,16 @@ struct TextureHooks {
     static bool readBytes(const std::string& fullPath, std::vector<unsigned char>& out);
     static bool exists(const std::string& fullPath);
     static void reportUsed(Texture2D* texture) {
-        if (get().textureUsed && texture)
-            get().textureUsed(texture);
+        if (get().textureUsed && texture) get().textureUsed(texture);
     }
     static void reportRemoved(Texture2D* texture) {
-        if (get().textureRemoved && texture)
-            get().textureRemoved(texture);
+        if (get().textureRemoved && texture) get().textureRemoved(texture);
     }
-    static Texture2D* defaultTextureOrNull() { return get().defaultTexture ? get().defaultTexture() : nullptr; }
+    static Texture2D* defaultTextureOrNull() {
+        return get().defaultTexture ? get().defaultTexture() : nullptr;
+    }
     static void pushScale(const std::string& path) {
-        if (get().pushScaleInfo)
-            get().pushScaleInfo(path);
+        if (get().pushScaleInfo) get().pushScaleInfo(path);
     }
     static bool popScale(Size& size) { return get().popScaleInfo && get().popScaleInfo(size); }
 };

@@ -19,14 +19,18 @@ constexpr size_t kCCZHeaderSize = 16;
 constexpr std::uint32_t kV3Magic = 0x03525650;
 
 std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 std::uint32_t be32(const unsigned char* p) {
-    return std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[0]) << 24;
+    return std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 |
+           std::uint32_t(p[0]) << 24;
 }
 
-std::uint64_t le64(const unsigned char* p) { return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32; }
+std::uint64_t le64(const unsigned char* p) {
+    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
+}
 
 // One uncompressed format of the container.
 struct FormatInfo {
@@ -39,16 +43,35 @@ struct FormatInfo {
 // Version 2 format codes (the low byte of the flags).
 bool v2Format(std::uint32_t code, FormatInfo& info) {
     switch (code) {
-    case 0x10: info = {PixelFormat::RGBA4444, 16, true, false}; return true;
-    case 0x11: info = {PixelFormat::RGB5A1, 16, true, false}; return true;
-    case 0x12: info = {PixelFormat::RGBA8888, 32, true, false}; return true;
-    case 0x13: info = {PixelFormat::RGB565, 16, false, false}; return true;
-    case 0x15: info = {PixelFormat::RGB888, 24, false, false}; return true;
-    case 0x16: info = {PixelFormat::I8, 8, false, false}; return true;
-    case 0x17: info = {PixelFormat::AI88, 16, true, false}; return true;
-    case 0x1A: info = {PixelFormat::RGBA8888, 32, true, true}; return true;
-    case 0x1B: info = {PixelFormat::A8, 8, true, false}; return true;
-    default: return false;
+    case 0x10:
+        info = {PixelFormat::RGBA4444, 16, true, false};
+        return true;
+    case 0x11:
+        info = {PixelFormat::RGB5A1, 16, true, false};
+        return true;
+    case 0x12:
+        info = {PixelFormat::RGBA8888, 32, true, false};
+        return true;
+    case 0x13:
+        info = {PixelFormat::RGB565, 16, false, false};
+        return true;
+    case 0x15:
+        info = {PixelFormat::RGB888, 24, false, false};
+        return true;
+    case 0x16:
+        info = {PixelFormat::I8, 8, false, false};
+        return true;
+    case 0x17:
+        info = {PixelFormat::AI88, 16, true, false};
+        return true;
+    case 0x1A:
+        info = {PixelFormat::RGBA8888, 32, true, true};
+        return true;
+    case 0x1B:
+        info = {PixelFormat::A8, 8, true, false};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -56,7 +79,8 @@ constexpr std::uint64_t v3Code(const char* order, unsigned b0, unsigned b1, unsi
     std::uint64_t v = 0;
     for (int i = 0; i < 4 && order[i]; ++i)
         v |= std::uint64_t(static_cast<unsigned char>(order[i])) << (8 * i);
-    return v | std::uint64_t(b0) << 32 | std::uint64_t(b1) << 40 | std::uint64_t(b2) << 48 | std::uint64_t(b3) << 56;
+    return v | std::uint64_t(b0) << 32 | std::uint64_t(b1) << 40 | std::uint64_t(b2) << 48 |
+           std::uint64_t(b3) << 56;
 }
 
 // Version 3 formats: channel names in the low four bytes, bit counts in the
@@ -93,32 +117,43 @@ struct GLFormat {
 
 GLFormat glFormatOf(PixelFormat format) {
     switch (format) {
-    case PixelFormat::RGB888: return {GL_RGB, GL_UNSIGNED_BYTE};
-    case PixelFormat::RGB565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case PixelFormat::RGBA4444: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case PixelFormat::RGB5A1: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    case PixelFormat::A8: return {GL_ALPHA, GL_UNSIGNED_BYTE};
-    case PixelFormat::I8: return {GL_LUMINANCE, GL_UNSIGNED_BYTE};
-    case PixelFormat::AI88: return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
-    default: return {GL_RGBA, GL_UNSIGNED_BYTE};
+    case PixelFormat::RGB888:
+        return {GL_RGB, GL_UNSIGNED_BYTE};
+    case PixelFormat::RGB565:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case PixelFormat::RGBA4444:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case PixelFormat::RGB5A1:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case PixelFormat::A8:
+        return {GL_ALPHA, GL_UNSIGNED_BYTE};
+    case PixelFormat::I8:
+        return {GL_LUMINANCE, GL_UNSIGNED_BYTE};
+    case PixelFormat::AI88:
+        return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+    default:
+        return {GL_RGBA, GL_UNSIGNED_BYTE};
     }
 }
 
 int bytesPerPixel(PixelFormat format) {
     switch (format) {
-    case PixelFormat::RGBA8888: return 4;
-    case PixelFormat::RGB888: return 3;
+    case PixelFormat::RGBA8888:
+        return 4;
+    case PixelFormat::RGB888:
+        return 3;
     case PixelFormat::A8:
-    case PixelFormat::I8: return 1;
-    default: return 2;
+    case PixelFormat::I8:
+        return 1;
+    default:
+        return 2;
     }
 }
 
 } // namespace
 
 TexturePVR::~TexturePVR() {
-    if (m_name)
-        GLState::deleteTexture(m_name);
+    if (m_name) GLState::deleteTexture(m_name);
 }
 
 bool TexturePVR::isCCZ(const unsigned char* data, size_t size) {
@@ -128,12 +163,10 @@ bool TexturePVR::isCCZ(const unsigned char* data, size_t size) {
 bool TexturePVR::inflateCCZ(const unsigned char* data, size_t size, std::vector<unsigned char>& out) {
     // "CCZ!", compression type (2 bytes, 0 = zlib), version (2), reserved
     // (4), uncompressed length (4, big-endian), then the zlib stream.
-    if (!isCCZ(data, size) || size < kCCZHeaderSize)
-        return false;
+    if (!isCCZ(data, size) || size < kCCZHeaderSize) return false;
     const unsigned type = unsigned(data[4]) << 8 | data[5];
     const std::uint32_t length = be32(data + 12);
-    if (type != 0 || length == 0 || length > (1u << 30))
-        return false;
+    if (type != 0 || length == 0 || length > (1u << 30)) return false;
     out.resize(length);
     uLongf produced = length;
     if (uncompress(out.data(), &produced, data + kCCZHeaderSize, uLong(size - kCCZHeaderSize)) != Z_OK ||
@@ -165,10 +198,8 @@ bool TexturePVR::initWithData(const unsigned char* data, size_t size, const std:
     }
     m_levels.clear();
     m_data.clear();
-    if (size >= kHeaderSize && le32(data) == kV3Magic)
-        return parseV3(data, size, name);
-    if (size >= kHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0)
-        return parseV2(data, size, name);
+    if (size >= kHeaderSize && le32(data) == kV3Magic) return parseV3(data, size, name);
+    if (size >= kHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0) return parseV2(data, size, name);
     log("TexturePVR: %s is not a PVR file", name.c_str());
     return false;
 }
@@ -178,7 +209,8 @@ bool TexturePVR::parseV2(const unsigned char* data, size_t size, const std::stri
     const std::uint32_t flags = le32(data + 16);
     FormatInfo info{};
     if (!v2Format(flags & 0xff, info)) {
-        log("TexturePVR: %s uses pixel format 0x%02x, which this GL ES cannot show", name.c_str(), flags & 0xff);
+        log("TexturePVR: %s uses pixel format 0x%02x, which this GL ES cannot show", name.c_str(),
+            flags & 0xff);
         return false;
     }
     if (headerLength < kHeaderSize || headerLength > size) {
@@ -220,7 +252,8 @@ bool TexturePVR::parseV3(const unsigned char* data, size_t size, const std::stri
     return takeLevels(data + start, size - start, levels, name);
 }
 
-bool TexturePVR::takeLevels(const unsigned char* pixels, size_t available, int levels, const std::string& name) {
+bool TexturePVR::takeLevels(const unsigned char* pixels, size_t available, int levels,
+                            const std::string& name) {
     if (m_width <= 0 || m_height <= 0 || m_width > 16384 || m_height > 16384) {
         log("TexturePVR: %s has a bad size %d x %d", name.c_str(), m_width, m_height);
         return false;
@@ -230,8 +263,7 @@ bool TexturePVR::takeLevels(const unsigned char* pixels, size_t available, int l
     int w = m_width, h = m_height;
     for (int i = 0; i < levels; ++i) {
         const size_t length = size_t(w) * size_t(h) * size_t(bpp);
-        if (offset + length > available)
-            break;
+        if (offset + length > available) break;
         m_levels.push_back({offset, length});
         offset += length;
         w = std::max(1, w / 2);
@@ -249,10 +281,8 @@ bool TexturePVR::takeLevels(const unsigned char* pixels, size_t available, int l
 }
 
 bool TexturePVR::createGLTexture() {
-    if (m_levels.empty())
-        return false;
-    if (m_name)
-        GLState::deleteTexture(m_name);
+    if (m_levels.empty()) return false;
+    if (m_name) GLState::deleteTexture(m_name);
     const GLFormat gl = glFormatOf(m_format);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &m_name);

@@ -87,7 +87,8 @@ bool gidsFromCsv(const std::string& text, std::vector<uint32_t>& out) {
     out.clear();
     const char* p = text.c_str();
     while (true) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        while (*p && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
         if (!*p) return true;
         if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
         char* end = nullptr;
@@ -96,9 +97,12 @@ bool gidsFromCsv(const std::string& text, std::vector<uint32_t>& out) {
         if (errno != 0 || value > 0xFFFFFFFFull) return false;
         out.push_back(static_cast<uint32_t>(value));
         p = end;
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-        if (*p == ',') ++p;
-        else if (*p) return false;
+        while (*p && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p == ',')
+            ++p;
+        else if (*p)
+            return false;
     }
 }
 

@@ -73,7 +73,8 @@ bool readFileText(const std::string& path, std::string& text) {
     return files->readFile(files->fullPathForFilename(path), text);
 }
 
-bool parseXml(rapidxml::xml_document<>& doc, std::vector<char>& buffer, const std::string& text, const std::string& what) {
+bool parseXml(rapidxml::xml_document<>& doc, std::vector<char>& buffer, const std::string& text,
+              const std::string& what) {
     buffer.assign(text.begin(), text.end());
     buffer.push_back('\0');
     try {
@@ -128,7 +129,8 @@ bool decodeData(const XmlNode* data, std::size_t tiles, std::vector<uint32_t>& g
     const std::string encoding = attrText(data, "encoding");
     const std::string compression = attrText(data, "compression");
     if (encoding.empty()) {
-        for (const XmlNode* t = data->first_node("tile"); t && gids.size() < tiles; t = t->next_sibling("tile"))
+        for (const XmlNode* t = data->first_node("tile"); t && gids.size() < tiles;
+             t = t->next_sibling("tile"))
             gids.push_back(static_cast<uint32_t>(std::strtoul(attrText(t, "gid", "0").c_str(), nullptr, 10)));
         return true;
     }
@@ -155,7 +157,8 @@ bool readLayer(const XmlNode* node, TiledMapInfo& info) {
     layer.name = attrText(node, "name");
     const int w = attrInt(node, "width", static_cast<int>(info.mapSize.width));
     const int h = attrInt(node, "height", static_cast<int>(info.mapSize.height));
-    if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > TMXReader::kMaxTiles) {
+    if (w <= 0 || h <= 0 ||
+        static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > TMXReader::kMaxTiles) {
         log("TMX: layer %s has a bad size %dx%d", layer.name.c_str(), w, h);
         return false;
     }
@@ -250,7 +253,8 @@ bool TMXReader::parseText(const std::string& text, const std::string& resourceDi
     }
     info.mapSize = Size(attrFloat(map, "width"), attrFloat(map, "height"));
     info.tileSize = Size(attrFloat(map, "tilewidth"), attrFloat(map, "tileheight"));
-    if (info.mapSize.width < 1 || info.mapSize.height < 1 || info.tileSize.width < 1 || info.tileSize.height < 1) {
+    if (info.mapSize.width < 1 || info.mapSize.height < 1 || info.tileSize.width < 1 ||
+        info.tileSize.height < 1) {
         log("TMX: bad map or tile size");
         return false;
     }

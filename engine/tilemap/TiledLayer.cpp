@@ -36,7 +36,8 @@ TiledLayer* TiledLayer::create(const TiledLayerInfo& layer, const TiledMapInfo& 
         node->m_pProperties->setObject(String::create(value), key);
     node->setVisible(layer.visible);
     node->setPosition(Point(layer.offset.x, -layer.offset.y));
-    node->setContentSize(Size(layer.layerSize.width * map.tileSize.width, layer.layerSize.height * map.tileSize.height));
+    node->setContentSize(
+        Size(layer.layerSize.width * map.tileSize.width, layer.layerSize.height * map.tileSize.height));
     node->autorelease();
     return node;
 }
@@ -60,7 +61,9 @@ uint32_t TiledLayer::tileGIDAtWithFlags(const Point& tile) const {
     return indexOf(tile, index) ? m_info.gids[index] : 0;
 }
 
-uint32_t TiledLayer::tileGIDAt(const Point& tile) const { return tileGIDAtWithFlags(tile) & kTileGidMask; }
+uint32_t TiledLayer::tileGIDAt(const Point& tile) const {
+    return tileGIDAtWithFlags(tile) & kTileGidMask;
+}
 
 Point TiledLayer::positionAt(const Point& tile) const {
     return Point(tile.x * m_mapTileSize.width, (m_info.layerSize.height - tile.y - 1) * m_mapTileSize.height);
@@ -80,15 +83,18 @@ const TiledTilesetInfo* tilesetFor(const std::vector<TiledTilesetInfo>& sets, ui
 } // namespace
 
 std::size_t TiledLayer::drawnTileCount() const {
-    return static_cast<std::size_t>(std::count_if(m_info.gids.begin(), m_info.gids.end(),
-        [this](uint32_t gid) { return tilesetFor(m_tilesets, gid) != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_info.gids.begin(), m_info.gids.end(),
+                      [this](uint32_t gid) { return tilesetFor(m_tilesets, gid) != nullptr; }));
 }
 
-V3F_C4B_T2F_Quad TiledLayer::quadFor(std::size_t index, uint32_t gid, const TiledTilesetInfo& set, const Texture2D& texture) const {
+V3F_C4B_T2F_Quad TiledLayer::quadFor(std::size_t index, uint32_t gid, const TiledTilesetInfo& set,
+                                     const Texture2D& texture) const {
     const float texW = static_cast<float>(texture.getPixelsWide());
     const float texH = static_cast<float>(texture.getPixelsHigh());
     const int w = static_cast<int>(m_info.layerSize.width);
-    const Point tile(static_cast<float>(static_cast<int>(index) % w), static_cast<float>(static_cast<int>(index) / w));
+    const Point tile(static_cast<float>(static_cast<int>(index) % w),
+                     static_cast<float>(static_cast<int>(index) / w));
     const Point pos = positionAt(tile);
     const Rect rect = set.rectForGID(gid);
     float left = rect.origin.x / texW, right = (rect.origin.x + rect.size.width) / texW;
@@ -147,11 +153,12 @@ void TiledLayer::draw() {
     if (!m_bBuilt) buildBatches();
     if (m_batches.empty()) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
-    if (!program)
-        return;
+    if (!program) return;
     NodeDraw::useProgram(program);
     for (const Batch& batch : m_batches) {
-        const BlendFunc blend = batch.atlas->getTexture()->hasPremultipliedAlpha() ? kBlendAlphaPremultiplied : kBlendAlphaNonPremultiplied;
+        const BlendFunc blend = batch.atlas->getTexture()->hasPremultipliedAlpha()
+                                    ? kBlendAlphaPremultiplied
+                                    : kBlendAlphaNonPremultiplied;
         GLState::blendFunc(blend.src, blend.dst);
         batch.atlas->drawQuads();
     }

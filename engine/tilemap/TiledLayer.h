@@ -51,7 +51,8 @@ private:
     };
     bool indexOf(const Point& tileCoordinate, std::size_t& index) const;
     void buildBatches();
-    V3F_C4B_T2F_Quad quadFor(std::size_t index, uint32_t gid, const TiledTilesetInfo& set, const Texture2D& texture) const;
+    V3F_C4B_T2F_Quad quadFor(std::size_t index, uint32_t gid, const TiledTilesetInfo& set,
+                             const Texture2D& texture) const;
 
     TiledLayerInfo m_info;
     std::vector<TiledTilesetInfo> m_tilesets;

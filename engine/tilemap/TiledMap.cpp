@@ -66,11 +66,14 @@ TiledObjectGroup* TiledMap::objectGroupNamed(const std::string& name) const {
 
 TiledLayer* TiledMap::layerNamed(const std::string& name) const {
     for (Node* child : getChildren())
-        if (auto* layer = dynamic_cast<TiledLayer*>(child); layer && layer->getLayerName() == name) return layer;
+        if (auto* layer = dynamic_cast<TiledLayer*>(child); layer && layer->getLayerName() == name)
+            return layer;
     return nullptr;
 }
 
-void TiledMap::onEnter() { Node::onEnter(); }
+void TiledMap::onEnter() {
+    Node::onEnter();
+}
 
 void TiledMap::draw() {}
 

@@ -8,7 +8,8 @@
 // Asks every item of a set for keys of every type at several levels, so
 // that overrides, increments and "sBaseItem" chains in the data are walked.
 inline void askEveryItem(CRVSpriteConfig& set) {
-    static const std::string names[] = {"nA", "fA", "sA", "bA", "ptA", "lsA", "c4bA", "po2A", "sBaseItem", "A"};
+    static const std::string names[] = {"nA",  "fA",   "sA",   "bA",        "ptA",
+                                        "lsA", "c4bA", "po2A", "sBaseItem", "A"};
     for (const auto& [name, item] : set.getItems()) {
         if (!item) continue;
         for (int level = 0; level <= 3; ++level) {
@@ -34,7 +35,6 @@ inline void silenceEngineLog() {
     if (done) return;
     done = true;
     engine::setLogHook([](const char*) {});
-    engine::ScriptEngineManager::sharedManager()->setAssertHook([](const char*, const char*, const char*, int) {
-        return true;
-    });
+    engine::ScriptEngineManager::sharedManager()->setAssertHook(
+        [](const char*, const char*, const char*, int) { return true; });
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool petsLoaded = false;
     if (!petsLoaded) {
         petsLoaded = true;
-        CRVSpriteConfigManager::share()->load(R"({"pets":{"Tiger":{"szSkill1":"Claw","szSkill2":"Bite"}}})", 3, 2);
+        CRVSpriteConfigManager::share()->load(R"({"pets":{"Tiger":{"szSkill1":"Claw","szSkill2":"Bite"}}})",
+                                              3, 2);
     }
     CRVUserInfo* roster = CRVUserInfo::share();
     roster->reloadFrom(std::vector<char>(data, data + size));

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
         size_t length = bytes.size();
-        if (qelUnEncryptFileData(bytes.data(), length) && length + kQelFileMarkerLength != bytes.size()) std::abort();
+        if (qelUnEncryptFileData(bytes.data(), length) && length + kQelFileMarkerLength != bytes.size())
+            std::abort();
         break;
     }
     default:

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qelPackResFileInfo* record = pool->getFileInfoByIndex(i);
         if (!record || record->nameLength < 0 || record->nameLength > 256) continue;
         // Look the record up by the bytes its name offset points at, when inside the input.
-        if (record->nameOffset < 0 || static_cast<size_t>(record->nameOffset) + record->nameLength > size) continue;
+        if (record->nameOffset < 0 || static_cast<size_t>(record->nameOffset) + record->nameLength > size)
+            continue;
         const std::string name(reinterpret_cast<const char*>(data) + record->nameOffset, record->nameLength);
         size_t length = 0;
         delete[] pool->getFileData(name.c_str(), &length);

@@ -27,7 +27,8 @@ std::atomic<bool> g_handling{false};
 
 void restorePrevious() {
     if (!g_previousSaved) return;
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kSignals[i], &g_previous[i], nullptr);
     g_previousSaved = false;
 }
 
@@ -36,7 +37,8 @@ void onSignal(int signal, siginfo_t* info, void* ucontext) {
     // Only the first crash is reported; a crash inside the report, or on a
     // second thread meanwhile, goes to the previous handlers.
     bool expected = false;
-    if (handler && g_handling.compare_exchange_strong(expected, true)) handler->handleSignal(signal, info, ucontext);
+    if (handler && g_handling.compare_exchange_strong(expected, true))
+        handler->handleSignal(signal, info, ucontext);
     restorePrevious();
     // A signal sent by a process (abort, kill) does not come back on its
     // own: send it again. A fault repeats when the instruction runs again.
@@ -67,15 +69,19 @@ void removeAltStack() {
 
 } // namespace
 
-ExceptionHandler::ExceptionHandler(const MinidumpDescriptor& descriptor, MinidumpCallback callback, void* context,
-                                   bool installHandlers)
+ExceptionHandler::ExceptionHandler(const MinidumpDescriptor& descriptor, MinidumpCallback callback,
+                                   void* context, bool installHandlers)
     : m_descriptor(descriptor), m_callback(callback), m_context(context) {
     if (installHandlers) install();
 }
 
-ExceptionHandler::~ExceptionHandler() { uninstall(); }
+ExceptionHandler::~ExceptionHandler() {
+    uninstall();
+}
 
-ExceptionHandler* ExceptionHandler::current() { return g_current.load(); }
+ExceptionHandler* ExceptionHandler::current() {
+    return g_current.load();
+}
 
 void ExceptionHandler::install() {
     ExceptionHandler* previous = g_current.load();
@@ -86,8 +92,10 @@ void ExceptionHandler::install() {
     action.sa_sigaction = onSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kSignals[i], &action, &g_previous[i]);
     g_previousSaved = true;
     g_handling.store(false);
     g_current.store(this);
@@ -105,7 +113,8 @@ void ExceptionHandler::uninstall() {
 
 bool ExceptionHandler::handleSignal(int signal, siginfo_t* info, void* ucontext) {
     m_descriptor.updatePath();
-    const bool written = MinidumpWriter::write(m_descriptor.path(), signal, info, static_cast<ucontext_t*>(ucontext));
+    const bool written =
+        MinidumpWriter::write(m_descriptor.path(), signal, info, static_cast<ucontext_t*>(ucontext));
     return m_callback ? m_callback(m_descriptor, m_context, written) : written;
 }
 

@@ -19,12 +19,18 @@ namespace {
 
 // Raw system calls: no interceptor or lock stands between the handler and
 // the kernel, and a bad source address fails with EFAULT instead of faulting.
-long sysOpen(const char* path, int flags, int mode) { return syscall(SYS_openat, AT_FDCWD, path, flags, mode); }
-long sysRead(int fd, void* buffer, unsigned long n) { return syscall(SYS_read, fd, buffer, n); }
+long sysOpen(const char* path, int flags, int mode) {
+    return syscall(SYS_openat, AT_FDCWD, path, flags, mode);
+}
+long sysRead(int fd, void* buffer, unsigned long n) {
+    return syscall(SYS_read, fd, buffer, n);
+}
 long sysPwrite(int fd, const void* buffer, unsigned long n, long offset) {
     return syscall(SYS_pwrite64, fd, buffer, n, offset);
 }
-void sysClose(int fd) { syscall(SYS_close, fd); }
+void sysClose(int fd) {
+    syscall(SYS_close, fd);
+}
 
 struct Prepared {
     uint8_t processors = 1;
@@ -96,10 +102,22 @@ void fillContext(MinidumpContextAmd64& c, const ucontext_t* uc) {
     c.contextFlags = kContextAmd64Full;
     if (!uc) return;
     const greg_t* g = uc->uc_mcontext.gregs;
-    c.rax = g[REG_RAX]; c.rcx = g[REG_RCX]; c.rdx = g[REG_RDX]; c.rbx = g[REG_RBX];
-    c.rsp = g[REG_RSP]; c.rbp = g[REG_RBP]; c.rsi = g[REG_RSI]; c.rdi = g[REG_RDI];
-    c.r8 = g[REG_R8]; c.r9 = g[REG_R9]; c.r10 = g[REG_R10]; c.r11 = g[REG_R11];
-    c.r12 = g[REG_R12]; c.r13 = g[REG_R13]; c.r14 = g[REG_R14]; c.r15 = g[REG_R15];
+    c.rax = g[REG_RAX];
+    c.rcx = g[REG_RCX];
+    c.rdx = g[REG_RDX];
+    c.rbx = g[REG_RBX];
+    c.rsp = g[REG_RSP];
+    c.rbp = g[REG_RBP];
+    c.rsi = g[REG_RSI];
+    c.rdi = g[REG_RDI];
+    c.r8 = g[REG_R8];
+    c.r9 = g[REG_R9];
+    c.r10 = g[REG_R10];
+    c.r11 = g[REG_R11];
+    c.r12 = g[REG_R12];
+    c.r13 = g[REG_R13];
+    c.r14 = g[REG_R14];
+    c.r15 = g[REG_R15];
     c.rip = g[REG_RIP];
     c.eFlags = static_cast<uint32_t>(g[REG_EFL]);
     const uint64_t csgsfs = static_cast<uint64_t>(g[REG_CSGSFS]);
@@ -111,9 +129,13 @@ void fillContext(MinidumpContextAmd64& c, const ucontext_t* uc) {
         c.mxCsr = uc->uc_mcontext.fpregs->mxcsr;
     }
 }
-uintptr_t stackPointer(const ucontext_t* uc) { return uc ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]) : 0; }
+uintptr_t stackPointer(const ucontext_t* uc) {
+    return uc ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]) : 0;
+}
 #else
-uintptr_t stackPointer(const ucontext_t*) { return 0; }
+uintptr_t stackPointer(const ucontext_t*) {
+    return 0;
+}
 #endif
 
 MinidumpLocation writeContext(DumpFile& file, const ucontext_t* uc) {
@@ -128,7 +150,8 @@ MinidumpLocation writeContext(DumpFile& file, const ucontext_t* uc) {
 #endif
 }
 
-MinidumpDirectory writeThreadList(DumpFile& file, const ucontext_t* uc, uint32_t tid, MinidumpLocation context) {
+MinidumpDirectory writeThreadList(DumpFile& file, const ucontext_t* uc, uint32_t tid,
+                                  MinidumpLocation context) {
     MinidumpThread thread{};
     thread.threadId = tid;
     thread.threadContext = context;
@@ -186,15 +209,20 @@ uint64_t parseHex(const char*& p) {
     uint64_t v = 0;
     for (;; ++p) {
         const char c = *p;
-        if (c >= '0' && c <= '9') v = v * 16 + static_cast<uint64_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') v = v * 16 + static_cast<uint64_t>(c - 'a' + 10);
-        else return v;
+        if (c >= '0' && c <= '9')
+            v = v * 16 + static_cast<uint64_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v = v * 16 + static_cast<uint64_t>(c - 'a' + 10);
+        else
+            return v;
     }
 }
 
 void skipField(const char*& p) {
-    while (*p && *p != ' ') ++p;
-    while (*p == ' ') ++p;
+    while (*p && *p != ' ')
+        ++p;
+    while (*p == ' ')
+        ++p;
 }
 
 // One line: "start-end perms offset dev inode   path".
@@ -203,10 +231,12 @@ void parseMapsLine(char* line) {
     const uint64_t start = parseHex(p);
     if (*p++ != '-') return;
     const uint64_t end = parseHex(p);
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     skipField(p); // permissions
     const uint64_t offset = parseHex(p);
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     skipField(p); // device
     skipField(p); // inode
     if (*p != '/') return;
@@ -253,8 +283,10 @@ MinidumpDirectory writeModuleList(DumpFile& file) {
         nameRva += 4 + 2 * (static_cast<uint32_t>(safeLength(g_modules.names + e.nameOffset)) + 1);
         file.append(&module, sizeof module);
     }
-    for (uint32_t i = 0; i < count; ++i) file.appendString(g_modules.names + g_modules.entries[i].nameOffset);
-    return {kModuleListStream, {static_cast<uint32_t>(sizeof count + count * sizeof(MinidumpModule)), listRva}};
+    for (uint32_t i = 0; i < count; ++i)
+        file.appendString(g_modules.names + g_modules.entries[i].nameOffset);
+    return {kModuleListStream,
+            {static_cast<uint32_t>(sizeof count + count * sizeof(MinidumpModule)), listRva}};
 }
 
 MinidumpDirectory writeException(DumpFile& file, int signal, const siginfo_t* info, uint32_t tid,

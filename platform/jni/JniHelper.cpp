@@ -4,8 +4,12 @@ namespace {
 JavaVM* g_javaVM = nullptr;
 }
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_javaVM = vm; }
-JavaVM* JniHelper::getJavaVM() { return g_javaVM; }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    g_javaVM = vm;
+}
+JavaVM* JniHelper::getJavaVM() {
+    return g_javaVM;
+}
 
 JNIEnv* JniHelper::getEnv() {
     if (!g_javaVM) return nullptr;

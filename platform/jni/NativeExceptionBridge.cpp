@@ -56,8 +56,8 @@ void bind(JNIEnv* env) {
     }
     g_state.handlerClass = static_cast<jclass>(env->NewGlobalRef(handlerClass));
     env->DeleteLocalRef(handlerClass);
-    g_state.handleException =
-        env->GetStaticMethodID(g_state.handlerClass, "handleException", "(Lorg/tessarin/com/NativeException;)V");
+    g_state.handleException = env->GetStaticMethodID(g_state.handlerClass, "handleException",
+                                                     "(Lorg/tessarin/com/NativeException;)V");
     if (!g_state.handleException) {
         env->ExceptionClear();
         debug("ExceptionHandlerMethod not bound");
@@ -71,7 +71,8 @@ void bind(JNIEnv* env) {
     }
     g_state.exceptionClass = static_cast<jclass>(env->NewGlobalRef(exceptionClass));
     env->DeleteLocalRef(exceptionClass);
-    g_state.exceptionConstructor = env->GetMethodID(g_state.exceptionClass, "<init>", "(Ljava/lang/String;)V");
+    g_state.exceptionConstructor =
+        env->GetMethodID(g_state.exceptionClass, "<init>", "(Ljava/lang/String;)V");
     if (!g_state.exceptionConstructor) {
         env->ExceptionClear();
         debug("ExceptionConstructor not bound");
@@ -88,7 +89,8 @@ void unbind(JNIEnv* env) {
 }
 
 bool isBound() {
-    return g_state.handlerClass && g_state.handleException && g_state.exceptionClass && g_state.exceptionConstructor;
+    return g_state.handlerClass && g_state.handleException && g_state.exceptionClass &&
+           g_state.exceptionConstructor;
 }
 
 void release() {
@@ -104,13 +106,18 @@ void setReportsDirectory(const char* folder) {
     g_state.handler = new crash::ExceptionHandler(*g_state.descriptor, breakpad_callback, nullptr, true);
 }
 
-bool isInstalled() { return g_state.handler && g_state.handler->isInstalled(); }
-const char* reportsDirectory() { return g_state.descriptor ? g_state.descriptor->directory() : ""; }
+bool isInstalled() {
+    return g_state.handler && g_state.handler->isInstalled();
+}
+const char* reportsDirectory() {
+    return g_state.descriptor ? g_state.descriptor->directory() : "";
+}
 
 bool breakpad_callback(const crash::MinidumpDescriptor& descriptor, void*, bool succeeded) {
     debug("Dump path: %s\n", descriptor.path());
     JNIEnv* env = nullptr;
-    if (!g_state.vm || g_state.vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK || !env) {
+    if (!g_state.vm || g_state.vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK ||
+        !env) {
         debug("Failed to get the environment");
         return false;
     }

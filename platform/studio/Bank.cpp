@@ -6,8 +6,7 @@ namespace studio {
 
 namespace {
 
-template <class F>
-Result withBank(Bank* bank, F&& f) {
+template <class F> Result withBank(Bank* bank, F&& f) {
     return withCore(bank, [&](SystemCore& core, auto&) {
         auto it = core.banks.find(bank);
         return it == core.banks.end() ? ERR_INVALID_HANDLE : f(core, it->second);

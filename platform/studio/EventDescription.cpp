@@ -6,8 +6,7 @@ namespace studio {
 
 namespace {
 
-template <class F>
-Result withDescription(EventDescription* description, F&& f) {
+template <class F> Result withDescription(EventDescription* description, F&& f) {
     return withCore(description, [&](SystemCore& core, auto&) {
         auto it = core.descriptions.find(description);
         return it == core.descriptions.end() ? ERR_INVALID_HANDLE : f(core, it->second);

@@ -8,8 +8,7 @@ namespace studio {
 
 namespace {
 
-template <class F>
-Result withInstance(EventInstance* instance, F&& f) {
+template <class F> Result withInstance(EventInstance* instance, F&& f) {
     return withCore(instance, [&](SystemCore& core, auto&) {
         auto it = core.instances.find(instance);
         return it == core.instances.end() ? ERR_INVALID_HANDLE : f(core, it->second);
@@ -57,7 +56,9 @@ Result EventInstance::start() {
     });
 }
 
-Result EventInstance::stop(StopMode) { return queue(this, CommandKind::Stop); }
+Result EventInstance::stop(StopMode) {
+    return queue(this, CommandKind::Stop);
+}
 
 Result EventInstance::setPaused(bool paused) {
     return queue(this, paused ? CommandKind::Pause : CommandKind::Resume);
@@ -79,6 +80,8 @@ Result EventInstance::getPlaybackState(PlaybackState* state) {
     });
 }
 
-Result EventInstance::release() { return queue(this, CommandKind::Release); }
+Result EventInstance::release() {
+    return queue(this, CommandKind::Release);
+}
 
 } // namespace studio

@@ -22,22 +22,24 @@ Table& table() {
     return t;
 }
 
-template <class H>
-H* enter(H* handle, const std::shared_ptr<SystemCore>& core) {
+template <class H> H* enter(H* handle, const std::shared_ptr<SystemCore>& core) {
     std::lock_guard<std::mutex> lock(table().mutex);
     table().owners[handle] = core;
     return handle;
 }
 
-template <class H>
-void freeAs(void* handle) {
+template <class H> void freeAs(void* handle) {
     delete static_cast<H*>(handle);
 }
 
 } // namespace
 
-System* Registry::newSystem(const std::shared_ptr<SystemCore>& core) { return enter(new System(), core); }
-Bank* Registry::newBank(const std::shared_ptr<SystemCore>& core) { return enter(new Bank(), core); }
+System* Registry::newSystem(const std::shared_ptr<SystemCore>& core) {
+    return enter(new System(), core);
+}
+Bank* Registry::newBank(const std::shared_ptr<SystemCore>& core) {
+    return enter(new Bank(), core);
+}
 EventDescription* Registry::newDescription(const std::shared_ptr<SystemCore>& core) {
     return enter(new EventDescription(), core);
 }
@@ -57,9 +59,17 @@ void Registry::forget(const void* handle) {
     table().owners.erase(handle);
 }
 
-Registry::Dead Registry::deadSystem(System* h) { return {h, freeAs<System>}; }
-Registry::Dead Registry::deadBank(Bank* h) { return {h, freeAs<Bank>}; }
-Registry::Dead Registry::deadDescription(EventDescription* h) { return {h, freeAs<EventDescription>}; }
-Registry::Dead Registry::deadInstance(EventInstance* h) { return {h, freeAs<EventInstance>}; }
+Registry::Dead Registry::deadSystem(System* h) {
+    return {h, freeAs<System>};
+}
+Registry::Dead Registry::deadBank(Bank* h) {
+    return {h, freeAs<Bank>};
+}
+Registry::Dead Registry::deadDescription(EventDescription* h) {
+    return {h, freeAs<EventDescription>};
+}
+Registry::Dead Registry::deadInstance(EventInstance* h) {
+    return {h, freeAs<EventInstance>};
+}
 
 } // namespace studio

@@ -30,7 +30,8 @@ Result System::loadBankFile(const char* path, unsigned, Bank** bank) {
     *bank = nullptr;
     if (!path) return ERR_INVALID_PARAM;
     {
-        Result state = withCore(this, [](SystemCore& core, auto&) { return core.initialized ? OK : ERR_NOT_INITIALIZED; });
+        Result state = withCore(
+            this, [](SystemCore& core, auto&) { return core.initialized ? OK : ERR_NOT_INITIALIZED; });
         if (state != OK) return state;
     }
     std::string bytes;
@@ -93,7 +94,8 @@ Result System::flushCommands() {
 
 Result System::unloadAll() {
     return withCore(this, [](SystemCore& core, auto&) {
-        while (!core.bankOrder.empty()) core.destroyBank(core.bankOrder.back());
+        while (!core.bankOrder.empty())
+            core.destroyBank(core.bankOrder.back());
         return OK;
     });
 }

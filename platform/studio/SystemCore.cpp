@@ -56,17 +56,20 @@ void SystemCore::runRound(std::unique_lock<std::mutex>& lock) {
     commands.swap(m_submitted);
     const double t = now();
     std::vector<Firing> firings;
-    for (const Command& command : commands) apply(command, t, firings);
+    for (const Command& command : commands)
+        apply(command, t, firings);
     advance(t, firings);
 
     lock.unlock();
-    for (const Firing& f : firings) f.callback(kCallbackFinished, f.instance, nullptr);
+    for (const Firing& f : firings)
+        f.callback(kCallbackFinished, f.instance, nullptr);
     lock.lock();
 
     std::vector<EventInstance*> gone;
     for (auto& [handle, state] : instances)
         if (state.releasing && state.state == PLAYBACK_STOPPED) gone.push_back(handle);
-    for (EventInstance* handle : gone) destroyInstance(handle);
+    for (EventInstance* handle : gone)
+        destroyInstance(handle);
     freeDead();
     m_finished = std::max(m_finished, target);
     m_done.notify_all();
@@ -159,7 +162,8 @@ void SystemCore::destroyDescription(EventDescription* handle) {
     std::vector<EventInstance*> owned;
     for (auto& [instance, state] : instances)
         if (state.description == handle) owned.push_back(instance);
-    for (EventInstance* instance : owned) destroyInstance(instance);
+    for (EventInstance* instance : owned)
+        destroyInstance(instance);
     byId.erase(descriptions.at(handle).event.id);
     descriptions.erase(handle);
     Registry::forget(handle);
@@ -167,7 +171,8 @@ void SystemCore::destroyDescription(EventDescription* handle) {
 }
 
 void SystemCore::destroyBank(Bank* bank) {
-    for (EventDescription* description : banks.at(bank).descriptions) destroyDescription(description);
+    for (EventDescription* description : banks.at(bank).descriptions)
+        destroyDescription(description);
     banks.erase(bank);
     bankOrder.erase(std::find(bankOrder.begin(), bankOrder.end(), bank));
     Registry::forget(bank);
@@ -175,13 +180,15 @@ void SystemCore::destroyBank(Bank* bank) {
 }
 
 void SystemCore::destroyAll() {
-    while (!bankOrder.empty()) destroyBank(bankOrder.back());
+    while (!bankOrder.empty())
+        destroyBank(bankOrder.back());
     queued.clear();
     m_submitted.clear();
 }
 
 void SystemCore::freeDead() {
-    for (const Registry::Dead& dead : m_dead) dead.free(dead.handle);
+    for (const Registry::Dead& dead : m_dead)
+        dead.free(dead.handle);
     m_dead.clear();
 }
 

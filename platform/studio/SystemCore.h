@@ -35,8 +35,8 @@ struct InstanceState {
     PlaybackState state = PLAYBACK_STOPPED;
     bool paused = false;
     bool releasing = false;
-    double played = 0;  // seconds played before the clock last ran on
-    double since = 0;   // when the clock last ran on
+    double played = 0; // seconds played before the clock last ran on
+    double since = 0;  // when the clock last ran on
 };
 
 enum class CommandKind { Start, Stop, Pause, Resume, Release };
@@ -106,8 +106,7 @@ private:
 
 // Runs f(core, lock) for a live handle with its system's mutex held, or
 // answers ERR_INVALID_HANDLE.
-template <class F>
-Result withCore(const void* handle, F&& f) {
+template <class F> Result withCore(const void* handle, F&& f) {
     std::shared_ptr<SystemCore> core = Registry::owner(handle);
     if (!core) return ERR_INVALID_HANDLE;
     std::unique_lock<std::mutex> lock(core->mutex);

@@ -17,16 +17,16 @@ constexpr unsigned kHeaderVersion = 0x00010500;
 // Every call answers one of these; OK is zero.
 enum Result : int {
     OK = 0,
-    ERR_INVALID_HANDLE = 1,     // a null, released or unloaded handle
-    ERR_INVALID_PARAM = 2,      // a null out pointer, a bad value
-    ERR_HEADER_MISMATCH = 3,    // System::create with another header version
-    ERR_NOT_INITIALIZED = 4,    // a system used before initialize
+    ERR_INVALID_HANDLE = 1,  // a null, released or unloaded handle
+    ERR_INVALID_PARAM = 2,   // a null out pointer, a bad value
+    ERR_HEADER_MISMATCH = 3, // System::create with another header version
+    ERR_NOT_INITIALIZED = 4, // a system used before initialize
     ERR_ALREADY_INITIALIZED = 5,
-    ERR_FILE_NOT_FOUND = 6,     // a bank file that cannot be read
-    ERR_FILE_BAD = 7,           // a bank file that is not in the bank format
+    ERR_FILE_NOT_FOUND = 6, // a bank file that cannot be read
+    ERR_FILE_BAD = 7,       // a bank file that is not in the bank format
     ERR_BANK_ALREADY_LOADED = 8,
     ERR_EVENT_ALREADY_LOADED = 9, // a bank holding an event ID that another loaded bank holds
-    ERR_EVENT_NOT_FOUND = 10,   // an unknown path or ID
+    ERR_EVENT_NOT_FOUND = 10,     // an unknown path or ID
 };
 
 // An event's identity: 16 bytes, written {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}.

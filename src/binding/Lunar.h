@@ -20,8 +20,7 @@
 // "userdata" and the weak-keyed set "do not trash". A userdata never keeps
 // its object alive; collection deletes the object only for instances that a
 // class registered with Register constructed, while their delete flag is set.
-template <class T>
-class Lunar {
+template <class T> class Lunar {
 public:
     using Member = int (T::*)(lua_State*);
     struct RegType {
@@ -79,7 +78,8 @@ public:
         lua_pushcfunction(L, callMember);
         lua_pushvalue(L, lua_upvalueindex(1));
         lua_pushlightuserdata(L, obj);
-        for (int i = 2; i <= args + 1; ++i) lua_pushvalue(L, i);
+        for (int i = 2; i <= args + 1; ++i)
+            lua_pushvalue(L, i);
         lua_call(L, args + 2, LUA_MULTRET);
         return lua_gettop(L) - (args + 1);
     }
@@ -129,12 +129,16 @@ private:
     // The record keeps an engine object as its Object base, so that the
     // object's destruction and lua_getLunarObject see the same pointer.
     static void* toStored(T* obj) {
-        if constexpr (kEngineClass) return static_cast<engine::Object*>(obj);
-        else return obj;
+        if constexpr (kEngineClass)
+            return static_cast<engine::Object*>(obj);
+        else
+            return obj;
     }
     static T* fromStored(void* stored) {
-        if constexpr (kEngineClass) return static_cast<T*>(static_cast<engine::Object*>(stored));
-        else return static_cast<T*>(stored);
+        if constexpr (kEngineClass)
+            return static_cast<T*>(static_cast<engine::Object*>(stored));
+        else
+            return static_cast<T*>(stored);
     }
 
     static void registerClass(lua_State* L, lua_CFunction constructor, lua_CFunction dispatch) {
@@ -222,7 +226,8 @@ private:
     static T* checkInstance(lua_State* L) {
         engine::ScriptRecord* record = nullptr;
         if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-            if (lua_rawequal(L, -1, lua_upvalueindex(2))) record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, 1));
+            if (lua_rawequal(L, -1, lua_upvalueindex(2)))
+                record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, 1));
             lua_pop(L, 1);
         }
         // The library's own check raises its standard argument error.
@@ -241,8 +246,10 @@ private:
     }
 
     static T* create(lua_State* L) {
-        if constexpr (std::is_constructible_v<T, lua_State*>) return new T(L);
-        else return new T();
+        if constexpr (std::is_constructible_v<T, lua_State*>)
+            return new T(L);
+        else
+            return new T();
     }
 
     static int construct(lua_State* L, bool gc) {

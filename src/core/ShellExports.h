@@ -28,7 +28,12 @@ VEK2_EXPORT void vek2_rendererInit(int width, int height);
 // One frame.
 VEK2_EXPORT void vek2_renderFrame(void);
 
-enum Vek2TouchPhase { VEK2_TOUCH_BEGAN = 0, VEK2_TOUCH_MOVED = 1, VEK2_TOUCH_ENDED = 2, VEK2_TOUCH_CANCELLED = 3 };
+enum Vek2TouchPhase {
+    VEK2_TOUCH_BEGAN = 0,
+    VEK2_TOUCH_MOVED = 1,
+    VEK2_TOUCH_ENDED = 2,
+    VEK2_TOUCH_CANCELLED = 3
+};
 VEK2_EXPORT void vek2_touch(int phase, int id, float x, float y);
 
 enum Vek2Key { VEK2_KEY_BACK = 0, VEK2_KEY_MENU = 1 };
@@ -44,5 +49,4 @@ VEK2_EXPORT int vek2_saveFrame(const char* pngPath);
 VEK2_EXPORT int vek2_wantsExit(void);
 // The shell's exit entry: tears the application down.
 VEK2_EXPORT void vek2_exit(void);
-
 }

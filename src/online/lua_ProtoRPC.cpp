@@ -30,7 +30,9 @@ struct lua_ProtoRPC::PushRecord {
 
 namespace {
 
-double nowMs() { return engine::Clock::current()->wallMilliseconds(); }
+double nowMs() {
+    return engine::Clock::current()->wallMilliseconds();
+}
 
 // Reads an integer field of any integer type; 0 when the type has none.
 std::uint64_t readUnsigned(const Message& message, const char* name) {
@@ -38,11 +40,16 @@ std::uint64_t readUnsigned(const Message& message, const char* name) {
     if (!field || field->is_repeated()) return 0;
     const auto* r = message.GetReflection();
     switch (field->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_UINT64: return r->GetUInt64(message, field);
-    case FieldDescriptor::CPPTYPE_INT64: return static_cast<std::uint64_t>(r->GetInt64(message, field));
-    case FieldDescriptor::CPPTYPE_UINT32: return r->GetUInt32(message, field);
-    case FieldDescriptor::CPPTYPE_INT32: return static_cast<std::uint64_t>(r->GetInt32(message, field));
-    default: return 0;
+    case FieldDescriptor::CPPTYPE_UINT64:
+        return r->GetUInt64(message, field);
+    case FieldDescriptor::CPPTYPE_INT64:
+        return static_cast<std::uint64_t>(r->GetInt64(message, field));
+    case FieldDescriptor::CPPTYPE_UINT32:
+        return r->GetUInt32(message, field);
+    case FieldDescriptor::CPPTYPE_INT32:
+        return static_cast<std::uint64_t>(r->GetInt32(message, field));
+    default:
+        return 0;
     }
 }
 
@@ -95,7 +102,8 @@ lua_ProtoRPC::~lua_ProtoRPC() {
         director->getScheduler()->unscheduleSelector(schedule_selector(lua_ProtoRPC::rpcUpdate), this);
     closeAll();
     // The worker runs on this object until it clears its flag.
-    while (m_bWorkerRunning.get()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (m_bWorkerRunning.get())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (m_nTableRef != -1 && m_pMainState) luaL_unref(m_pMainState, LUA_REGISTRYINDEX, m_nTableRef);
     m_pCallQueue->release();
 }
@@ -107,7 +115,8 @@ void lua_ProtoRPC::closeBridgesOf(lua_State* closing) {
         for (lua_ProtoRPC* bridge : liveBridges())
             if (closing && bridge->m_pMainState == closing) bridges.push_back(bridge);
     }
-    for (lua_ProtoRPC* bridge : bridges) bridge->forgetState();
+    for (lua_ProtoRPC* bridge : bridges)
+        bridge->forgetState();
 }
 
 void lua_ProtoRPC::forgetState() {
@@ -223,9 +232,11 @@ void lua_ProtoRPC::callUnconnected(int code) {
 void lua_ProtoRPC::fillRequest(Message* request, const qelMessage* call) {
     const auto* r = request->GetReflection();
     if (call->getModuleID() != 0)
-        if (auto* f = singularField(request, "module", FieldDescriptor::CPPTYPE_INT32)) r->SetInt32(request, f, call->getModuleID());
+        if (auto* f = singularField(request, "module", FieldDescriptor::CPPTYPE_INT32))
+            r->SetInt32(request, f, call->getModuleID());
     if (call->getUID() != -1)
-        if (auto* f = singularField(request, "uid", FieldDescriptor::CPPTYPE_INT64)) r->SetInt64(request, f, call->getUID());
+        if (auto* f = singularField(request, "uid", FieldDescriptor::CPPTYPE_INT64))
+            r->SetInt64(request, f, call->getUID());
     const std::pair<const char*, const std::string*> texts[] = {
         {"funcName", &call->getFuncName()},
         {"objName", &call->getObjName()},
@@ -234,7 +245,8 @@ void lua_ProtoRPC::fillRequest(Message* request, const qelMessage* call) {
     };
     for (const auto& [name, value] : texts) {
         if (value->empty()) continue;
-        if (auto* f = singularField(request, name, FieldDescriptor::CPPTYPE_STRING)) r->SetString(request, f, *value);
+        if (auto* f = singularField(request, name, FieldDescriptor::CPPTYPE_STRING))
+            r->SetString(request, f, *value);
     }
     if (auto* f = singularField(request, "serialID", FieldDescriptor::CPPTYPE_UINT64))
         r->SetUInt64(request, f, call->getSerialID());
@@ -407,4 +419,6 @@ void lua_ProtoRPC::HandleWorkerEnded(void* data) {
     callUnconnected(kSendFailed);
 }
 
-void lua_registerProtoRPC(lua_State* L) { Lunar<lua_ProtoRPC>::Register_noGc(L); }
+void lua_registerProtoRPC(lua_State* L) {
+    Lunar<lua_ProtoRPC>::Register_noGc(L);
+}

@@ -108,8 +108,7 @@ private:
     // a code.
     void callConnected(bool connected);
     void callUnconnected(int code);
-    template <class PushValue>
-    void callConnectionCallback(const std::string& name, PushValue pushValue);
+    template <class PushValue> void callConnectionCallback(const std::string& name, PushValue pushValue);
     void schedule();
 
     std::string m_strID;

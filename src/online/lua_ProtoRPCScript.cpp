@@ -33,8 +33,10 @@ std::string optionalText(lua_State* L, int index, const char* fallback) {
 
 // Pushes a message handle, or nil when there is no message.
 int pushHandle(lua_State* L, google::protobuf::Message* message) {
-    if (message) lua_protoMessage::push(L, message);
-    else lua_pushnil(L);
+    if (message)
+        lua_protoMessage::push(L, message);
+    else
+        lua_pushnil(L);
     return 1;
 }
 
@@ -66,8 +68,10 @@ int lua_ProtoRPC::StartRPC(lua_State* L) {
     const int args = lua_gettop(L);
     m_strHost = optionalText(L, 1, "");
     m_nPort = static_cast<int>(lua_tointeger(L, 2));
-    if (args < 3) m_bWaitReply = false;
-    else if (!lua_isnil(L, 3)) m_bWaitReply = lua_toboolean(L, 3) != 0;
+    if (args < 3)
+        m_bWaitReply = false;
+    else if (!lua_isnil(L, 3))
+        m_bWaitReply = lua_toboolean(L, 3) != 0;
     m_strCallbackTable = optionalText(L, 4, "");
     m_strConnectedName = optionalText(L, 5, "OnConnected");
     m_strUnconnectedName = optionalText(L, 6, "OnUnconnected");
@@ -80,8 +84,10 @@ int lua_ProtoRPC::StartRPC(lua_State* L) {
     // Calls are sent again after reconnecting; handshakes are made anew.
     for (unsigned i = m_pCallQueue->count(); i-- > 0;) {
         auto* call = static_cast<qelMessage*>(m_pCallQueue->objectAtIndex(i));
-        if (call->getFuncName() == "Handshake") m_pCallQueue->removeObjectAtIndex(i);
-        else call->setWaitingRespone(false);
+        if (call->getFuncName() == "Handshake")
+            m_pCallQueue->removeObjectAtIndex(i);
+        else
+            call->setWaitingRespone(false);
     }
     schedule();
     return 0;
@@ -137,8 +143,10 @@ int lua_ProtoRPC::CallMethod(lua_State* L) {
     }
     lua_settop(L, 2);
     call->setSerialID(++m_uSerialCounter);
-    if (call->getFuncName() == "Handshake" && !m_pCallQueue->empty()) m_pCallQueue->insertObject(call, 0);
-    else m_pCallQueue->addObject(call);
+    if (call->getFuncName() == "Handshake" && !m_pCallQueue->empty())
+        m_pCallQueue->insertObject(call, 0);
+    else
+        m_pCallQueue->addObject(call);
     if (m_pCallQueue->count() == 1) sendHeadCall();
     lua_pushnumber(L, static_cast<lua_Number>(call->getSerialID()));
     return 1;

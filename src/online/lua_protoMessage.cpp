@@ -21,15 +21,24 @@ enum class Kind { Int32, Int64, UInt32, UInt64, Float, Double, Bool, String, Enu
 
 FieldDescriptor::CppType cppTypeOf(Kind kind) {
     switch (kind) {
-    case Kind::Int32: return FieldDescriptor::CPPTYPE_INT32;
-    case Kind::Int64: return FieldDescriptor::CPPTYPE_INT64;
-    case Kind::UInt32: return FieldDescriptor::CPPTYPE_UINT32;
-    case Kind::UInt64: return FieldDescriptor::CPPTYPE_UINT64;
-    case Kind::Float: return FieldDescriptor::CPPTYPE_FLOAT;
-    case Kind::Double: return FieldDescriptor::CPPTYPE_DOUBLE;
-    case Kind::Bool: return FieldDescriptor::CPPTYPE_BOOL;
-    case Kind::String: return FieldDescriptor::CPPTYPE_STRING;
-    case Kind::Enum: return FieldDescriptor::CPPTYPE_ENUM;
+    case Kind::Int32:
+        return FieldDescriptor::CPPTYPE_INT32;
+    case Kind::Int64:
+        return FieldDescriptor::CPPTYPE_INT64;
+    case Kind::UInt32:
+        return FieldDescriptor::CPPTYPE_UINT32;
+    case Kind::UInt64:
+        return FieldDescriptor::CPPTYPE_UINT64;
+    case Kind::Float:
+        return FieldDescriptor::CPPTYPE_FLOAT;
+    case Kind::Double:
+        return FieldDescriptor::CPPTYPE_DOUBLE;
+    case Kind::Bool:
+        return FieldDescriptor::CPPTYPE_BOOL;
+    case Kind::String:
+        return FieldDescriptor::CPPTYPE_STRING;
+    case Kind::Enum:
+        return FieldDescriptor::CPPTYPE_ENUM;
     }
     return FieldDescriptor::CPPTYPE_INT32;
 }
@@ -52,7 +61,8 @@ void requireType(lua_State* L, const FieldDescriptor* field, FieldDescriptor::Cp
 
 void requireRepeated(lua_State* L, const FieldDescriptor* field, bool repeated) {
     if (field->is_repeated() != repeated)
-        luaL_error(L, "field %s is %s", field->name().c_str(), field->is_repeated() ? "repeated" : "not repeated");
+        luaL_error(L, "field %s is %s", field->name().c_str(),
+                   field->is_repeated() ? "repeated" : "not repeated");
 }
 
 int checkIndex(lua_State* L, const Message* message, const FieldDescriptor* field, int arg) {
@@ -72,63 +82,83 @@ std::int64_t toInt64(lua_Number value) {
 }
 
 // Script integers are 32-bit on the target: numbers are cut to 32 bits.
-std::int32_t toInt32(lua_Number value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(toInt64(value))); }
+std::int32_t toInt32(lua_Number value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(toInt64(value)));
+}
 
 // Writes argument valueArg into the field: appended (index < -1), set
 // (index -1) or the element at index.
-void writeValue(lua_State* L, Message* message, const FieldDescriptor* field, Kind kind, int valueArg, int index) {
+void writeValue(lua_State* L, Message* message, const FieldDescriptor* field, Kind kind, int valueArg,
+                int index) {
     const Reflection* r = message->GetReflection();
     const bool add = index < -1;
     const bool element = index >= 0;
     switch (kind) {
     case Kind::Int32: {
         const std::int32_t v = toInt32(luaL_checknumber(L, valueArg));
-        add ? r->AddInt32(message, field, v) : element ? r->SetRepeatedInt32(message, field, index, v) : r->SetInt32(message, field, v);
+        add       ? r->AddInt32(message, field, v)
+        : element ? r->SetRepeatedInt32(message, field, index, v)
+                  : r->SetInt32(message, field, v);
         break;
     }
     case Kind::Int64: {
         const std::int64_t v = toInt64(luaL_checknumber(L, valueArg));
-        add ? r->AddInt64(message, field, v) : element ? r->SetRepeatedInt64(message, field, index, v) : r->SetInt64(message, field, v);
+        add       ? r->AddInt64(message, field, v)
+        : element ? r->SetRepeatedInt64(message, field, index, v)
+                  : r->SetInt64(message, field, v);
         break;
     }
     case Kind::UInt32: {
         const auto v = static_cast<std::uint32_t>(toInt64(luaL_checknumber(L, valueArg)));
-        add ? r->AddUInt32(message, field, v) : element ? r->SetRepeatedUInt32(message, field, index, v) : r->SetUInt32(message, field, v);
+        add       ? r->AddUInt32(message, field, v)
+        : element ? r->SetRepeatedUInt32(message, field, index, v)
+                  : r->SetUInt32(message, field, v);
         break;
     }
     case Kind::UInt64: {
         const auto v = static_cast<std::uint64_t>(toInt64(luaL_checknumber(L, valueArg)));
-        add ? r->AddUInt64(message, field, v) : element ? r->SetRepeatedUInt64(message, field, index, v) : r->SetUInt64(message, field, v);
+        add       ? r->AddUInt64(message, field, v)
+        : element ? r->SetRepeatedUInt64(message, field, index, v)
+                  : r->SetUInt64(message, field, v);
         break;
     }
     case Kind::Float: {
         const auto v = static_cast<float>(luaL_checknumber(L, valueArg));
-        add ? r->AddFloat(message, field, v) : element ? r->SetRepeatedFloat(message, field, index, v) : r->SetFloat(message, field, v);
+        add       ? r->AddFloat(message, field, v)
+        : element ? r->SetRepeatedFloat(message, field, index, v)
+                  : r->SetFloat(message, field, v);
         break;
     }
     case Kind::Double: {
         const double v = luaL_checknumber(L, valueArg);
-        add ? r->AddDouble(message, field, v) : element ? r->SetRepeatedDouble(message, field, index, v) : r->SetDouble(message, field, v);
+        add       ? r->AddDouble(message, field, v)
+        : element ? r->SetRepeatedDouble(message, field, index, v)
+                  : r->SetDouble(message, field, v);
         break;
     }
     case Kind::Bool: {
         const bool v = lua_toboolean(L, valueArg) != 0;
-        add ? r->AddBool(message, field, v) : element ? r->SetRepeatedBool(message, field, index, v) : r->SetBool(message, field, v);
+        add       ? r->AddBool(message, field, v)
+        : element ? r->SetRepeatedBool(message, field, index, v)
+                  : r->SetBool(message, field, v);
         break;
     }
     case Kind::String: {
         std::size_t length = 0;
         const char* bytes = luaL_checklstring(L, valueArg, &length);
         std::string v(bytes, length);
-        add ? r->AddString(message, field, std::move(v))
-            : element ? r->SetRepeatedString(message, field, index, std::move(v)) : r->SetString(message, field, std::move(v));
+        add       ? r->AddString(message, field, std::move(v))
+        : element ? r->SetRepeatedString(message, field, index, std::move(v))
+                  : r->SetString(message, field, std::move(v));
         break;
     }
     case Kind::Enum: {
         const char* name = luaL_checkstring(L, valueArg);
         const auto* value = field->enum_type()->FindValueByName(name);
         if (!value) return;
-        add ? r->AddEnum(message, field, value) : element ? r->SetRepeatedEnum(message, field, index, value) : r->SetEnum(message, field, value);
+        add       ? r->AddEnum(message, field, value)
+        : element ? r->SetRepeatedEnum(message, field, index, value)
+                  : r->SetEnum(message, field, value);
         break;
     }
     }
@@ -140,34 +170,43 @@ void pushValue(lua_State* L, const Message* message, const FieldDescriptor* fiel
     const bool element = index >= 0;
     switch (kind) {
     case Kind::Int32:
-        lua_pushinteger(L, element ? r->GetRepeatedInt32(*message, field, index) : r->GetInt32(*message, field));
+        lua_pushinteger(L,
+                        element ? r->GetRepeatedInt32(*message, field, index) : r->GetInt32(*message, field));
         break;
     case Kind::Int64:
-        lua_pushnumber(L, static_cast<lua_Number>(element ? r->GetRepeatedInt64(*message, field, index) : r->GetInt64(*message, field)));
+        lua_pushnumber(L, static_cast<lua_Number>(element ? r->GetRepeatedInt64(*message, field, index)
+                                                          : r->GetInt64(*message, field)));
         break;
     case Kind::UInt32:
         // The 32 bits as a signed integer, as scripts have always read them.
-        lua_pushinteger(L, static_cast<std::int32_t>(element ? r->GetRepeatedUInt32(*message, field, index) : r->GetUInt32(*message, field)));
+        lua_pushinteger(L, static_cast<std::int32_t>(element ? r->GetRepeatedUInt32(*message, field, index)
+                                                             : r->GetUInt32(*message, field)));
         break;
     case Kind::UInt64:
-        lua_pushnumber(L, static_cast<lua_Number>(element ? r->GetRepeatedUInt64(*message, field, index) : r->GetUInt64(*message, field)));
+        lua_pushnumber(L, static_cast<lua_Number>(element ? r->GetRepeatedUInt64(*message, field, index)
+                                                          : r->GetUInt64(*message, field)));
         break;
     case Kind::Float:
-        lua_pushnumber(L, element ? r->GetRepeatedFloat(*message, field, index) : r->GetFloat(*message, field));
+        lua_pushnumber(L,
+                       element ? r->GetRepeatedFloat(*message, field, index) : r->GetFloat(*message, field));
         break;
     case Kind::Double:
-        lua_pushnumber(L, element ? r->GetRepeatedDouble(*message, field, index) : r->GetDouble(*message, field));
+        lua_pushnumber(L, element ? r->GetRepeatedDouble(*message, field, index)
+                                  : r->GetDouble(*message, field));
         break;
     case Kind::Bool:
-        lua_pushboolean(L, element ? r->GetRepeatedBool(*message, field, index) : r->GetBool(*message, field));
+        lua_pushboolean(L,
+                        element ? r->GetRepeatedBool(*message, field, index) : r->GetBool(*message, field));
         break;
     case Kind::String: {
-        const std::string v = element ? r->GetRepeatedString(*message, field, index) : r->GetString(*message, field);
+        const std::string v =
+            element ? r->GetRepeatedString(*message, field, index) : r->GetString(*message, field);
         lua_pushlstring(L, v.data(), v.size());
         break;
     }
     case Kind::Enum: {
-        const auto* value = element ? r->GetRepeatedEnum(*message, field, index) : r->GetEnum(*message, field);
+        const auto* value =
+            element ? r->GetRepeatedEnum(*message, field, index) : r->GetEnum(*message, field);
         lua_pushstring(L, value->name().c_str());
         break;
     }
@@ -235,8 +274,9 @@ int getMessage(lua_State* L) {
     const FieldDescriptor* field = messageField(L, message);
     if (!field) return 0;
     const Reflection* r = message->GetReflection();
-    Message* sub = field->is_repeated() ? r->MutableRepeatedMessage(message, field, checkIndex(L, message, field, 3))
-                                        : r->MutableMessage(message, field);
+    Message* sub = field->is_repeated()
+                       ? r->MutableRepeatedMessage(message, field, checkIndex(L, message, field, 3))
+                       : r->MutableMessage(message, field);
     lua_protoMessage::push(L, sub);
     return 1;
 }

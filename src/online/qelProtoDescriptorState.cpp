@@ -17,7 +17,8 @@ namespace {
 
 void removeDotSlash(std::string* name) {
     std::size_t at;
-    while ((at = name->find("./")) != std::string::npos) name->erase(at, 2);
+    while ((at = name->find("./")) != std::string::npos)
+        name->erase(at, 2);
 }
 
 } // namespace
@@ -25,7 +26,8 @@ void removeDotSlash(std::string* name) {
 qelProtoDescriptorState::qelProtoDescriptorState() : m_pErrors(std::make_unique<SilentErrors>()) {}
 
 qelProtoDescriptorState::~qelProtoDescriptorState() {
-    for (Message* message : m_free) delete message;
+    for (Message* message : m_free)
+        delete message;
     // Messages that their holders never gave back cannot outlive the
     // factory either; they go with it.
     for (Message* message : m_made) {
@@ -48,7 +50,8 @@ bool qelProtoDescriptorState::ImportProtoFile(const std::string& fileName) {
     }
     std::string name = fileName;
     removeDotSlash(&name);
-    if (!m_pImporter) m_pImporter = std::make_unique<google::protobuf::compiler::Importer>(&m_sourceTree, m_pErrors.get());
+    if (!m_pImporter)
+        m_pImporter = std::make_unique<google::protobuf::compiler::Importer>(&m_sourceTree, m_pErrors.get());
     std::string bytes;
     // (A lookup in the importer's pool would read the file itself.)
     if (!m_imported.count(name) && m_sourceTree.readFile(name, &bytes)) {
@@ -58,7 +61,8 @@ bool qelProtoDescriptorState::ImportProtoFile(const std::string& fileName) {
             unsigned char* text = nullptr;
             std::size_t length = 0;
             const bool ok = lzma_uncompress_buffer_to_buffer(data, bytes.size(), &text, &length);
-            if (ok && text) m_sourceTree.addMemoryFile(name, std::string(reinterpret_cast<char*>(text), length));
+            if (ok && text)
+                m_sourceTree.addMemoryFile(name, std::string(reinterpret_cast<char*>(text), length));
             std::free(text);
             if (!ok) return false;
         }
@@ -70,7 +74,7 @@ bool qelProtoDescriptorState::ImportProtoFile(const std::string& fileName) {
 }
 
 const google::protobuf::ServiceDescriptor* qelProtoDescriptorState::findService(const std::string& fullName,
-                                                                                 bool report) {
+                                                                                bool report) {
     auto cached = m_services.find(fullName);
     if (cached != m_services.end()) return cached->second;
     const auto* service = m_pImporter ? m_pImporter->pool()->FindServiceByName(fullName) : nullptr;

@@ -58,7 +58,9 @@ public:
 
     // The factory the pool uses.
     google::protobuf::DynamicMessageFactory& factory() { return m_factory; }
-    const google::protobuf::DescriptorPool* pool() const { return m_pImporter ? m_pImporter->pool() : nullptr; }
+    const google::protobuf::DescriptorPool* pool() const {
+        return m_pImporter ? m_pImporter->pool() : nullptr;
+    }
 
 private:
     class SilentErrors;

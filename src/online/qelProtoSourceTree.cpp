@@ -38,7 +38,9 @@ private:
 
 } // namespace
 
-void qelProtoSourceTree::addRoot(const std::string& folder) { m_roots.push_back(folder); }
+void qelProtoSourceTree::addRoot(const std::string& folder) {
+    m_roots.push_back(folder);
+}
 
 void qelProtoSourceTree::addMemoryFile(const std::string& name, std::string text) {
     m_memoryFiles[name] = std::move(text);

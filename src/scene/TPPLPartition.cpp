@@ -12,11 +12,13 @@ bool TPPLPartition::IsReflex(const TPPLPoint& p1, const TPPLPoint& p2, const TPP
     return (p3.y - p1.y) * (p2.x - p1.x) - (p3.x - p1.x) * (p2.y - p1.y) < 0;
 }
 
-bool TPPLPartition::IsInside(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3, const TPPLPoint& p) {
+bool TPPLPartition::IsInside(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3,
+                             const TPPLPoint& p) {
     return !IsConvex(p1, p, p2) && !IsConvex(p2, p, p3) && !IsConvex(p3, p, p1);
 }
 
-bool TPPLPartition::InCone(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3, const TPPLPoint& p) {
+bool TPPLPartition::InCone(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3,
+                           const TPPLPoint& p) {
     if (IsConvex(p1, p2, p3)) return IsConvex(p1, p2, p) && IsConvex(p2, p3, p);
     return IsConvex(p1, p2, p) || IsConvex(p2, p3, p);
 }
@@ -106,9 +108,12 @@ bool TPPLPartition::RemoveHoles(const TPPLPolyList& inpolys, TPPLPolyList& outpo
         const long pn = poly->GetNumPoints(), hn = hole->GetNumPoints();
         merged.Init(pn + hn + 2);
         long k = 0;
-        for (long i = 0; i <= polyPoint; ++i) merged[k++] = poly->GetPoint(i);
-        for (long i = 0; i <= hn; ++i) merged[k++] = hole->GetPoint((i + holePoint) % hn);
-        for (long i = polyPoint; i < pn; ++i) merged[k++] = poly->GetPoint(i);
+        for (long i = 0; i <= polyPoint; ++i)
+            merged[k++] = poly->GetPoint(i);
+        for (long i = 0; i <= hn; ++i)
+            merged[k++] = hole->GetPoint((i + holePoint) % hn);
+        for (long i = polyPoint; i < pn; ++i)
+            merged[k++] = poly->GetPoint(i);
         polys.erase(hole);
         polys.erase(poly);
         polys.push_back(merged);
@@ -154,7 +159,8 @@ bool TPPLPartition::Triangulate_EC(const TPPLPoly& poly, TPPLPolyList& triangles
         vertices[i].next = &vertices[(i + 1) % n];
         vertices[i].previous = &vertices[(i + n - 1) % n];
     }
-    for (long i = 0; i < n; ++i) UpdateVertex(&vertices[i], vertices.data(), n);
+    for (long i = 0; i < n; ++i)
+        UpdateVertex(&vertices[i], vertices.data(), n);
     // A polygon that runs out of ears gives no triangles at all.
     TPPLPolyList out;
     for (long i = 0; i < n - 3; ++i) {
@@ -312,8 +318,10 @@ bool TPPLPartition::ConvexPartition_HM(const TPPLPoly& poly, TPPLPolyList& parts
             TPPLPoly merged;
             merged.Init(n1 + n2 - 2);
             long k = 0;
-            for (long j = i12; j != i11; j = (j + 1) % n1) merged[k++] = it->GetPoint(j);
-            for (long j = i22; j != i21; j = (j + 1) % n2) merged[k++] = other->GetPoint(j);
+            for (long j = i12; j != i11; j = (j + 1) % n1)
+                merged[k++] = it->GetPoint(j);
+            for (long j = i22; j != i21; j = (j + 1) % n2)
+                merged[k++] = other->GetPoint(j);
             pieces.erase(other);
             *it = merged;
             i11 = -1;

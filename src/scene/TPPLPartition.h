@@ -38,7 +38,8 @@ public:
     static bool IsReflex(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3);
     static bool IsInside(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3, const TPPLPoint& p);
     static bool InCone(const TPPLPoint& p1, const TPPLPoint& p2, const TPPLPoint& p3, const TPPLPoint& p);
-    static bool Intersects(const TPPLPoint& p11, const TPPLPoint& p12, const TPPLPoint& p21, const TPPLPoint& p22);
+    static bool Intersects(const TPPLPoint& p11, const TPPLPoint& p12, const TPPLPoint& p21,
+                           const TPPLPoint& p22);
     static TPPLPoint Normalize(const TPPLPoint& p);
     static double Distance(const TPPLPoint& p1, const TPPLPoint& p2);
     // Sweep order: lower y first, then lower x.

@@ -188,7 +188,8 @@ void TPPLPartition::CollectConvexPieces(const TPPLPoly& poly, ConvexTable& table
     std::vector<long> links;
     auto side = [&](long u, long w) {
         links.assign(1, u);
-        for (long v = u; table.at(v, w).chain;) links.push_back(v = table.at(v, w).next);
+        for (long v = u; table.at(v, w).chain;)
+            links.push_back(v = table.at(v, w).next);
         links.push_back(w);
         for (std::size_t l = links.size() - 1; l-- > 0;) {
             if (links[l + 1] - links[l] >= 2) pending.emplace_back(links[l], links[l + 1]);
@@ -221,7 +222,8 @@ void TPPLPartition::CollectConvexPieces(const TPPLPoly& poly, ConvexTable& table
         TPPLPoly piece;
         piece.Init(static_cast<long>(corners.size()));
         long m = 0;
-        for (auto it = corners.rbegin(); it != corners.rend(); ++it) piece[m++] = poly[*it];
+        for (auto it = corners.rbegin(); it != corners.rend(); ++it)
+            piece[m++] = poly[*it];
         parts.push_back(piece);
     }
 }

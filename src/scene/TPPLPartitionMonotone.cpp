@@ -32,8 +32,10 @@ long nextInFace(const std::vector<TPPLPoint>& points, const std::vector<long>& o
     double bestTurn = 0;
     for (long to : outgoing) {
         double turn = back - std::atan2(points[to].y - c.y, points[to].x - c.x);
-        while (turn <= 0) turn += 2 * std::numbers::pi;
-        while (turn > 2 * std::numbers::pi) turn -= 2 * std::numbers::pi;
+        while (turn <= 0)
+            turn += 2 * std::numbers::pi;
+        while (turn > 2 * std::numbers::pi)
+            turn -= 2 * std::numbers::pi;
         if (to == from) turn = 2 * std::numbers::pi;
         if (best == -1 || turn < bestTurn) {
             best = to;
@@ -79,7 +81,8 @@ bool collectFaces(const std::vector<TPPLPoint>& points, const std::vector<std::v
             }
             TPPLPoly piece;
             piece.Init(static_cast<long>(face.size()));
-            for (std::size_t i = 0; i < face.size(); ++i) piece[static_cast<long>(i)] = points[face[i]];
+            for (std::size_t i = 0; i < face.size(); ++i)
+                piece[static_cast<long>(i)] = points[face[i]];
             pieces.push_back(piece);
         }
     }
@@ -99,7 +102,8 @@ bool TPPLPartition::MonotonePartition(const TPPLPolyList& inpolys, TPPLPolyList&
         if (n < 3) return false;
         if (poly.GetOrientation() != (poly.IsHole() ? TPPL_CW : TPPL_CCW)) return false;
         const long base = static_cast<long>(v.size());
-        for (long i = 0; i < n; ++i) v.push_back({poly[i], base + (i + n - 1) % n, base + (i + 1) % n});
+        for (long i = 0; i < n; ++i)
+            v.push_back({poly[i], base + (i + n - 1) % n, base + (i + 1) % n});
     }
     const long n = static_cast<long>(v.size());
     // Sweep from the top down; equal points keep their input order.
@@ -116,9 +120,12 @@ bool TPPLPartition::MonotonePartition(const TPPLPolyList& inpolys, TPPLPolyList&
         const long prev = v[i].previous, next = v[i].next;
         const bool prevBelow = above(i, prev), nextBelow = above(i, next);
         const bool convex = IsConvex(v[prev].p, v[i].p, v[next].p);
-        if (prevBelow && nextBelow) type[i] = convex ? VertexType::Start : VertexType::Split;
-        else if (!prevBelow && !nextBelow) type[i] = convex ? VertexType::End : VertexType::Merge;
-        else type[i] = VertexType::Regular;
+        if (prevBelow && nextBelow)
+            type[i] = convex ? VertexType::Start : VertexType::Split;
+        else if (!prevBelow && !nextBelow)
+            type[i] = convex ? VertexType::End : VertexType::Merge;
+        else
+            type[i] = VertexType::Regular;
     }
 
     // Edge i runs from vertex i to its next; only edges with the interior
@@ -240,7 +247,8 @@ bool TPPLPartition::TriangulateMonotone(const TPPLPoly& poly, TPPLPolyList& tria
     for (long j = 2; j < n - 1; ++j) {
         const long u = order[j];
         if (left[u] != left[stack.back()]) {
-            for (std::size_t k = 0; k + 1 < stack.size(); ++k) emit(u, stack[k], stack[k + 1]);
+            for (std::size_t k = 0; k + 1 < stack.size(); ++k)
+                emit(u, stack[k], stack[k + 1]);
             stack = {stack.back(), u};
             continue;
         }
@@ -248,7 +256,8 @@ bool TPPLPartition::TriangulateMonotone(const TPPLPoly& poly, TPPLPolyList& tria
         stack.pop_back();
         while (!stack.empty()) {
             const long s = stack.back();
-            const bool inside = left[u] ? IsConvex(poly[s], poly[last], poly[u]) : IsConvex(poly[u], poly[last], poly[s]);
+            const bool inside =
+                left[u] ? IsConvex(poly[s], poly[last], poly[u]) : IsConvex(poly[u], poly[last], poly[s]);
             if (!inside) break;
             emit(u, last, s);
             last = s;
@@ -257,7 +266,8 @@ bool TPPLPartition::TriangulateMonotone(const TPPLPoly& poly, TPPLPolyList& tria
         stack.push_back(last);
         stack.push_back(u);
     }
-    for (std::size_t k = 0; k + 1 < stack.size(); ++k) emit(bottom, stack[k], stack[k + 1]);
+    for (std::size_t k = 0; k + 1 < stack.size(); ++k)
+        emit(bottom, stack[k], stack[k + 1]);
     triangles.insert(triangles.end(), out.begin(), out.end());
     return true;
 }

@@ -8,12 +8,14 @@ float Triangulate::Area(const Vector2dVector& contour) {
     const int n = static_cast<int>(contour.size());
     double area = 0.0;
     for (int p = n - 1, q = 0; q < n; p = q++) {
-        area += static_cast<double>(contour[p].x) * contour[q].y - static_cast<double>(contour[q].x) * contour[p].y;
+        area += static_cast<double>(contour[p].x) * contour[q].y -
+                static_cast<double>(contour[q].x) * contour[p].y;
     }
     return static_cast<float>(area * 0.5);
 }
 
-bool Triangulate::InsideTriangle(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Px, float Py) {
+bool Triangulate::InsideTriangle(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Px,
+                                 float Py) {
     const double ax = static_cast<double>(Cx) - Bx, ay = static_cast<double>(Cy) - By;
     const double bx = static_cast<double>(Ax) - Cx, by = static_cast<double>(Ay) - Cy;
     const double cx = static_cast<double>(Bx) - Ax, cy = static_cast<double>(By) - Ay;
@@ -47,9 +49,11 @@ bool Triangulate::Process(const Vector2dVector& contour, Vector2dVector& result)
     std::vector<int> V(n);
     // The working list always runs counter-clockwise.
     if (Area(contour) > 0.0f) {
-        for (int i = 0; i < n; ++i) V[i] = i;
+        for (int i = 0; i < n; ++i)
+            V[i] = i;
     } else {
-        for (int i = 0; i < n; ++i) V[i] = (n - 1) - i;
+        for (int i = 0; i < n; ++i)
+            V[i] = (n - 1) - i;
     }
     int nv = n;
     int attempts = 2 * nv;
@@ -65,7 +69,8 @@ bool Triangulate::Process(const Vector2dVector& contour, Vector2dVector& result)
             result.push_back(contour[V[u]]);
             result.push_back(contour[V[v]]);
             result.push_back(contour[V[w]]);
-            for (int s = v, t = v + 1; t < nv; ++s, ++t) V[s] = V[t];
+            for (int s = v, t = v + 1; t < nv; ++s, ++t)
+                V[s] = V[t];
             --nv;
             attempts = 2 * nv;
         }

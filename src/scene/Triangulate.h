@@ -20,7 +20,8 @@ public:
     static float Area(const Vector2dVector& contour);
     // Whether P lies in the triangle ABC (given counter-clockwise); points
     // on an edge count as inside.
-    static bool InsideTriangle(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Px, float Py);
+    static bool InsideTriangle(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Px,
+                               float Py);
 
 private:
     static bool Snip(const Vector2dVector& contour, int u, int v, int w, int n, const int* V);

@@ -46,7 +46,8 @@ JNIEXPORT void JNI_OnUnload(JavaVM* vm, void*) {
     native_exception::exception_handler_uninit(env);
 }
 
-JNIEXPORT void JNICALL Java_org_tessarin_com_VekRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_org_tessarin_com_VekRenderer_nativeInit(JNIEnv*, jclass, jint width,
+                                                                    jint height) {
     // A re-created surface finds the game started: the init entry then
     // does nothing, and the folders asked again are the same.
     askShellFolders();
@@ -54,13 +55,16 @@ JNIEXPORT void JNICALL Java_org_tessarin_com_VekRenderer_nativeInit(JNIEnv*, jcl
 }
 
 JNIEXPORT void JNICALL Java_org_tessarin_com_VekActivity_nativeNetworkSwitch(JNIEnv*, jclass, jint kind) {
-    engine::PlatformLog::printf(engine::PlatformLog::Debug, "main", "Network Switch to %d", static_cast<int>(kind));
+    engine::PlatformLog::printf(engine::PlatformLog::Debug, "main", "Network Switch to %d",
+                                static_cast<int>(kind));
 }
 
-JNIEXPORT void JNICALL Java_org_tessarin_com_VekActivity_nativeExit(JNIEnv*, jclass) { vek2_exit(); }
+JNIEXPORT void JNICALL Java_org_tessarin_com_VekActivity_nativeExit(JNIEnv*, jclass) {
+    vek2_exit();
+}
 
-JNIEXPORT void JNICALL Java_org_tessarin_com_NativeExceptionHandler_nativeSetReportsDirectory(JNIEnv* env, jclass,
-                                                                                            jstring folder) {
+JNIEXPORT void JNICALL
+Java_org_tessarin_com_NativeExceptionHandler_nativeSetReportsDirectory(JNIEnv* env, jclass, jstring folder) {
     native_exception::debug("init breakpad");
     const std::string path = JniHelper::jstringToString(env, folder);
     native_exception::debug("set reports directory: %s\n", path.c_str());

@@ -50,6 +50,8 @@ void StandInTroop::update(float dt) {
 void StandInTroop::setCameraFollow(bool follow) {
     CRVCamera* camera = follow ? CRVCamera::share() : CRVCamera::existing();
     if (!camera) return;
-    if (follow) camera->StartFollow(this, false);
-    else if (camera->getTrackTarget() == this) camera->StopFollow();
+    if (follow)
+        camera->StartFollow(this, false);
+    else if (camera->getTrackTarget() == this)
+        camera->StopFollow();
 }

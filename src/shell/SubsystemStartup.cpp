@@ -21,11 +21,17 @@ void registerNativeOwnedClasses(lua_State* L) {
     GameDelegateClasses::registerGroup(L, GameDelegateClasses::Group::NativeOwned);
 }
 
-void registerPlotClasses(lua_State* L) { GameDelegateClasses::registerGroup(L, GameDelegateClasses::Group::Plot); }
+void registerPlotClasses(lua_State* L) {
+    GameDelegateClasses::registerGroup(L, GameDelegateClasses::Group::Plot);
+}
 
-void registerLastClasses(lua_State* L) { GameDelegateClasses::registerGroup(L, GameDelegateClasses::Group::Last); }
+void registerLastClasses(lua_State* L) {
+    GameDelegateClasses::registerGroup(L, GameDelegateClasses::Group::Last);
+}
 
-void registerUiGlobals(lua_State* L) { lua_register(L, "qelGetObjByGUID", lua_qelGetObjByGUID); }
+void registerUiGlobals(lua_State* L) {
+    lua_register(L, "qelGetObjByGUID", lua_qelGetObjByGUID);
+}
 
 // The UI classes first: they make the state the one that holds the nodes'
 // script callbacks.

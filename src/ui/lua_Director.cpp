@@ -112,6 +112,7 @@ int lua_Director::getIsTimeAccumEnable(lua_State* L) {
 }
 
 int lua_Director::getNoTouchTime(lua_State* L) {
-    lua_pushnumber(L, static_cast<float>(engine::Director::qelGetCurrentTime() - director()->getLastTouchTime()));
+    lua_pushnumber(
+        L, static_cast<float>(engine::Director::qelGetCurrentTime() - director()->getLastTouchTime()));
     return 1;
 }

@@ -58,7 +58,8 @@ engine::Object* lua_Layer::copyWithZone(engine::CopyZone* zone) {
 }
 
 bool lua_Layer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!isVisible() || !engine::Node::isAllParentVisible(this) || !containsTouchInNode(this, touch)) return false;
+    if (!isVisible() || !engine::Node::isAllParentVisible(this) || !containsTouchInNode(this, touch))
+        return false;
     const bool accepted = m_bHasBegin ? callLuaTouchBegin(touch) : m_bHasEnd;
     if (!accepted) touch->setBlocked(1);
     return accepted;

@@ -30,9 +30,9 @@ public:
     int setOpacity(lua_State* L);
     int getOpacity(lua_State* L);
     using engine::Layer::getOpacity;
-    using engine::Layer::setOpacity;
     using engine::Layer::setIsTouchEnabled;
-    using lua_TouchInterface::setEnableLuaTouch;
+    using engine::Layer::setOpacity;
     using lua_TouchInterface::getEnableLuaTouch;
+    using lua_TouchInterface::setEnableLuaTouch;
     int setEnableLuaTouch(lua_State* L) { return lua_TouchInterface::setEnableLuaTouch(L); }
 };

@@ -21,8 +21,10 @@ uint8_t byteArg(lua_State* L, int index) {
 
 lua_LayerGradient::lua_LayerGradient(lua_State* L) {
     const int args = lua_gettop(L);
-    if (args == 2) setContentSize(L);
-    else if (args == 10) initWithColor(L);
+    if (args == 2)
+        setContentSize(L);
+    else if (args == 10)
+        initWithColor(L);
     autorelease();
 }
 
@@ -44,13 +46,15 @@ int lua_LayerGradient::setIsTouchEnabled(lua_State* L) {
 int lua_LayerGradient::initWithColor(lua_State* L) {
     const engine::Color4B start{byteArg(L, 1), byteArg(L, 2), byteArg(L, 3), byteArg(L, 4)};
     const engine::Color4B end{byteArg(L, 5), byteArg(L, 6), byteArg(L, 7), byteArg(L, 8)};
-    const engine::Point direction(static_cast<float>(luaL_checknumber(L, 9)), static_cast<float>(luaL_checknumber(L, 10)));
+    const engine::Point direction(static_cast<float>(luaL_checknumber(L, 9)),
+                                  static_cast<float>(luaL_checknumber(L, 10)));
     const bool ok = initWithColor(start, end, direction);
     lua_pushnumber(L, ok ? 1 : 0);
     return 1;
 }
 
 int lua_LayerGradient::setContentSize(lua_State* L) {
-    setContentSize(engine::Size(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2))));
+    setContentSize(
+        engine::Size(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2))));
     return 0;
 }

@@ -47,7 +47,8 @@ int lua_Math::pushMeToLua(lua_State* L) {
 }
 
 int lua_Math::GetRandomInRange(lua_State* L) {
-    lua_pushnumber(L, GetRandomInRange(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2))));
+    lua_pushnumber(
+        L, GetRandomInRange(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2))));
     return 1;
 }
 
@@ -90,7 +91,8 @@ bool lua_Math::PointInPolygon(const Polygon& outer, const std::vector<Polygon>& 
         if (!ring.empty()) all.push_back(ring.front());
     };
     addRing(outer);
-    for (const Polygon& hole : holes) addRing(hole);
+    for (const Polygon& hole : holes)
+        addRing(hole);
     all.emplace_back(0.0f, 0.0f);
     return PointInPolygon(all, p);
 }
@@ -102,8 +104,8 @@ float lua_Math::GetAngle(float x, float y) {
     return static_cast<float>(y < 0 ? 360.0 - a : a);
 }
 
-bool lua_Math::LineIntersect(const Point& a, const Point& b, const Point& c, const Point& d, Point& out, float& s,
-                             float& t) {
+bool lua_Math::LineIntersect(const Point& a, const Point& b, const Point& c, const Point& d, Point& out,
+                             float& s, float& t) {
     const double denominator = cross(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
                                      static_cast<double>(d.x) - c.x, static_cast<double>(d.y) - c.y);
     if (std::fabs(denominator) < kFltEpsilon) return false;
@@ -133,7 +135,8 @@ void lua_Math::BezierQuadratic(Point& out, const Point& p0, const Point& p1, con
     Lerp(out, a, b, t);
 }
 
-void lua_Math::BezierCubic(Point& out, const Point& p0, const Point& p1, const Point& p2, const Point& p3, float t) {
+void lua_Math::BezierCubic(Point& out, const Point& p0, const Point& p1, const Point& p2, const Point& p3,
+                           float t) {
     Point a, b, c;
     Lerp(a, p0, p1, t);
     Lerp(b, p1, p2, t);
@@ -180,8 +183,9 @@ float lua_Math::BezierLength(const Point& p0, const Point& p1, const Point& p2, 
     return BezierLength(p0, a, e, mid) + BezierLength(mid, f, m, p3);
 }
 
-int lua_Math::HermiteInterpolate(const Point& p0, const Point& tangent0, const Point& p1, const Point& tangent1,
-                                 float step, std::vector<Point>& points, std::vector<Point>& directions) {
+int lua_Math::HermiteInterpolate(const Point& p0, const Point& tangent0, const Point& p1,
+                                 const Point& tangent1, float step, std::vector<Point>& points,
+                                 std::vector<Point>& directions) {
     const int n = static_cast<int>(std::floor((p1 - p0).length() / step));
     if (n < 1) return 0;
     Point previous = p0;
@@ -198,8 +202,9 @@ int lua_Math::HermiteInterpolate(const Point& p0, const Point& tangent0, const P
     return n;
 }
 
-int lua_Math::BezierInterpolate(const Point& p0, const Point& direction0, const Point& p1, const Point& direction1,
-                                float step, std::vector<Point>& points, std::vector<Point>& directions) {
+int lua_Math::BezierInterpolate(const Point& p0, const Point& direction0, const Point& p1,
+                                const Point& direction1, float step, std::vector<Point>& points,
+                                std::vector<Point>& directions) {
     const float length = (p1 - p0).length();
     const float q = length / step;
     const int n = static_cast<int>(std::floor(q));
@@ -246,8 +251,10 @@ bool lua_Math::IsPointEqual(const Point& a, const Point& b) {
 }
 
 float lua_Math::NormalizeAngle(float degrees) {
-    while (degrees < 0) degrees += 360;
-    while (degrees >= 360) degrees -= 360;
+    while (degrees < 0)
+        degrees += 360;
+    while (degrees >= 360)
+        degrees -= 360;
     return degrees;
 }
 
@@ -258,7 +265,8 @@ std::string lua_Math::ConvertInt(int n) {
 float lua_Math::GetRandomInRange(float a, float b) {
     if (a == b) return a;
     srand48(lrand48());
-    const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(lrand48()) * static_cast<uint32_t>(lrand48()));
+    const int32_t product =
+        static_cast<int32_t>(static_cast<uint32_t>(lrand48()) * static_cast<uint32_t>(lrand48()));
     const int r = product % 1000;
     return a + std::fabs(r / 1000.0f) * (b - a);
 }

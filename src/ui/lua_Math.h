@@ -34,20 +34,23 @@ public:
     static bool pnpoly(int count, const float* xs, const float* ys, float x, float y);
     // Degrees, 0 to below 360.
     static float GetAngle(float x, float y);
-    static bool LineIntersect(const Point& a, const Point& b, const Point& c, const Point& d, Point& out, float& s,
-                              float& t);
-    static bool LineIntersect(const Point& a, const Point& directionA, const Point& c, const Point& directionC,
-                              Point& out);
+    static bool LineIntersect(const Point& a, const Point& b, const Point& c, const Point& d, Point& out,
+                              float& s, float& t);
+    static bool LineIntersect(const Point& a, const Point& directionA, const Point& c,
+                              const Point& directionC, Point& out);
     static void Lerp(Point& out, const Point& a, const Point& b, float t);
     static void BezierQuadratic(Point& out, const Point& p0, const Point& p1, const Point& p2, float t);
-    static void BezierCubic(Point& out, const Point& p0, const Point& p1, const Point& p2, const Point& p3, float t);
+    static void BezierCubic(Point& out, const Point& p0, const Point& p1, const Point& p2, const Point& p3,
+                            float t);
     static double _bezier_point(double t, double a, double b, double c, double d);
     static float bezier_length(const Point& p0, const Point& p1, const Point& p2, const Point& p3);
     static float BezierLength(const Point& p0, const Point& p1, const Point& p2, const Point& p3);
-    static int HermiteInterpolate(const Point& p0, const Point& tangent0, const Point& p1, const Point& tangent1,
-                                  float step, std::vector<Point>& points, std::vector<Point>& directions);
-    static int BezierInterpolate(const Point& p0, const Point& direction0, const Point& p1, const Point& direction1,
-                                 float step, std::vector<Point>& points, std::vector<Point>& directions);
+    static int HermiteInterpolate(const Point& p0, const Point& tangent0, const Point& p1,
+                                  const Point& tangent1, float step, std::vector<Point>& points,
+                                  std::vector<Point>& directions);
+    static int BezierInterpolate(const Point& p0, const Point& direction0, const Point& p1,
+                                 const Point& direction1, float step, std::vector<Point>& points,
+                                 std::vector<Point>& directions);
     static void ScalePolygon(Polygon& polygon, float distance);
     static engine::Rect ExtendRectByPixel(const engine::Rect& rect, float d);
     static bool IsPointEqual(const Point& a, const Point& b);
@@ -58,6 +61,6 @@ public:
     // Vertex pairs (two per segment) in a new array the caller frees with
     // delete[]; answers the vertex count.
     static int dashedLineRect(Point*& out, const engine::Rect& rect, float radius, float dash, float gap);
-    static int dashedLineGrid(Point*& out, const engine::Rect& rect, const engine::Size& cell, bool outer, float dash,
-                              float gap);
+    static int dashedLineGrid(Point*& out, const engine::Rect& rect, const engine::Size& cell, bool outer,
+                              float dash, float gap);
 };

@@ -7,8 +7,8 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
-#include "engine/render/NodeDraw.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -18,8 +18,8 @@
 #include "src/ui/lua_Math.h"
 #include "src/ui/lua_NodeMethods.h"
 #include "src/ui/lua_SpriteEntries.h"
-#include "src/ui/qelUiCliperMgr.h"
 #include "src/ui/lua_tobooleanEx.h"
+#include "src/ui/qelUiCliperMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,10 +166,12 @@ void lua_Sprite::setChildrenOpacityByRate(float rate, Node* parent) {
 bool lua_Sprite::TriangulateVertices(const Polygon& points, Polygon& out) {
     Triangulate::Vector2dVector contour;
     contour.reserve(points.size());
-    for (const Point& p : points) contour.push_back({p.x, p.y});
+    for (const Point& p : points)
+        contour.push_back({p.x, p.y});
     Triangulate::Vector2dVector triangles;
     const bool ok = Triangulate::Process(contour, triangles);
-    for (const auto& v : triangles) out.emplace_back(v.x, v.y);
+    for (const auto& v : triangles)
+        out.emplace_back(v.x, v.y);
     return ok;
 }
 
@@ -193,7 +195,8 @@ namespace {
 std::vector<lua_Sprite::Polygon> shifted(const std::vector<lua_Sprite::Polygon>& rings, const Point& by) {
     std::vector<lua_Sprite::Polygon> result = rings;
     for (auto& ring : result) {
-        for (Point& p : ring) p = p + by;
+        for (Point& p : ring)
+            p = p + by;
     }
     return result;
 }
@@ -218,9 +221,9 @@ void lua_Sprite::buildFill() {
 
 void lua_Sprite::buildBorder() {
     const bool shift = m_nPolygonMode == kFillAndBorder;
-    const Point offset = shift ? Point(m_polygonContentSize.width * m_obCentre.x,
-                                       m_polygonContentSize.height * m_obCentre.y)
-                               : Point();
+    const Point offset =
+        shift ? Point(m_polygonContentSize.width * m_obCentre.x, m_polygonContentSize.height * m_obCentre.y)
+              : Point();
     const std::vector<Polygon> outlines = shifted(m_outlines, offset);
     const std::vector<Polygon> inners = shifted(m_innerLines, offset);
     const float frameWidth = m_pBorderFrame ? m_pBorderFrame->getRect().size.width : 0.0f;
@@ -242,8 +245,8 @@ void lua_Sprite::buildBorder() {
             const float b = inner[j].distance(inner[k]);
             const float e = frameWidth > 0 ? std::clamp(a / frameWidth, 0.0f, 1.0f) : 1.0f;
             const float f = frameWidth > 0 ? std::clamp(b / frameWidth, 0.0f, 1.0f) : 1.0f;
-            const float uv[8] = {left, top, left, bottom, left + (right - left) * e, bottom,
-                                 left + (right - left) * f, top};
+            const float uv[8] = {
+                left, top, left, bottom, left + (right - left) * e, bottom, left + (right - left) * f, top};
             coords.insert(coords.end(), uv, uv + 8);
         }
         m_borderQuads.push_back(std::move(quads));
@@ -255,14 +258,16 @@ void lua_Sprite::buildBorder() {
 void lua_Sprite::setBorderTexture(const std::string& frameName) {
     if (m_nPolygonMode != kBorder && m_nPolygonMode != kFillAndBorder) return;
     if (frameName.empty()) return;
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
+    engine::SpriteFrame* frame =
+        engine::SpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
     if (!frame || !frame->getTexture()) return;
     replaceRetained(m_pBorderFrame, frame);
     replaceRetained(m_pBorderTexture, frame->getTexture());
     const engine::Rect& r = frame->getRect();
     const float w = static_cast<float>(std::max(1, m_pBorderTexture->getPixelsWide()));
     const float h = static_cast<float>(std::max(1, m_pBorderTexture->getPixelsHigh()));
-    const float left = r.getMinX() / w, right = r.getMaxX() / w, top = r.getMinY() / h, bottom = r.getMaxY() / h;
+    const float left = r.getMinX() / w, right = r.getMaxX() / w, top = r.getMinY() / h,
+                bottom = r.getMaxY() / h;
     const float box[8] = {left, top, left, bottom, right, bottom, right, top};
     std::copy(box, box + 8, m_borderTexBox);
     if (m_pBorderTexture->getName()) {
@@ -306,7 +311,8 @@ bool lua_Sprite::TestPoint(const Point& p) const {
         const Point q(p.x + anchor.x * size.width, p.y + anchor.y * size.height);
         return q.x >= 0 && q.y >= 0 && q.x <= size.width && q.y <= size.height;
     }
-    const Point q(p.x + size.width * (anchor.x - m_obCentre.x), p.y + size.height * (anchor.y - m_obCentre.y));
+    const Point q(p.x + size.width * (anchor.x - m_obCentre.x),
+                  p.y + size.height * (anchor.y - m_obCentre.y));
     const bool holeForm = m_nPolygonMode == kBorder && !getTexture();
     for (std::size_t i = 0; i < m_outlines.size(); ++i) {
         if (holeForm && i < m_innerLines.size()) {
@@ -322,7 +328,8 @@ bool lua_Sprite::TestPoint(const Point& p) const {
 
 bool lua_Sprite::usePolygonProgram() {
     if (!m_bPolygonShaderChosen) {
-        setShaderProgram(engine::ShaderCache::sharedShaderCache()->programForKey(engine::kShaderPositionTexture));
+        setShaderProgram(
+            engine::ShaderCache::sharedShaderCache()->programForKey(engine::kShaderPositionTexture));
         m_bPolygonShaderChosen = true;
     }
     engine::GLProgram* program = getShaderProgram();
@@ -335,11 +342,12 @@ bool lua_Sprite::usePolygonProgram() {
     return true;
 }
 
-void lua_Sprite::drawPolygon(engine::Texture2D* texture, const float* vertices, const float* texCoords, int count,
-                             unsigned mode) {
+void lua_Sprite::drawPolygon(engine::Texture2D* texture, const float* vertices, const float* texCoords,
+                             int count, unsigned mode) {
     engine::TextureHooks::reportUsed(texture);
     engine::GLState::bindTexture2D(texture->getName());
-    engine::GLState::enableVertexAttribs(engine::kVertexAttribFlagPosition | engine::kVertexAttribFlagTexCoords);
+    engine::GLState::enableVertexAttribs(engine::kVertexAttribFlagPosition |
+                                         engine::kVertexAttribFlagTexCoords);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(engine::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
     glVertexAttribPointer(engine::kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
@@ -356,15 +364,16 @@ void lua_Sprite::draw() {
         if (!m_pFillTexture || !m_pFillTexture->getName()) return;
         if (!usePolygonProgram()) return;
         if (m_nFillVertexCount > 0)
-            drawPolygon(m_pFillTexture, m_fillVertices.data(), m_fillTexCoords.data(), m_nFillVertexCount, GL_TRIANGLES);
+            drawPolygon(m_pFillTexture, m_fillVertices.data(), m_fillTexCoords.data(), m_nFillVertexCount,
+                        GL_TRIANGLES);
     }
     if (border) {
         if (!m_pBorderTexture || !m_pBorderTexture->getName()) return;
         if (!usePolygonProgram()) return;
         for (std::size_t i = 0; i < m_borderQuads.size(); ++i) {
             for (int q = 0; q < m_borderPointCounts[i]; ++q) {
-                drawPolygon(m_pBorderTexture, m_borderQuads[i].data() + q * 8, m_borderTexCoords[i].data() + q * 8, 4,
-                            GL_TRIANGLE_FAN);
+                drawPolygon(m_pBorderTexture, m_borderQuads[i].data() + q * 8,
+                            m_borderTexCoords[i].data() + q * 8, 4, GL_TRIANGLE_FAN);
             }
         }
     }
@@ -498,8 +507,10 @@ int lua_Sprite::initWithSpriteFrame(lua_State* L) {
 int lua_Sprite::setAntiAlias(lua_State* L) {
     engine::Texture2D* texture = getTexture();
     if (texture && texture->getName()) {
-        if (lua_toboolean(L, 1)) texture->setAntiAliasTexParameters();
-        else texture->setAliasTexParameters();
+        if (lua_toboolean(L, 1))
+            texture->setAntiAliasTexParameters();
+        else
+            texture->setAliasTexParameters();
     }
     return 0;
 }

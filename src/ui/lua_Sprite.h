@@ -51,7 +51,8 @@ public:
     void setCropDrawRect(const engine::Rect* rect);
     int getPolygonMode() const { return m_nPolygonMode; }
     void setPolygonMode(int mode) { m_nPolygonMode = mode; }
-    void setPoints(const std::vector<Polygon>& outlines, const std::vector<Polygon>& inner, const engine::Point& centre);
+    void setPoints(const std::vector<Polygon>& outlines, const std::vector<Polygon>& inner,
+                   const engine::Point& centre);
     void setBorderTexture(const std::string& frameName);
     bool TestPoint(const engine::Point& p) const;
     void setWhite(bool white);

@@ -13,8 +13,8 @@ using engine::Touch;
 lua_TouchInterface::PlayEffectFunc lua_TouchInterface::s_pPlayEffectFunc = nullptr;
 lua_State* lua_TouchInterface::s_pState = nullptr;
 
-bool qelFormatTouchName(char (&buffer)[lua_TouchInterface::kNameBufferSize], const char* format, const char* a,
-                        const char* b) {
+bool qelFormatTouchName(char (&buffer)[lua_TouchInterface::kNameBufferSize], const char* format,
+                        const char* a, const char* b) {
     const int written = b ? std::snprintf(buffer, sizeof buffer, format, a, b)
                           : std::snprintf(buffer, sizeof buffer, format, a);
     if (written < 0 || written >= static_cast<int>(sizeof buffer)) {
@@ -101,8 +101,10 @@ bool lua_TouchInterface::CheckExistLuaTouchFunction() {
     const int top = lua_gettop(L);
     const bool withObject = node->getCallbackLuaObject(L);
     for (int i = 0; i < 3; ++i) {
-        if (withObject) lua_getfield(L, -1, names[i]);
-        else lua_getglobal(L, names[i]);
+        if (withObject)
+            lua_getfield(L, -1, names[i]);
+        else
+            lua_getglobal(L, names[i]);
         *flags[i] = !lua_isnil(L, -1);
         lua_pop(L, 1);
     }
@@ -166,7 +168,9 @@ void lua_TouchInterface::playTouchSound(Node* node) {
     char begin[kNameBufferSize];
     char end[kNameBufferSize];
     const char* name = node->getTouchName().c_str();
-    if (!qelFormatTouchName(begin, "onTouchBegin_%s", name) || !qelFormatTouchName(end, "onTouchEnd_%s", name)) return;
+    if (!qelFormatTouchName(begin, "onTouchBegin_%s", name) ||
+        !qelFormatTouchName(end, "onTouchEnd_%s", name))
+        return;
     const int top = lua_gettop(L);
     bool found = false;
     if (node->getCallbackLuaObject(L)) {

@@ -83,5 +83,5 @@ protected:
 
 // "%s" into the buffer with the name; false (buffer empty) when it does
 // not fit.
-bool qelFormatTouchName(char (&buffer)[lua_TouchInterface::kNameBufferSize], const char* format, const char* a,
-                        const char* b = nullptr);
+bool qelFormatTouchName(char (&buffer)[lua_TouchInterface::kNameBufferSize], const char* format,
+                        const char* a, const char* b = nullptr);

@@ -5,7 +5,8 @@
 bool lua_tobooleanEx(lua_State* L, int index) {
     if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
         const char* text = lua_tostring(L, index);
-        return std::strcmp(text, "false") != 0 && std::strcmp(text, "0") != 0 && std::strcmp(text, "False") != 0;
+        return std::strcmp(text, "false") != 0 && std::strcmp(text, "0") != 0 &&
+               std::strcmp(text, "False") != 0;
     }
     return lua_toboolean(L, index) != 0;
 }

@@ -28,7 +28,8 @@ Rect qelUiCliperMgr::intersectBox(const Rect& a, const Rect& b) {
 }
 
 void qelUiCliperMgr::applyScissor(const Rect& rect) const {
-    if (engine::GLView* v = view()) v->setScissorInPoints(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    if (engine::GLView* v = view())
+        v->setScissorInPoints(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
 void qelUiCliperMgr::push(float x, float y, float width, float height) {

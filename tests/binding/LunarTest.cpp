@@ -128,7 +128,8 @@ TEST_P(BindingConstructionTest, ConstructsWithTheArgumentsAfterTheClass) {
 INSTANTIATE_TEST_SUITE_P(Forms, BindingConstructionTest,
                          ::testing::Values(ConstructionCase{"CallClassTable", "Probe(3, 4)"},
                                            ConstructionCase{"NewMethodSyntax", "Probe:new(3, 4)"},
-                                           ConstructionCase{"NewDotSyntaxLosesFirst", "Probe.new('x', 3, 4)"}),
+                                           ConstructionCase{"NewDotSyntaxLosesFirst",
+                                                            "Probe.new('x', 3, 4)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BindingTest, TextFormIsClassNameAndAddress) {
@@ -174,8 +175,9 @@ TEST_P(BindingWrongSelfTest, RaisesArgumentErrorWithoutCallingTheMember) {
     lua_setglobal(L, "light");
     run("facade = PlainFacade()");
 
-    EXPECT_THAT(error(std::string("Probe.args(") + GetParam().value + ")"),
-                EndsWith(std::string(":1: bad argument #1 to 'args' (Probe expected, got ") + GetParam().got + ")"));
+    EXPECT_THAT(
+        error(std::string("Probe.args(") + GetParam().value + ")"),
+        EndsWith(std::string(":1: bad argument #1 to 'args' (Probe expected, got ") + GetParam().got + ")"));
     EXPECT_EQ(probe.m_calls + derived.m_calls, 0);
 }
 
@@ -216,13 +218,17 @@ class BindingCollectionTest : public BindingTest, public ::testing::WithParamInt
 
 TEST_P(BindingCollectionTest, DeletesOnlyScriptMadeInstancesOfGcClasses) {
     const CollectionCase& c = GetParam();
-    if (c.registerWithGc) Lunar<lua_Probe>::Register(L);
-    else Lunar<lua_Probe>::Register_noGc(L);
+    if (c.registerWithGc)
+        Lunar<lua_Probe>::Register(L);
+    else
+        Lunar<lua_Probe>::Register_noGc(L);
     lua_pushcfunction(L, lua_setLuaDel);
     lua_setglobal(L, "setLuaDel");
 
-    if (c.constructedByScript) run("p = Probe()");
-    else setGlobal("p", new lua_Probe());
+    if (c.constructedByScript)
+        run("p = Probe()");
+    else
+        setGlobal("p", new lua_Probe());
     lua_getglobal(L, "p");
     auto* probe = static_cast<lua_Probe*>(lua_getLunarEngineObject(L, -1));
     lua_settop(L, 0);
@@ -240,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CollectionCase{"GcClassScriptMade", true, true, "", 1},
                       CollectionCase{"GcClassNativePush", true, false, "", 0},
                       CollectionCase{"GcClassDeleteFlagCleared", true, true, "setLuaDel(p, false)", 0},
-                      CollectionCase{"GcClassDeleteFlagSetAgain", true, true, "setLuaDel(p, false) setLuaDel(p, true)", 1},
+                      CollectionCase{"GcClassDeleteFlagSetAgain", true, true,
+                                     "setLuaDel(p, false) setLuaDel(p, true)", 1},
                       CollectionCase{"NoGcClassScriptMade", false, true, "", 0},
                       CollectionCase{"NoGcClassNativePush", false, false, "setLuaDel(p, true)", 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -276,8 +283,8 @@ TEST_F(BindingTest, GetLunarObjectAnswersOnlyForBindingUserdata) {
         bool bound;
     };
     const std::vector<Value> values = {
-        {"42", false},       {"'text'", false}, {"{}", false}, {"nil", false}, {"io.stdout", false},
-        {"print", false},    {"p", true},       {"facade", true},
+        {"42", false},        {"'text'", false}, {"{}", false}, {"nil", false},
+        {"io.stdout", false}, {"print", false},  {"p", true},   {"facade", true},
     };
     for (const Value& v : values) {
         ASSERT_EQ(luaL_dostring(L, (std::string("return ") + v.code).c_str()), LUA_OK);
@@ -308,7 +315,8 @@ TEST_F(BindingTest, SetLuaDelIgnoresOtherValuesAndAnswersNothing) {
     lua_pushcfunction(L, lua_setLuaDel);
     lua_setglobal(L, "setLuaDel");
     run("p = Probe()");
-    for (const char* call : {"setLuaDel(io.stdout, false)", "setLuaDel({}, true)", "setLuaDel()", "setLuaDel(p, true)"})
+    for (const char* call :
+         {"setLuaDel(io.stdout, false)", "setLuaDel({}, true)", "setLuaDel()", "setLuaDel(p, true)"})
         EXPECT_EQ(eval(std::string("select('#', ") + call + ")"), "0") << call;
     // The standard library's file handle still works.
     EXPECT_EQ(eval("io.type(io.stdout)"), "file");

@@ -1,5 +1,5 @@
-#include "src/binding/Lunar.h"
 #include "src/binding/MethodEntries.h"
+#include "src/binding/Lunar.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 // Every member answers its own name, so that a block line bound to the
 // wrong member shows.
 #define ANSWER_NAME(name)            \
@@ -53,12 +54,16 @@ public:
         return 1;
     }
 };
+// clang-format on
 
 const char lua_BlockProbe::className[] = "BlockProbe";
 Lunar<lua_BlockProbe>::RegType lua_BlockProbe::methods[] = {
-    LUNAR_ACTION_ENTRIES(lua_BlockProbe), LUNAR_SPRITE_ENTRIES(lua_BlockProbe),
-    LUNAR_SHADER_ENTRIES(lua_BlockProbe), LUNAR_TOUCH_ENTRIES(lua_BlockProbe),
-    LUNAR_MENU_ENTRIES(lua_BlockProbe), LUNAR_SCROLL_ENTRIES(lua_BlockProbe),
+    LUNAR_ACTION_ENTRIES(lua_BlockProbe),
+    LUNAR_SPRITE_ENTRIES(lua_BlockProbe),
+    LUNAR_SHADER_ENTRIES(lua_BlockProbe),
+    LUNAR_TOUCH_ENTRIES(lua_BlockProbe),
+    LUNAR_MENU_ENTRIES(lua_BlockProbe),
+    LUNAR_SCROLL_ENTRIES(lua_BlockProbe),
     {nullptr, nullptr},
 };
 
@@ -72,24 +77,49 @@ const std::vector<Block>& blocks() {
     static const std::vector<Block> all = {
         {"action", {"getTag", "setTag", "Update"}, {LUNAR_ACTION_ENTRIES(lua_BlockProbe)}},
         {"sprite",
-         {"initWithFile", "initWithSpriteFrameName", "initWithSpriteFrame", "setAntiAlias", "getColor", "setColor",
-          "setFlipX", "setFlipY", "isFlipX", "isFlipY", "setIsOpacityModifyRGB", "getIsOpacityModifyRGB",
-          "setOpacity", "getOpacity"},
+         {"initWithFile", "initWithSpriteFrameName", "initWithSpriteFrame", "setAntiAlias", "getColor",
+          "setColor", "setFlipX", "setFlipY", "isFlipX", "isFlipY", "setIsOpacityModifyRGB",
+          "getIsOpacityModifyRGB", "setOpacity", "getOpacity"},
          {LUNAR_SPRITE_ENTRIES(lua_BlockProbe)}},
         {"shader",
          {"setGray", "isGray", "setGlow", "setHue", "setSaturation", "setLightness"},
          {LUNAR_SHADER_ENTRIES(lua_BlockProbe)}},
-        {"touch", {"setEnableLuaTouch", "getEnableLuaTouch", "setLuaTouchName"}, {LUNAR_TOUCH_ENTRIES(lua_BlockProbe)}},
+        {"touch",
+         {"setEnableLuaTouch", "getEnableLuaTouch", "setLuaTouchName"},
+         {LUNAR_TOUCH_ENTRIES(lua_BlockProbe)}},
         {"menu",
-         {"initWithItems", "alignItemsVertically", "alignItemsVerticallyWithPadding", "alignItemsHorizontally",
-          "alignItemsHorizontallyWithPadding", "alignItemsInColumns", "alignItemsInRows"},
+         {"initWithItems", "alignItemsVertically", "alignItemsVerticallyWithPadding",
+          "alignItemsHorizontally", "alignItemsHorizontallyWithPadding", "alignItemsInColumns",
+          "alignItemsInRows"},
          {LUNAR_MENU_ENTRIES(lua_BlockProbe)}},
         {"scroll",
-         {"enableScroll", "enableAutoBerth", "setBerthAnchor", "setMarginSpace", "setEnableLuaTouch",
-          "setVerticalDirection", "setIsCropDraw", "setLuaCallback", "getLuaCallback", "setLuaCallbackForDrag",
-          "ImmediateMoveTo", "unfoldMoveTo", "autoMoveTo", "autoMoveBy", "resetContentLayerPos", "setBerthScale",
-          "getBerthScale", "setAutoUnfold", "getBerthNumber", "removeChildByIndex", "clearChildArray",
-          "removeAllChildrenAndArray", "refreshChildArray", "setOpposite", "endInit", "autoArrange", "setIsElastic",
+         {"enableScroll",
+          "enableAutoBerth",
+          "setBerthAnchor",
+          "setMarginSpace",
+          "setEnableLuaTouch",
+          "setVerticalDirection",
+          "setIsCropDraw",
+          "setLuaCallback",
+          "getLuaCallback",
+          "setLuaCallbackForDrag",
+          "ImmediateMoveTo",
+          "unfoldMoveTo",
+          "autoMoveTo",
+          "autoMoveBy",
+          "resetContentLayerPos",
+          "setBerthScale",
+          "getBerthScale",
+          "setAutoUnfold",
+          "getBerthNumber",
+          "removeChildByIndex",
+          "clearChildArray",
+          "removeAllChildrenAndArray",
+          "refreshChildArray",
+          "setOpposite",
+          "endInit",
+          "autoArrange",
+          "setIsElastic",
           "getIsElastic"},
          {LUNAR_SCROLL_ENTRIES(lua_BlockProbe)}},
     };
@@ -137,4 +167,4 @@ TEST_F(MethodEntriesTest, EachNameCallsTheMemberOfThatName) {
     }
 }
 
-}  // namespace
+} // namespace

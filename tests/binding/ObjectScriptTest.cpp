@@ -127,18 +127,24 @@ class ReleasedObjectTest : public BindingTest, public ::testing::WithParamInterf
 
 TEST_P(ReleasedObjectTest, CallsRaiseAndCollectionLeavesTheObjectAlone) {
     const ReleasedCase& c = GetParam();
-    if (c.registerWithGc) Lunar<lua_Probe>::Register(L);
-    else Lunar<lua_Probe>::Register_noGc(L);
+    if (c.registerWithGc)
+        Lunar<lua_Probe>::Register(L);
+    else
+        Lunar<lua_Probe>::Register_noGc(L);
 
-    if (c.scriptMade) run("p = Probe()");
-    else setGlobal("p", new lua_Probe());
+    if (c.scriptMade)
+        run("p = Probe()");
+    else
+        setGlobal("p", new lua_Probe());
     lua_getglobal(L, "p");
     auto* probe = static_cast<lua_Probe*>(lua_getLunarEngineObject(L, -1));
     lua_settop(L, 0);
     ASSERT_NE(probe, nullptr);
 
-    if (c.scriptReleases) run("p:release()");
-    else probe->release();
+    if (c.scriptReleases)
+        run("p:release()");
+    else
+        probe->release();
     EXPECT_EQ(lua_Probe::s_destroyed, 1);
 
     EXPECT_THAT(error("p:args()"), EndsWith(":1: Probe object was released"));

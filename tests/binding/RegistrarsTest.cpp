@@ -20,30 +20,137 @@ using Names = std::vector<std::string>;
 
 // The full orders of the three registrars; each table holds the classes
 // that exist so far, in this order.
-const Names kEngineGlobalOrder = {"StringResourceSetLang", "loadLevelFile", "loadLevelFileAsync",
+const Names kEngineGlobalOrder = {"StringResourceSetLang",    "loadLevelFile",    "loadLevelFileAsync",
                                   "removeUnusedSpriteFrames", "removeAllActions", "enableAllButtonTouch"};
 
-const Names kEngineClassOrder = {
-    "SimpleAudio", "Director", "Layer", "LayerColorRoundRim", "LayerColorRoundRect", "LayerGradient",
-    "LayerGradientEx", "Scene", "LabelTTF", "LabelBMFont", "LabelAtlas", "LabelAtlasKeysString", "Label",
-    "LabelNumberCountAction", "LabelAtlasAutoSplite", "MenuItemSprite", "MenuItemImage", "MenuItemFont", "Menu",
-    "MenuScroll", "ProgressTimer", "EditBox", "Scale9Sprite", "ControlSlider", "ParticleSystemQuad", "Sprite",
-    "Button", "ScrollLayer", "ScrollChildLayer", "AnimationCache", "Schedule", "MoveBy", "MoveTo",
-    "ContentSizeTo", "JumpBy", "JumpTo", "BezierBy", "BezierTo", "ScaleTo", "ScaleBy", "Blink", "Shake", "Glow",
-    "FadeIn", "FadeOut", "FadeTo", "TintTo", "TintBy", "RotateTo", "RotateBy", "DelayTime", "ProgressTo",
-    "ProgressFromTo", "Show", "Hide", "Place", "RemoveSelf", "SkewBy", "SkewTo", "Speed", "Sequence", "Spawn",
-    "Repeat", "RepeatForever", "TransitionRotoZoom", "TransitionMoveInL", "TransitionMoveInR",
-    "TransitionMoveInT", "TransitionMoveInB", "TransitionSlideInL", "TransitionSlideInR", "TransitionSlideInB",
-    "TransitionSlideInT", "TransitionShrinkGrow", "TransitionFlipX", "TransitionFlipY", "TransitionFlipAngular",
-    "TransitionZoomFlipX", "TransitionZoomFlipY", "TransitionZoomFlipAngular", "TransitionCrossFade",
-    "TransitionTurnOffTiles", "TransitionSplitCols", "TransitionSplitRows", "TransitionFadeTR",
-    "TransitionFadeBL", "TransitionFadeUp", "TransitionFadeDown", "TransitionFade", "CallFunc", "CallFuncO",
-    "EaseIn", "EaseOut", "EaseInOut", "EaseExponentialIn", "EaseExponentialOut", "EaseExponentialInOut",
-    "EaseSineIn", "EaseSineOut", "EaseSineInOut", "EaseElastic", "EaseElasticIn", "EaseElasticOut",
-    "EaseElasticInOut", "EaseBounce", "EaseBounceIn", "EaseBounceOut", "EaseBounceInOut", "EaseBackIn",
-    "EaseBackOut", "EaseBackInOut", "SpriteFrameCache", "SpriteFrame", "Animation", "Animate", "SpriteBatchNode",
-    "TextureCache", "ParallaxNode", "Waves3D", "SoundFadeBy", "SoundFadeTo", "RiderBar", "ProgressWithClock",
-    "WheelDisk", "qelTableViewCell", "qelTableView", "ProtocolAnalytics", "ProtocolUser"};
+const Names kEngineClassOrder = {"SimpleAudio",
+                                 "Director",
+                                 "Layer",
+                                 "LayerColorRoundRim",
+                                 "LayerColorRoundRect",
+                                 "LayerGradient",
+                                 "LayerGradientEx",
+                                 "Scene",
+                                 "LabelTTF",
+                                 "LabelBMFont",
+                                 "LabelAtlas",
+                                 "LabelAtlasKeysString",
+                                 "Label",
+                                 "LabelNumberCountAction",
+                                 "LabelAtlasAutoSplite",
+                                 "MenuItemSprite",
+                                 "MenuItemImage",
+                                 "MenuItemFont",
+                                 "Menu",
+                                 "MenuScroll",
+                                 "ProgressTimer",
+                                 "EditBox",
+                                 "Scale9Sprite",
+                                 "ControlSlider",
+                                 "ParticleSystemQuad",
+                                 "Sprite",
+                                 "Button",
+                                 "ScrollLayer",
+                                 "ScrollChildLayer",
+                                 "AnimationCache",
+                                 "Schedule",
+                                 "MoveBy",
+                                 "MoveTo",
+                                 "ContentSizeTo",
+                                 "JumpBy",
+                                 "JumpTo",
+                                 "BezierBy",
+                                 "BezierTo",
+                                 "ScaleTo",
+                                 "ScaleBy",
+                                 "Blink",
+                                 "Shake",
+                                 "Glow",
+                                 "FadeIn",
+                                 "FadeOut",
+                                 "FadeTo",
+                                 "TintTo",
+                                 "TintBy",
+                                 "RotateTo",
+                                 "RotateBy",
+                                 "DelayTime",
+                                 "ProgressTo",
+                                 "ProgressFromTo",
+                                 "Show",
+                                 "Hide",
+                                 "Place",
+                                 "RemoveSelf",
+                                 "SkewBy",
+                                 "SkewTo",
+                                 "Speed",
+                                 "Sequence",
+                                 "Spawn",
+                                 "Repeat",
+                                 "RepeatForever",
+                                 "TransitionRotoZoom",
+                                 "TransitionMoveInL",
+                                 "TransitionMoveInR",
+                                 "TransitionMoveInT",
+                                 "TransitionMoveInB",
+                                 "TransitionSlideInL",
+                                 "TransitionSlideInR",
+                                 "TransitionSlideInB",
+                                 "TransitionSlideInT",
+                                 "TransitionShrinkGrow",
+                                 "TransitionFlipX",
+                                 "TransitionFlipY",
+                                 "TransitionFlipAngular",
+                                 "TransitionZoomFlipX",
+                                 "TransitionZoomFlipY",
+                                 "TransitionZoomFlipAngular",
+                                 "TransitionCrossFade",
+                                 "TransitionTurnOffTiles",
+                                 "TransitionSplitCols",
+                                 "TransitionSplitRows",
+                                 "TransitionFadeTR",
+                                 "TransitionFadeBL",
+                                 "TransitionFadeUp",
+                                 "TransitionFadeDown",
+                                 "TransitionFade",
+                                 "CallFunc",
+                                 "CallFuncO",
+                                 "EaseIn",
+                                 "EaseOut",
+                                 "EaseInOut",
+                                 "EaseExponentialIn",
+                                 "EaseExponentialOut",
+                                 "EaseExponentialInOut",
+                                 "EaseSineIn",
+                                 "EaseSineOut",
+                                 "EaseSineInOut",
+                                 "EaseElastic",
+                                 "EaseElasticIn",
+                                 "EaseElasticOut",
+                                 "EaseElasticInOut",
+                                 "EaseBounce",
+                                 "EaseBounceIn",
+                                 "EaseBounceOut",
+                                 "EaseBounceInOut",
+                                 "EaseBackIn",
+                                 "EaseBackOut",
+                                 "EaseBackInOut",
+                                 "SpriteFrameCache",
+                                 "SpriteFrame",
+                                 "Animation",
+                                 "Animate",
+                                 "SpriteBatchNode",
+                                 "TextureCache",
+                                 "ParallaxNode",
+                                 "Waves3D",
+                                 "SoundFadeBy",
+                                 "SoundFadeTo",
+                                 "RiderBar",
+                                 "ProgressWithClock",
+                                 "WheelDisk",
+                                 "qelTableViewCell",
+                                 "qelTableView",
+                                 "ProtocolAnalytics",
+                                 "ProtocolUser"};
 
 using Group = GameDelegateClasses::Group;
 struct GameClass {
@@ -51,13 +158,20 @@ struct GameClass {
     Group group;
 };
 const GameClass kGameClassOrder[] = {
-    {"RVBattleField", Group::NativeOwned}, {"CRVSpriteRole", Group::NativeOwned},
-    {"CRVParallaxNode", Group::NativeOwned}, {"RVGaugeTank", Group::NativeOwned},
-    {"ZRNAssetsManager", Group::NativeOwned}, {"RVMagicSprite", Group::NativeOwned},
-    {"CRVMultilayerBlood", Group::NativeOwned}, {"CRVDispatch", Group::NativeOwned},
-    {"CRVWakeButton", Group::NativeOwned}, {"CRVSoundCatch", Group::NativeOwned},
-    {"RVDramaScriptSystem", Group::Plot}, {"IqelDownloadMgr", Group::Plot},
-    {"ProtoRPC", Group::Last}, {"Math", Group::Last},
+    {"RVBattleField", Group::NativeOwned},
+    {"CRVSpriteRole", Group::NativeOwned},
+    {"CRVParallaxNode", Group::NativeOwned},
+    {"RVGaugeTank", Group::NativeOwned},
+    {"ZRNAssetsManager", Group::NativeOwned},
+    {"RVMagicSprite", Group::NativeOwned},
+    {"CRVMultilayerBlood", Group::NativeOwned},
+    {"CRVDispatch", Group::NativeOwned},
+    {"CRVWakeButton", Group::NativeOwned},
+    {"CRVSoundCatch", Group::NativeOwned},
+    {"RVDramaScriptSystem", Group::Plot},
+    {"IqelDownloadMgr", Group::Plot},
+    {"ProtoRPC", Group::Last},
+    {"Math", Group::Last},
 };
 
 const Names kGameFrameClassOrder = {"ZRNGameCenter", "ZRNDevice"};
@@ -73,16 +187,17 @@ bool keepsOrder(const Names& names, const Names& full) {
     return true;
 }
 
-template <class Entries>
-Names namesOf(const Entries& entries) {
+template <class Entries> Names namesOf(const Entries& entries) {
     Names names;
-    for (const auto& entry : entries) names.emplace_back(entry.name);
+    for (const auto& entry : entries)
+        names.emplace_back(entry.name);
     return names;
 }
 
 Names gameClassNames() {
     Names names;
-    for (const auto& entry : GameDelegateClasses::classes()) names.emplace_back(entry.cls.name);
+    for (const auto& entry : GameDelegateClasses::classes())
+        names.emplace_back(entry.cls.name);
     return names;
 }
 
@@ -120,7 +235,8 @@ protected:
         return true;
     }
     std::string eval(const std::string& code) {
-        if (luaL_dostring(L, ("return " + code).c_str()) != LUA_OK) return std::string("error: ") + lua_tostring(L, -1);
+        if (luaL_dostring(L, ("return " + code).c_str()) != LUA_OK)
+            return std::string("error: ") + lua_tostring(L, -1);
         std::string text = luaL_tolstring(L, -1, nullptr);
         lua_settop(L, 0);
         return text;
@@ -136,7 +252,8 @@ TEST_F(RegistrarTest, EngineTablesKeepTheirOrder) {
 
 TEST_F(RegistrarTest, EngineInitSetsEveryGlobalAndClass) {
     Engine_lua::init(L);
-    for (const std::string& name : namesOf(Engine_lua::globals())) EXPECT_EQ(globalType(name), LUA_TFUNCTION) << name;
+    for (const std::string& name : namesOf(Engine_lua::globals()))
+        EXPECT_EQ(globalType(name), LUA_TFUNCTION) << name;
     EXPECT_TRUE(classTablesExist(namesOf(Engine_lua::classes())));
 }
 
@@ -175,7 +292,8 @@ TEST_F(RegistrarTest, RemoveAllActionsEmptiesTheDirectorsActionManager) {
 
 TEST_F(RegistrarTest, GameTableKeepsOrderAndGroups) {
     Names full;
-    for (const GameClass& c : kGameClassOrder) full.emplace_back(c.name);
+    for (const GameClass& c : kGameClassOrder)
+        full.emplace_back(c.name);
     EXPECT_TRUE(keepsOrder(gameClassNames(), full));
     for (const auto& entry : GameDelegateClasses::classes()) {
         auto known = std::find_if(std::begin(kGameClassOrder), std::end(kGameClassOrder),
@@ -204,4 +322,4 @@ TEST_F(RegistrarTest, GameFrameTableKeepsOrderAndRegisters) {
     EXPECT_TRUE(classTablesExist(namesOf(GameFrameClasses::classes())));
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@
 
 class ShellRun {
 public:
-    void start(const std::filesystem::path& root, const std::filesystem::path& package, bool withStorage = true) {
+    void start(const std::filesystem::path& root, const std::filesystem::path& package,
+               bool withStorage = true) {
         const std::string files = (root / "files").string(), external = (root / "external").string(),
                           storage = withStorage ? (root / "storage").string() : std::string(),
                           cache = (root / "cache").string();

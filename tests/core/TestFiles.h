@@ -24,7 +24,8 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 // How often `part` occurs in `text`, without overlaps.
 inline int count(const std::string& text, const std::string& part) {
     int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
     return n;
 }
 

@@ -35,8 +35,8 @@ TEST(EventScript, ReadsEventsByFrameInFileOrder) {
 }
 
 TEST(EventScript, NamesTheFirstBadLine) {
-    const char* bad[] = {"0 pause",           "x pause",          "3 touch began 0 1",   "3 touch pressed 0 1 1",
-                         "3 key home",        "3 jump",           "3 pause now",         "3 touch began a 1 1"};
+    const char* bad[] = {"0 pause",    "x pause", "3 touch began 0 1", "3 touch pressed 0 1 1",
+                         "3 key home", "3 jump",  "3 pause now",       "3 touch began a 1 1"};
     for (const char* line : bad) {
         EventScript script;
         std::string error;

@@ -26,9 +26,10 @@ TEST(HostOptions, DefaultsMatchTheShell) {
 TEST(HostOptions, ReadsEveryOption) {
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--size", "128x96", "--dt", "0.02", "--frames", "120", "--data", "/tmp/d", "--assets", "pkg",
-                       "--events", "ev.txt", "--screenshot", "a.png@1", "--screenshot", "dir@x/b.png@60"},
-                      o, error))
+    ASSERT_TRUE(
+        parse({"--size", "128x96", "--dt", "0.02", "--frames", "120", "--data", "/tmp/d", "--assets", "pkg",
+               "--events", "ev.txt", "--screenshot", "a.png@1", "--screenshot", "dir@x/b.png@60"},
+              o, error))
         << error;
     EXPECT_EQ(o.width, 128);
     EXPECT_EQ(o.height, 96);
@@ -44,9 +45,9 @@ TEST(HostOptions, ReadsEveryOption) {
 
 TEST(HostOptions, RefusesBadValues) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--size", "100"},        {"--size", "0x10"},     {"--size", "10x-3"}, {"--dt", "0"},
-        {"--dt", "abc"},          {"--frames", "-2"},     {"--frames", "1e3"}, {"--screenshot", "a.png"},
-        {"--screenshot", "a@0"},  {"--bogus", "1"},       {"--frames"},
+        {"--size", "100"},       {"--size", "0x10"}, {"--size", "10x-3"}, {"--dt", "0"},
+        {"--dt", "abc"},         {"--frames", "-2"}, {"--frames", "1e3"}, {"--screenshot", "a.png"},
+        {"--screenshot", "a@0"}, {"--bogus", "1"},   {"--frames"},
     };
     for (const auto& args : bad) {
         HostOptions o;

@@ -15,7 +15,8 @@ namespace shell_test {
 // Creates the shell's folders under root and starts the game on package.
 inline void startShell(const std::filesystem::path& root, const std::filesystem::path& package, int width,
                        int height) {
-    for (const char* dir : {"files", "external", "storage", "cache"}) std::filesystem::create_directories(root / dir);
+    for (const char* dir : {"files", "external", "storage", "cache"})
+        std::filesystem::create_directories(root / dir);
     const std::string files = (root / "files").string(), external = (root / "external").string(),
                       storage = (root / "storage").string(), cache = (root / "cache").string();
     vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());

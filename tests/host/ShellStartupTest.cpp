@@ -8,7 +8,6 @@
 #include "src/ui/lua_TouchInterface.h"
 #include "tests/host/ShellSession.h"
 
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,9 +37,9 @@ ResetApplication()
 class ShellStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("vek2_shell_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root =
+            fs::temp_directory_path() / ("vek2_shell_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         const fs::path package = m_root / "package";
         writeFile(package / "version.ini", "1.0\n");
@@ -81,14 +80,17 @@ protected:
 
 // The classes of each layer: the UI's and the engine wrapper's, the battle
 // field's, the online bridge and the core's own.
-const char* const kClasses[] = {"Director", "Scene", "Layer", "Sprite", "Button", "RVBattleField",
-                                "CRVParallaxNode", "ProtoRPC", "Math", "CRVSoundCatch", "removeAllActions"};
+const char* const kClasses[] = {"Director", "Scene",         "Layer",           "Sprite",
+                                "Button",   "RVBattleField", "CRVParallaxNode", "ProtoRPC",
+                                "Math",     "CRVSoundCatch", "removeAllActions"};
 
 TEST_F(ShellStartupTest, TheMainStateHasEveryLayersClassesAtLaunchAndAfterAReset) {
     ASSERT_EQ(globalInt("started"), 1);
-    for (const char* name : kClasses) EXPECT_TRUE(hasGlobal(name)) << name << " at launch";
+    for (const char* name : kClasses)
+        EXPECT_TRUE(hasGlobal(name)) << name << " at launch";
     hotUpdate();
-    for (const char* name : kClasses) EXPECT_TRUE(hasGlobal(name)) << name << " after the reset";
+    for (const char* name : kClasses)
+        EXPECT_TRUE(hasGlobal(name)) << name << " after the reset";
 }
 
 TEST_F(ShellStartupTest, TheTouchLookupGlobalAnswersNothingForAnUnknownGuid) {
@@ -111,7 +113,8 @@ TEST_F(ShellStartupTest, TheBattleMapsGroundClassesAreInTheFactory) {
 
 TEST_F(ShellStartupTest, AnRpcBridgeLetsGoOfTheMainStateWhenItCloses) {
     // A bridge with a callback table, dialling a port nobody listens on.
-    run("Callbacks = {} rpc = ProtoRPC() rpc:StartRPC('127.0.0.1', 0, false, '', 'OnConnected', 'OnUnconnected', "
+    run("Callbacks = {} rpc = ProtoRPC() rpc:StartRPC('127.0.0.1', 0, false, '', 'OnConnected', "
+        "'OnUnconnected', "
         "'Callbacks')");
     lua_getglobal(g_pLuaState, "rpc");
     auto* bridge = dynamic_cast<lua_ProtoRPC*>(lua_getLunarEngineObject(g_pLuaState, -1));

@@ -49,8 +49,10 @@ protected:
         engine::Director::sharedDirector()->getScheduler()->unscheduleAllForTarget(rpc);
         // The worker ends once its connection is closed; what it queued for
         // the main thread holds the object and is delivered first.
-        for (int i = 0; i < 5000 && rpc->isWorkerRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (int i = 0; i < 1000 && ZRNMessageManager::size() > 0; ++i) ZRNMessageManager::updata();
+        for (int i = 0; i < 5000 && rpc->isWorkerRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 1000 && ZRNMessageManager::size() > 0; ++i)
+            ZRNMessageManager::updata();
         rpc->release();
         lua_close(L);
         pool.reset();
@@ -109,10 +111,14 @@ protected:
         const auto* f = message.GetDescriptor()->FindFieldByName(name);
         const auto* r = message.GetReflection();
         switch (f->cpp_type()) {
-        case google::protobuf::FieldDescriptor::CPPTYPE_STRING: return r->GetString(message, f);
-        case google::protobuf::FieldDescriptor::CPPTYPE_INT32: return std::to_string(r->GetInt32(message, f));
-        case google::protobuf::FieldDescriptor::CPPTYPE_INT64: return std::to_string(r->GetInt64(message, f));
-        default: return std::to_string(r->GetUInt64(message, f));
+        case google::protobuf::FieldDescriptor::CPPTYPE_STRING:
+            return r->GetString(message, f);
+        case google::protobuf::FieldDescriptor::CPPTYPE_INT32:
+            return std::to_string(r->GetInt32(message, f));
+        case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
+            return std::to_string(r->GetInt64(message, f));
+        default:
+            return std::to_string(r->GetUInt64(message, f));
         }
     }
     // The body of a push of GameResponse.
@@ -125,7 +131,8 @@ protected:
         return TestServer::encodePush(1, "kProtoBuf.GameService.GameResponse", message->SerializeAsString());
     }
     std::uint64_t call(const std::string& table) {
-        return static_cast<std::uint64_t>(std::stod(eval("rpc:CallMethod('kProtoBuf.GameService.GameAction', " + table + ")")));
+        return static_cast<std::uint64_t>(
+            std::stod(eval("rpc:CallMethod('kProtoBuf.GameService.GameAction', " + table + ")")));
     }
 
     std::unique_ptr<engine::ThreadAutoreleasePool> pool;

@@ -14,10 +14,17 @@ using google::protobuf::rpc::wire::RequestHeader;
 
 TEST(ServiceNamingTest, CamelCaseFollowsTheGeneratedNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"echo", "Echo"}, {"update_state", "UpdateState"}, {"updateState", "UpdateState"},
-        {"_x", "XX"}, {"a_1", "A_1"}, {"v2_go", "V2Go"}, {"a.b", "A.B"},
+        {"", ""},
+        {"echo", "Echo"},
+        {"update_state", "UpdateState"},
+        {"updateState", "UpdateState"},
+        {"_x", "XX"},
+        {"a_1", "A_1"},
+        {"v2_go", "V2Go"},
+        {"a.b", "A.B"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(Service::CamelCase(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Service::CamelCase(in), out) << in;
 }
 
 TEST(ServiceNamingTest, MethodNamesJoinServiceAndMethod) {
@@ -64,8 +71,10 @@ TEST_F(ClientTest, RefusesCallsWithoutNameOrMessages) {
     Client client("127.0.0.1", server.port(), false);
     RequestHeader request, response;
     EXPECT_EQ(client.CallMethod(std::string(), &request, &response), "Client: Invalid method, method: ");
-    EXPECT_EQ(client.CallMethod(std::string("S.M"), nullptr, &response), "Client: Invalid method, method: S.M");
-    EXPECT_EQ(client.CallMethod(static_cast<const google::protobuf::MethodDescriptor*>(nullptr), &request, &response),
+    EXPECT_EQ(client.CallMethod(std::string("S.M"), nullptr, &response),
+              "Client: Invalid method, method: S.M");
+    EXPECT_EQ(client.CallMethod(static_cast<const google::protobuf::MethodDescriptor*>(nullptr), &request,
+                                &response),
               "Client: Invalid method, method: ");
 }
 

@@ -4,8 +4,8 @@
 #include "src/online/protorpc/FileDataHook.h"
 #include "src/online/qelProtoDescriptorState.h"
 
-#include <google/protobuf/descriptor.h>
 #include <gmock/gmock.h>
+#include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,8 +27,9 @@ std::string readText(const std::string& path) {
 // A scratch folder removed with the test.
 struct ScratchDir {
     ScratchDir() {
-        path = std::filesystem::temp_directory_path() / ("vek2_rpc_" + std::to_string(::getpid()) + "_" +
-                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        path =
+            std::filesystem::temp_directory_path() / ("vek2_rpc_" + std::to_string(::getpid()) + "_" +
+                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(path);
     }
     ~ScratchDir() { std::filesystem::remove_all(path); }
@@ -84,7 +85,8 @@ TEST_F(DescriptorStateTest, ImportingTwiceBuildsOnceAndFollowsImports) {
 
 TEST_F(DescriptorStateTest, ImportsInsideAFileCannotLeaveTheRoot) {
     ScratchDir dir;
-    dir.write("evil.proto", "syntax = \"proto2\";\nimport \"../outside.proto\";\nmessage E { optional int32 a = 1; }\n");
+    dir.write("evil.proto",
+              "syntax = \"proto2\";\nimport \"../outside.proto\";\nmessage E { optional int32 a = 1; }\n");
     std::ofstream(dir.path.parent_path() / "outside.proto") << "syntax = \"proto2\";\nmessage O {}\n";
     qelProtoDescriptorState other;
     other.SetProtoFileRootDir(dir.root());
@@ -110,7 +112,8 @@ TEST_F(DescriptorStateTest, ContainerAndPlainTextGiveTheSameTypes) {
 }
 
 TEST_F(DescriptorStateTest, FilesAreReadThroughTheHookWhenInstalled) {
-    g_hookFiles = {{"/virtual/hooked.proto", "syntax = \"proto2\";\npackage h;\nmessage Hooked { optional int32 a = 1; }\n"}};
+    g_hookFiles = {{"/virtual/hooked.proto",
+                    "syntax = \"proto2\";\npackage h;\nmessage Hooked { optional int32 a = 1; }\n"}};
     google::protobuf::io::qelProtoBufSetGetFileDataBufFuc(serveFromMap);
     qelProtoDescriptorState hooked;
     hooked.SetProtoFileRootDir("/virtual");
@@ -123,7 +126,7 @@ TEST_F(DescriptorStateTest, FilesAreReadThroughTheHookWhenInstalled) {
 }
 
 TEST_F(DescriptorStateTest, MethodLookupsAndTheirFailedChecks) {
-    EXPECT_EQ(state.GetMethodInfo("kProtoBuf.GameService.GameAction"), nullptr);  // nothing imported yet
+    EXPECT_EQ(state.GetMethodInfo("kProtoBuf.GameService.GameAction"), nullptr); // nothing imported yet
     ASSERT_TRUE(state.ImportProtoFile("game.proto"));
     const qelMethodInfo* info = state.GetMethodInfo("kProtoBuf.GameService.GameAction");
     ASSERT_NE(info, nullptr);
@@ -134,12 +137,15 @@ TEST_F(DescriptorStateTest, MethodLookupsAndTheirFailedChecks) {
     EXPECT_EQ(state.NewRequest("GameAction"), nullptr);
     EXPECT_EQ(state.NewRequest("other.Service.Call"), nullptr);
     EXPECT_EQ(state.GetMessageFromPool(std::string("kProtoBuf.Nothing")), nullptr);
-    EXPECT_THAT(asserts.messages, ElementsAre("service not found", "method full name:name: package.service.method",
-                                              "service not found", "message not found"));
+    EXPECT_THAT(asserts.messages,
+                ElementsAre("service not found", "method full name:name: package.service.method",
+                            "service not found", "message not found"));
     // Unknown services are not cached: a later import supplies them.
     EXPECT_EQ(state.GetMethodInfo("sub.Later.Call"), nullptr);
     ScratchDir dir;
-    dir.write("later.proto", "syntax = \"proto2\";\npackage sub;\nmessage M {}\nservice Later { rpc Call(M) returns (M); }\n");
+    dir.write(
+        "later.proto",
+        "syntax = \"proto2\";\npackage sub;\nmessage M {}\nservice Later { rpc Call(M) returns (M); }\n");
     state.SetProtoFileRootDir(dir.root());
     ASSERT_TRUE(state.ImportProtoFile("later.proto"));
     EXPECT_NE(state.GetMethodInfo("sub.Later.Call"), nullptr);

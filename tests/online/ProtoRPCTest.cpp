@@ -8,8 +8,8 @@ TEST_F(BridgeTest, ConnectsCallsAndReceivesThePushAsAHandle) {
     connect();
     EXPECT_EQ(eval("rpc:CheckConnection()"), "true");
     EXPECT_EQ(rpc->getPhase(), lua_ProtoRPC::kRunning);
-    const std::uint64_t serial =
-        call("{funcName = 'Login', moudule = 3, rpcUid = 42, objName = 'hero', rpcSessionId = 's1', data = 'a\\0b'}");
+    const std::uint64_t serial = call("{funcName = 'Login', moudule = 3, rpcUid = 42, objName = 'hero', "
+                                      "rpcSessionId = 's1', data = 'a\\0b'}");
     TestServer::Request request;
     auto message = readCall(&request);
     ASSERT_TRUE(message != nullptr);
@@ -180,7 +180,7 @@ TEST_F(BridgeTest, CallbacksFromATableAndMissingOnesAreSkipped) {
 
 TEST_F(BridgeTest, QueuedCallsTakeTheSessionAndUid) {
     run("rpc:SetRpcID(5) rpc:SetRpcSessionID('none')");
-    call("{}");  // fails at once without a connection, stays queued
+    call("{}"); // fails at once without a connection, stays queued
     call("{}");
     run("rpc:SetRpcID(99) rpc:SetRpcSessionID('sess') rpc:SetRpcID('x')");
     for (unsigned i = 0; i < rpc->getCallQueue()->count(); ++i) {

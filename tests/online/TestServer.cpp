@@ -135,7 +135,9 @@ std::string TestServer::varint(std::uint64_t value) {
     return out;
 }
 
-std::string TestServer::frame(const std::string& bytes) { return varint(bytes.size()) + bytes; }
+std::string TestServer::frame(const std::string& bytes) {
+    return varint(bytes.size()) + bytes;
+}
 
 std::uint32_t TestServer::crc(const std::string& bytes) {
     return static_cast<std::uint32_t>(

@@ -18,7 +18,8 @@ namespace {
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
     return out;
 }
 
@@ -49,11 +50,13 @@ TEST(HashCRC32Test, MatchesTheStandardCheckValue) {
 TEST(HashCRC32Test, AgreesWithTheReferenceAtEveryLength) {
     std::string data(1200, '\0');
     std::uint32_t seed = 1;
-    for (char& c : data) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (char& c : data)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
     for (std::size_t offset = 0; offset < 4; ++offset) {
         for (std::size_t length = 0; length + offset <= data.size(); length += (length < 300 ? 1 : 97)) {
             const std::string piece = data.substr(offset, length);
-            ASSERT_EQ(HashCRC32(piece.data(), piece.size()), TestServer::crc(piece)) << offset << " " << length;
+            ASSERT_EQ(HashCRC32(piece.data(), piece.size()), TestServer::crc(piece))
+                << offset << " " << length;
         }
     }
 }
@@ -146,11 +149,13 @@ TEST_F(LoopbackTest, HeaderLimitIsInclusiveOnBothSides) {
         return h.ByteSizeLong();
     };
     std::string method;
-    while (headerSize(method) < 1024) method.push_back('m');
+    while (headerSize(method) < 1024)
+        method.push_back('m');
     ASSERT_EQ(headerSize(method), 1024u);
 
     EXPECT_EQ(wire::SendRequest(&conn, 1, method, nullptr), "");
-    EXPECT_EQ(wire::SendRequest(&conn, 1, method + "m", nullptr), "SendRequest: header larger than max_header_len.");
+    EXPECT_EQ(wire::SendRequest(&conn, 1, method + "m", nullptr),
+              "SendRequest: header larger than max_header_len.");
     TestServer::Request request;
     ASSERT_TRUE(server->readRequest(&request));
     EXPECT_EQ(request.headerBytes.size(), 1024u);
@@ -158,7 +163,8 @@ TEST_F(LoopbackTest, HeaderLimitIsInclusiveOnBothSides) {
     RequestHeader header;
     std::string big(1025, 'x');
     ASSERT_TRUE(server->sendRaw(TestServer::frame(big) + TestServer::encodePush(9, "A.B", "")));
-    EXPECT_EQ(wire::RecvRequestHeader(&conn, &header), "RecvRequestHeader: RecvFrame larger than max_header_len.");
+    EXPECT_EQ(wire::RecvRequestHeader(&conn, &header),
+              "RecvRequestHeader: RecvFrame larger than max_header_len.");
     EXPECT_TRUE(conn.IsValid());
     EXPECT_EQ(wire::RecvRequestHeader(&conn, &header), "");
     EXPECT_EQ(header.method(), "A.B");
@@ -182,7 +188,8 @@ TEST_F(LoopbackTest, RequestWithoutPayloadSendsSnappysEmptyEncoding) {
         if (tag == 0x12) {
             i += 1 + static_cast<unsigned char>(request.headerBytes[i]);
         } else {
-            while (static_cast<unsigned char>(request.headerBytes[i]) & 0x80) ++i;
+            while (static_cast<unsigned char>(request.headerBytes[i]) & 0x80)
+                ++i;
             ++i;
         }
     }
@@ -216,7 +223,7 @@ TEST_F(LoopbackTest, MalformedBodiesAreRefusedAndTheStreamStaysInStep) {
         return TestServer::frame(header.SerializeAsString()) + TestServer::frame(body);
     };
     std::string corrupted = body;
-    corrupted[0] = '\x7f';  // claims more bytes than the block holds
+    corrupted[0] = '\x7f'; // claims more bytes than the block holds
     const std::string notProto = TestServer::compress("\xff\xff\xff");
     const std::string hugeClaim = TestServer::varint(0xFFFFFFFFu) + std::string("\x00", 1);
     struct Case {
@@ -225,14 +232,16 @@ TEST_F(LoopbackTest, MalformedBodiesAreRefusedAndTheStreamStaysInStep) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"bad checksum", message(TestServer::crc(body) ^ 1, raw.size(), body), "RecvRequestBody: Unexpected checksum."},
+        {"bad checksum", message(TestServer::crc(body) ^ 1, raw.size(), body),
+         "RecvRequestBody: Unexpected checksum."},
         {"corrupted body", message(TestServer::crc(corrupted), raw.size(), corrupted),
          "RecvRequestBody: snappy::Uncompress failed."},
         {"body claiming 4 GiB", message(TestServer::crc(hugeClaim), 0xFFFFFFFFu, hugeClaim),
          "RecvRequestBody: snappy::Uncompress failed."},
         {"wrong raw length", message(TestServer::crc(body), raw.size() + 1, body),
          "RecvRequestBody: Unexcpeted raw msg len."},
-        {"not a message", message(TestServer::crc(notProto), 3, notProto), "RecvRequestBody: ParseFromString failed."},
+        {"not a message", message(TestServer::crc(notProto), 3, notProto),
+         "RecvRequestBody: ParseFromString failed."},
         {"header not a message", TestServer::frame("\xff\xff") + TestServer::frame(body),
          "RecvRequestHeader: ParseFromString failed."},
     };
@@ -299,7 +308,8 @@ TEST_F(LoopbackTest, CloseWakesABlockedRead) {
             char byte;
             result = conn.Read(&byte, 1);
         });
-        while (!started) std::this_thread::yield();
+        while (!started)
+            std::this_thread::yield();
         conn.Close();
         reader.join();
         EXPECT_FALSE(result);
@@ -311,7 +321,8 @@ TEST_F(LoopbackTest, WritingToAClosedPeerFailsWithoutSignal) {
     server->dropClient();
     const std::string block(64 * 1024, 'w');
     bool failed = false;
-    for (int i = 0; i < 1000 && !failed; ++i) failed = !conn.Write(block.data(), block.size());
+    for (int i = 0; i < 1000 && !failed; ++i)
+        failed = !conn.Write(block.data(), block.size());
     EXPECT_TRUE(failed);
     EXPECT_FALSE(conn.IsValid());
 }

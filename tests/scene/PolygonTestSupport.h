@@ -11,7 +11,8 @@ namespace polygon_test {
 inline TPPLPoly polygon(const std::vector<TPPLPoint>& points, bool hole = false) {
     TPPLPoly poly;
     poly.Init(static_cast<long>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) poly[static_cast<long>(i)] = points[i];
+    for (std::size_t i = 0; i < points.size(); ++i)
+        poly[static_cast<long>(i)] = points[i];
     poly.SetHole(hole);
     return poly;
 }

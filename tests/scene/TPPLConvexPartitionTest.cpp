@@ -27,7 +27,8 @@ long indexOf(const TPPLPoly& poly, const TPPLPoint& p) {
 
 std::string describe(const TPPLPoly& poly) {
     std::ostringstream text;
-    for (long i = 0; i < poly.GetNumPoints(); ++i) text << "(" << poly[i].x << ", " << poly[i].y << ") ";
+    for (long i = 0; i < poly.GetNumPoints(); ++i)
+        text << "(" << poly[i].x << ", " << poly[i].y << ") ";
     return text.str();
 }
 
@@ -101,7 +102,8 @@ std::vector<Diagonal> diagonals(const TPPLPoly& poly) {
             if (!TPPLPartition::InCone(poly[(i + n - 1) % n], poly[i], poly[i + 1], poly[j])) continue;
             if (!TPPLPartition::InCone(poly[j - 1], poly[j], poly[(j + 1) % n], poly[i])) continue;
             bool clear = true;
-            for (long k = 0; k < n && clear; ++k) clear = !meet(poly[i], poly[j], poly[k], poly[(k + 1) % n]);
+            for (long k = 0; k < n && clear; ++k)
+                clear = !meet(poly[i], poly[j], poly[k], poly[(k + 1) % n]);
             if (clear) out.push_back({i, j});
         }
     }
@@ -153,7 +155,8 @@ void search(const TPPLPoly& poly, const std::vector<Diagonal>& all, std::size_t 
 // The fewest convex pieces over every set of non-crossing diagonals, or -1.
 long fewestPieces(const TPPLPoly& poly) {
     std::vector<long> whole(static_cast<std::size_t>(poly.GetNumPoints()));
-    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<long>(i);
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        whole[i] = static_cast<long>(i);
     std::vector<Diagonal> chosen;
     long best = -1;
     search(poly, diagonals(poly), 0, chosen, whole, best);
@@ -221,9 +224,11 @@ TPPLPoly comb(int teeth) {
 // pieces, cut straight down.
 TPPLPoly zigzag(int valleys) {
     std::vector<TPPLPoint> points{{0, 0}};
-    for (int v = 0; v < valleys; ++v) points.push_back({2.0 * v + 1, 0});
+    for (int v = 0; v < valleys; ++v)
+        points.push_back({2.0 * v + 1, 0});
     points.push_back({2.0 * valleys, 0});
-    for (int x = 2 * valleys; x >= 0; --x) points.push_back({static_cast<double>(x), x % 2 == 1 ? 2.0 : 4.0});
+    for (int x = 2 * valleys; x >= 0; --x)
+        points.push_back({static_cast<double>(x), x % 2 == 1 ? 2.0 : 4.0});
     return polygon(points);
 }
 
@@ -292,7 +297,8 @@ TEST(TPPLConvexPartitionTest, ReturnsPolygonsWithoutReflexCornersWhole) {
         ASSERT_TRUE(partition.ConvexPartition_OPT(c.poly, parts));
         ASSERT_EQ(static_cast<long>(parts.size()), c.pieces);
         ASSERT_EQ(parts.front().GetNumPoints(), c.poly.GetNumPoints());
-        for (long i = 0; i < c.poly.GetNumPoints(); ++i) EXPECT_EQ(parts.front()[i], c.poly[i]) << i;
+        for (long i = 0; i < c.poly.GetNumPoints(); ++i)
+            EXPECT_EQ(parts.front()[i], c.poly[i]) << i;
     }
 }
 

@@ -29,7 +29,8 @@ int winding(const TPPLPoly& poly, const TPPLPoint& p) {
 
 bool insideRegion(const TPPLPolyList& region, const TPPLPoint& p) {
     int w = 0;
-    for (const TPPLPoly& poly : region) w += winding(poly, p);
+    for (const TPPLPoly& poly : region)
+        w += winding(poly, p);
     return w == 1;
 }
 
@@ -37,7 +38,8 @@ bool usesOnlyInputPoints(const TPPLPolyList& region, const TPPLPoly& piece) {
     for (long i = 0; i < piece.GetNumPoints(); ++i) {
         bool found = false;
         for (const TPPLPoly& poly : region)
-            for (long k = 0; k < poly.GetNumPoints() && !found; ++k) found = poly[k] == piece[i];
+            for (long k = 0; k < poly.GetNumPoints() && !found; ++k)
+                found = poly[k] == piece[i];
         if (!found) return false;
     }
     return true;
@@ -47,7 +49,8 @@ bool usesOnlyInputPoints(const TPPLPolyList& region, const TPPLPoly& piece) {
 // centred inside it, and their areas add up to the region's.
 void expectTiling(const TPPLPolyList& region, const TPPLPolyList& pieces) {
     double expected = 0;
-    for (const TPPLPoly& poly : region) expected += area(poly);
+    for (const TPPLPoly& poly : region)
+        expected += area(poly);
     double sum = 0;
     for (const TPPLPoly& piece : pieces) {
         EXPECT_GT(area(piece), 0);
@@ -57,7 +60,8 @@ void expectTiling(const TPPLPolyList& region, const TPPLPolyList& pieces) {
             continue;
         }
         TPPLPoint c;
-        for (long i = 0; i < piece.GetNumPoints(); ++i) c = c + piece[i];
+        for (long i = 0; i < piece.GetNumPoints(); ++i)
+            c = c + piece[i];
         EXPECT_TRUE(insideRegion(region, c / static_cast<double>(piece.GetNumPoints())));
         sum += area(piece);
     }
@@ -70,7 +74,8 @@ bool isMonotone(const TPPLPoly& poly) {
     int tops = 0;
     for (long i = 0; i < n; ++i) {
         const TPPLPoint& p = poly[i];
-        if (TPPLPartition::Below(poly[(i + n - 1) % n], p) && TPPLPartition::Below(poly[(i + 1) % n], p)) ++tops;
+        if (TPPLPartition::Below(poly[(i + n - 1) % n], p) && TPPLPartition::Below(poly[(i + 1) % n], p))
+            ++tops;
     }
     return tops == 1;
 }
@@ -102,7 +107,8 @@ TEST_P(MonotoneShapes, TriangulatesCounterClockwiseAndRejectsClockwise) {
     TPPLPolyList triangles;
     ASSERT_TRUE(partition.Triangulate_MONO(poly, triangles));
     EXPECT_EQ(static_cast<long>(triangles.size()), poly.GetNumPoints() - 2);
-    for (const TPPLPoly& t : triangles) EXPECT_EQ(t.GetNumPoints(), 3);
+    for (const TPPLPoly& t : triangles)
+        EXPECT_EQ(t.GetNumPoints(), 3);
     expectTiling({poly}, triangles);
 
     TPPLPoly clockwise = poly;
@@ -118,7 +124,8 @@ TEST_P(MonotoneShapes, PartitionGivesMonotonePieces) {
     TPPLPartition partition;
     TPPLPolyList pieces;
     ASSERT_TRUE(partition.MonotonePartition({poly}, pieces));
-    for (const TPPLPoly& piece : pieces) EXPECT_TRUE(isMonotone(piece));
+    for (const TPPLPoly& piece : pieces)
+        EXPECT_TRUE(isMonotone(piece));
     expectTiling({poly}, pieces);
 }
 
@@ -147,7 +154,8 @@ TEST(TPPLMonotoneTest, HolesAreTakenDirectlyOrAfterRemoval) {
         TPPLPolyList pieces;
         ASSERT_TRUE(partition.MonotonePartition(region, pieces));
         EXPECT_GE(pieces.size(), 2u) << "a hole cannot stay inside one monotone piece";
-        for (const TPPLPoly& piece : pieces) EXPECT_TRUE(isMonotone(piece));
+        for (const TPPLPoly& piece : pieces)
+            EXPECT_TRUE(isMonotone(piece));
         expectTiling(region, pieces);
     }
 }
@@ -160,7 +168,8 @@ TEST(TPPLMonotoneTest, BadInputFails) {
     EXPECT_FALSE(partition.Triangulate_MONO(kHole, out)) << "a lone hole";
     TPPLPoly clockwiseHole = kHole;
     clockwiseHole.Invert();
-    EXPECT_FALSE(partition.Triangulate_MONO(TPPLPolyList{kSquare, clockwiseHole}, out)) << "hole wound outward";
+    EXPECT_FALSE(partition.Triangulate_MONO(TPPLPolyList{kSquare, clockwiseHole}, out))
+        << "hole wound outward";
     EXPECT_FALSE(partition.MonotonePartition({kSquare, polygon({{1, 1}, {2, 2}})}, out));
     EXPECT_TRUE(out.empty());
 }

@@ -15,7 +15,8 @@ using polygon_test::polygon;
 
 double totalArea(const TPPLPolyList& list) {
     double sum = 0;
-    for (const TPPLPoly& p : list) sum += area(p);
+    for (const TPPLPoly& p : list)
+        sum += area(p);
     return sum;
 }
 
@@ -71,7 +72,8 @@ TEST(TPPLPartitionTest, ConvexPartitionKeepsConvexPolygonsAndSplitsAnEll) {
     ASSERT_TRUE(partition.ConvexPartition_HM(kEll, out));
     EXPECT_LE(out.size(), 3u);
     EXPECT_GE(out.size(), 2u);
-    for (const TPPLPoly& piece : out) EXPECT_TRUE(isConvex(piece));
+    for (const TPPLPoly& piece : out)
+        EXPECT_TRUE(isConvex(piece));
     EXPECT_DOUBLE_EQ(totalArea(out), area(kEll));
 }
 
@@ -87,7 +89,8 @@ TEST(TPPLPartitionTest, AFailedTriangulationOrPartitionAppendsNothing) {
         {"ear clipping", [&](TPPLPolyList& out) { return partition.Triangulate_EC(kCrossed, out); }},
         {"ear clipping of a list", [&](TPPLPolyList& out) { return partition.Triangulate_EC(list, out); }},
         {"convex partition", [&](TPPLPolyList& out) { return partition.ConvexPartition_HM(kCrossed, out); }},
-        {"convex partition of a list", [&](TPPLPolyList& out) { return partition.ConvexPartition_HM(list, out); }},
+        {"convex partition of a list",
+         [&](TPPLPolyList& out) { return partition.ConvexPartition_HM(list, out); }},
     };
     for (const auto& [name, run] : runs) {
         SCOPED_TRACE(name);
@@ -107,7 +110,8 @@ TEST(TPPLPartitionTest, OptimalTriangulationPicksTheShortDiagonal) {
     ASSERT_EQ(out.size(), 2u);
     for (const TPPLPoly& t : out) {
         bool usesBoth = false;
-        for (long i = 0; i < 3; ++i) usesBoth |= t[i] == TPPLPoint{4, -1} || t[i] == TPPLPoint{4, 1};
+        for (long i = 0; i < 3; ++i)
+            usesBoth |= t[i] == TPPLPoint{4, -1} || t[i] == TPPLPoint{4, 1};
         EXPECT_TRUE(usesBoth);
     }
     EXPECT_DOUBLE_EQ(totalArea(out), area(rhombus));

@@ -43,7 +43,8 @@ TEST(TriangulateTest, AConcaveArrowGivesNMinusTwoTriangles) {
     EXPECT_EQ(out.size(), 3u * (arrow.size() - 2));
     expectCounterClockwise(out);
     float area = 0;
-    for (std::size_t i = 0; i < out.size(); i += 3) area += signedArea(out[i], out[i + 1], out[i + 2]);
+    for (std::size_t i = 0; i < out.size(); i += 3)
+        area += signedArea(out[i], out[i + 1], out[i + 2]);
     EXPECT_FLOAT_EQ(area, Triangulate::Area(arrow));
 }
 
@@ -60,7 +61,8 @@ TEST(TriangulateTest, AnOutlinePointOnACandidateEarsEdgeBlocksThatEar) {
     Vs out;
     ASSERT_TRUE(Triangulate::Process(outline, out));
     for (std::size_t i = 0; i < out.size(); i += 3) {
-        const bool isBlockedEar = out[i + 1].x == 10 && out[i + 1].y == 0 && out[i].x == 0 && out[i + 2].y == 10;
+        const bool isBlockedEar =
+            out[i + 1].x == 10 && out[i + 1].y == 0 && out[i].x == 0 && out[i + 2].y == 10;
         EXPECT_FALSE(isBlockedEar);
     }
 }

@@ -15,7 +15,8 @@ TEST(MathTest, AnglesAndNormalisation) {
         float x, y, degrees;
     };
     const Case cases[] = {{0, -1, 270}, {0, 0, 0}, {1, 0, 0}, {0, 1, 90}, {-1, 0, 180}, {1, -1, 315}};
-    for (const Case& c : cases) EXPECT_NEAR(lua_Math::GetAngle(c.x, c.y), c.degrees, 1e-3) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_NEAR(lua_Math::GetAngle(c.x, c.y), c.degrees, 1e-3) << c.x << "," << c.y;
     EXPECT_FLOAT_EQ(lua_Math::NormalizeAngle(-30), 330);
     EXPECT_FLOAT_EQ(lua_Math::NormalizeAngle(725), 5);
     EXPECT_FLOAT_EQ(lua_Math::NormalizeAngle(360), 0);
@@ -60,19 +61,26 @@ TEST(MathTest, CurvesAndLengths) {
     EXPECT_NEAR(lua_Math::bezier_length(Point(0, 0), Point(10, 0), Point(20, 0), Point(30, 0)), 30, 1e-3);
     EXPECT_NEAR(lua_Math::BezierLength(Point(0, 0), Point(10, 0), Point(20, 0), Point(30, 0)), 30, 1e-3);
     const float arc = lua_Math::BezierLength(Point(0, 0), Point(0, 100), Point(100, 100), Point(100, 0));
-    EXPECT_NEAR(arc, lua_Math::bezier_length(Point(0, 0), Point(0, 100), Point(100, 100), Point(100, 0)), 2.0f);
+    EXPECT_NEAR(arc, lua_Math::bezier_length(Point(0, 0), Point(0, 100), Point(100, 100), Point(100, 0)),
+                2.0f);
 }
 
 TEST(MathTest, InterpolationCountsSteps) {
     std::vector<Point> points, directions;
-    EXPECT_EQ(lua_Math::HermiteInterpolate(Point(0, 0), Point(0, 0), Point(0.5f, 0), Point(0, 0), 1, points, directions), 0);
-    EXPECT_EQ(lua_Math::HermiteInterpolate(Point(0, 0), Point(0, 0), Point(10, 0), Point(0, 0), 2.5f, points, directions), 4);
+    EXPECT_EQ(lua_Math::HermiteInterpolate(Point(0, 0), Point(0, 0), Point(0.5f, 0), Point(0, 0), 1, points,
+                                           directions),
+              0);
+    EXPECT_EQ(lua_Math::HermiteInterpolate(Point(0, 0), Point(0, 0), Point(10, 0), Point(0, 0), 2.5f, points,
+                                           directions),
+              4);
     ASSERT_EQ(points.size(), 4u);
     EXPECT_NEAR(points.back().x, 10, 1e-4);
     EXPECT_NEAR(directions.front().x, 1, 1e-4);
     points.clear();
     directions.clear();
-    EXPECT_EQ(lua_Math::BezierInterpolate(Point(0, 0), Point(1, 0), Point(1.5f, 0), Point(0, 1), 1, points, directions), 1);
+    EXPECT_EQ(lua_Math::BezierInterpolate(Point(0, 0), Point(1, 0), Point(1.5f, 0), Point(0, 1), 1, points,
+                                          directions),
+              1);
     EXPECT_EQ(points.front(), Point(1, 0));
     EXPECT_EQ(directions.front(), Point(0, 1));
 }
@@ -128,9 +136,11 @@ TEST(MathTest, DashedGridCountsLines) {
     engine::Point* out = nullptr;
     // 100 x 50 in 25-point cells: 1 inner horizontal and 3 inner vertical
     // lines; with the outer ones 3 and 5.
-    EXPECT_EQ(lua_Math::dashedLineGrid(out, Rect(0, 0, 100, 50), engine::Size(25, 25), false, 5, 0), 2 * (1 + 3));
+    EXPECT_EQ(lua_Math::dashedLineGrid(out, Rect(0, 0, 100, 50), engine::Size(25, 25), false, 5, 0),
+              2 * (1 + 3));
     delete[] out;
-    EXPECT_EQ(lua_Math::dashedLineGrid(out, Rect(0, 0, 100, 50), engine::Size(25, 25), true, 5, 0), 2 * (3 + 5));
+    EXPECT_EQ(lua_Math::dashedLineGrid(out, Rect(0, 0, 100, 50), engine::Size(25, 25), true, 5, 0),
+              2 * (3 + 5));
     EXPECT_EQ(out[2 * 2].y, 50) << "the last outer horizontal line lies on the top edge";
     delete[] out;
 }

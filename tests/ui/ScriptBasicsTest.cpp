@@ -14,9 +14,9 @@ TEST_F(ScriptBasicsTest, BooleanExReadsTextsAndNumbersByTheirText) {
         bool expected;
     };
     const Case cases[] = {
-        {"0", false},      {"'0'", false},   {"'False'", false}, {"'false'", false}, {"'FALSE'", true},
-        {"'no'", true},    {"2", true},      {"nil", false},     {"{}", true},       {"true", true},
-        {"false", false},
+        {"0", false},      {"'0'", false}, {"'False'", false}, {"'false'", false},
+        {"'FALSE'", true}, {"'no'", true}, {"2", true},        {"nil", false},
+        {"{}", true},      {"true", true}, {"false", false},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.expression).c_str()), 0);
@@ -45,7 +45,8 @@ TEST_F(ScriptBasicsTest, LayerGradientPicksItsInitByTheArgumentCount) {
     run("g2 = LayerGradient(30, 40) w, h = g2:getContentSize()");
     EXPECT_EQ(global("w"), "30");
     EXPECT_EQ(global("h"), "40");
-    run("g10 = LayerGradient(255, 0, 0, 255, 0, 0, 255, 255, 0, 1) ok = g10:initWithColor(1,2,3,4,5,6,7,8,0,1)");
+    run("g10 = LayerGradient(255, 0, 0, 255, 0, 0, 255, 255, 0, 1) ok = "
+        "g10:initWithColor(1,2,3,4,5,6,7,8,0,1)");
     EXPECT_EQ(global("ok"), "1");
 }
 

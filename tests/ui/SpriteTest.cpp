@@ -40,8 +40,10 @@ TEST_F(SpriteTest, APlainSpriteHitsExactlyInsideItsContentBox) {
         Point p;
         bool hit;
     };
-    const Case cases[] = {{{0, 0}, true}, {{-20, -10}, true}, {{20, 10}, true}, {{20.5f, 0}, false}, {{0, -10.5f}, false}};
-    for (const Case& c : cases) EXPECT_EQ(sprite->TestPoint(c.p), c.hit) << c.p.x << "," << c.p.y;
+    const Case cases[] = {
+        {{0, 0}, true}, {{-20, -10}, true}, {{20, 10}, true}, {{20.5f, 0}, false}, {{0, -10.5f}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(sprite->TestPoint(c.p), c.hit) << c.p.x << "," << c.p.y;
 }
 
 TEST_F(SpriteTest, AFillPolygonHitsOnlyInsideItsOutline) {
@@ -140,14 +142,16 @@ TEST_F(SpriteGLTest, ButtonPressFeedbackScalesKeepsTheSteadyChildAndGlowsUnlessG
     const Point after = button->convertToWorldSpace(steady->getPosition());
     EXPECT_NEAR(after.x, before.x, 1e-3);
     EXPECT_NEAR(after.y, before.y, 1e-3);
-    EXPECT_EQ(button->getShaderProgram(), engine::spriteEffectProgram(engine::kShaderPositionTextureColorGlow));
+    EXPECT_EQ(button->getShaderProgram(),
+              engine::spriteEffectProgram(engine::kShaderPositionTextureColorGlow));
     button->CallFuncTouchEnded();
     EXPECT_FLOAT_EQ(button->getScaleX(), 1);
     EXPECT_FLOAT_EQ(steady->getScaleX(), 1);
 
     button->setGray(true);
     button->CallFuncTouchBegan();
-    EXPECT_EQ(button->getShaderProgram(), engine::spriteEffectProgram(engine::kShaderPositionTextureColorGray));
+    EXPECT_EQ(button->getShaderProgram(),
+              engine::spriteEffectProgram(engine::kShaderPositionTextureColorGray));
     button->CallFuncTouchEnded();
     EXPECT_TRUE(button->isGray());
 }

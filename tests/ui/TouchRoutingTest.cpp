@@ -106,7 +106,8 @@ TEST_F(TouchRoutingTest, EndOnlyAcceptsAndMoveOnlyRefusesWithTheBlockedMark) {
 }
 
 TEST_F(TouchRoutingTest, TheSingleTouchLockRefusesWithoutBlockingAndGoesStale) {
-    run("function onTouchBegin_first() log = log .. '1' end function onTouchBegin_second() log = log .. '2' end "
+    run("function onTouchBegin_first() log = log .. '1' end function onTouchBegin_second() log = log .. '2' "
+        "end "
         "function onTouchBegin_under() log = log .. 'u' end");
     makeNode<lua_Button>("first", 0, 0);
     lua_Button* second = makeNode<lua_Button>("second", 200, 0);
@@ -127,7 +128,8 @@ TEST_F(TouchRoutingTest, TheSingleTouchLockRefusesWithoutBlockingAndGoesStale) {
 }
 
 TEST_F(TouchRoutingTest, CoolTimeRefusesAQuickSecondTapAndIgnoresAQuickEnd) {
-    run("ends = 0 function onTouchBegin_b() log = log .. 'b' end function onTouchEnd_b() ends = ends + 1 end");
+    run("ends = 0 function onTouchBegin_b() log = log .. 'b' end function onTouchEnd_b() ends = ends + 1 "
+        "end");
     lua_Sprite* button = makeNode("b", 0, 0);
     withSound(button, "click.ogg");
     button->setCoolTime(200);
@@ -163,7 +165,8 @@ TEST_F(TouchRoutingTest, TheEndAnswerDecidesTheClickSound) {
         const char* body;
         bool plays;
     };
-    const Case cases[] = {{"", true}, {"return nil", true}, {"return 'false'", true}, {"return false", false}};
+    const Case cases[] = {
+        {"", true}, {"return nil", true}, {"return 'false'", true}, {"return false", false}};
     for (const Case& c : cases) {
         g_sounds.clear();
         dispatcher()->removeAllDelegates();
@@ -178,7 +181,8 @@ TEST_F(TouchRoutingTest, TheEndAnswerDecidesTheClickSound) {
 
 TEST_F(TouchRoutingTest, InsideAScrollParentNodesNeverSwallowAndADragTurnsTheEndIntoEndEx) {
     run("function onTouchBegin_item() log = log .. 'b' end function onTouchEnd_item() log = log .. 'e' end "
-        "function onTouchEndEx_item() log = log .. 'x' end function onTouchBegin_back() log = log .. 'B' end");
+        "function onTouchEndEx_item() log = log .. 'x' end function onTouchBegin_back() log = log .. 'B' "
+        "end");
     auto* scroll = new ScrollParent();
     scroll->autorelease();
     auto* item = new lua_Sprite();
@@ -228,7 +232,8 @@ TEST_F(TouchRoutingTest, TheAllButtonSwitchStopsEveryProxyUntilSwitchedBack) {
 }
 
 TEST_F(TouchRoutingTest, CallbackObjectsReceiveTheirTouchesAsMethods) {
-    run("handler = { name = 'h' } function handler:onTouchBegin_c(node, x, y) log = self.name .. x .. ',' .. y end");
+    run("handler = { name = 'h' } function handler:onTouchBegin_c(node, x, y) log = self.name .. x .. ',' .. "
+        "y end");
     lua_Sprite* node = makeNode("c", 0, 0);
     node->setCallbackLuaObjectName("handler");
     ASSERT_TRUE(node->CheckExistLuaTouchFunction());

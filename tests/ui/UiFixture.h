@@ -55,9 +55,7 @@ protected:
         return engine::Director::sharedDirector()->getTouchDispatcher();
     }
 
-    void run(const char* code) {
-        ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1);
-    }
+    void run(const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); }
     std::string global(const char* name) {
         lua_getglobal(L, name);
         const char* text = lua_tostring(L, -1);
@@ -68,8 +66,7 @@ protected:
 
     // A running sprite of size 100 x 100 with its lower left at (x, y) in
     // GL points, named for touches.
-    template <class T = lua_Sprite>
-    T* makeNode(const char* touchName, float x, float y) {
+    template <class T = lua_Sprite> T* makeNode(const char* touchName, float x, float y) {
         auto* node = new T();
         node->autorelease();
         node->setAnchorPoint(engine::Point(0, 0));

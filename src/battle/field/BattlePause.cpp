@@ -7,8 +7,10 @@
 
 void pause_target(engine::Node* node, bool pause) {
     if (!node) return;
-    if (pause) node->pauseSchedulerAndActions();
-    else node->resumeSchedulerAndActions();
+    if (pause)
+        node->pauseSchedulerAndActions();
+    else
+        node->resumeSchedulerAndActions();
 }
 
 void pause_node(engine::Node* node, bool pause) {
@@ -16,11 +18,14 @@ void pause_node(engine::Node* node, bool pause) {
     pause_target(node, pause);
     // A copy: a paused or resumed child cannot change the walk.
     const std::vector<engine::Node*> children = node->getChildren();
-    for (engine::Node* child : children) pause_node(child, pause);
+    for (engine::Node* child : children)
+        pause_node(child, pause);
 }
 
 void pause_actions(engine::Node* node, bool pause) {
     if (!node || !node->getActionManager()) return;
-    if (pause) node->getActionManager()->pauseTarget(node);
-    else node->getActionManager()->resumeTarget(node);
+    if (pause)
+        node->getActionManager()->pauseTarget(node);
+    else
+        node->getActionManager()->resumeTarget(node);
 }

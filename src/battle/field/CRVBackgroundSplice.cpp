@@ -37,7 +37,9 @@ CRVBackgroundSplice::CRVSpliceElement* CRVBackgroundSplice::CRVSpliceElement::cr
     return element;
 }
 
-CRVBackgroundSplice::~CRVBackgroundSplice() { clear(); }
+CRVBackgroundSplice::~CRVBackgroundSplice() {
+    clear();
+}
 
 CRVBackgroundSplice* CRVBackgroundSplice::share() {
     if (!s_pShare) s_pShare = new CRVBackgroundSplice();
@@ -122,7 +124,8 @@ void CRVBackgroundSplice::checkSplice(float dt, float x) {
     if (m_fTime - m_fLastCheckTime < kCheckInterval) return;
     m_fLastCheckTime = m_fTime;
     if (x < 0) return;
-    for (int layer = 0; layer < m_nLayerCount; ++layer) spliceLayer(layer, x);
+    for (int layer = 0; layer < m_nLayerCount; ++layer)
+        spliceLayer(layer, x);
 }
 
 void CRVBackgroundSplice::spliceLayer(int layer, float x) {

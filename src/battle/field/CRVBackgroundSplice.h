@@ -9,7 +9,7 @@
 namespace engine {
 class Array;
 class Node;
-}
+} // namespace engine
 
 // Makes the battle's scenery endless: each background layer of the camera
 // parallax node holds a few pieces ("gb<layer>_<piece>") side by side, and

@@ -15,8 +15,8 @@ void CRVBattleCameraControls::cameraFollowArmy(engine::Node*, void* data) {
     if (field && field->getArmy()) field->getArmy()->setCameraFollow(data != nullptr);
 }
 
-void CRVBattleCameraControls::setSceneScale(float duration, float delay, float scale, const engine::Point* centre,
-                                            engine::FiniteTimeAction* action) {
+void CRVBattleCameraControls::setSceneScale(float duration, float delay, float scale,
+                                            const engine::Point* centre, engine::FiniteTimeAction* action) {
     engine::FiniteTimeAction* followUp = action;
     if (duration > 0.001f) {
         if (std::fabs(scale - 1.0f) < FLT_EPSILON) {
@@ -28,7 +28,8 @@ void CRVBattleCameraControls::setSceneScale(float duration, float delay, float s
             cameraFollowArmy(nullptr, nullptr);
         }
     }
-    if (CRVCamera* camera = CRVCamera::share()) camera->setCameraScale(duration, delay, scale, centre, followUp);
+    if (CRVCamera* camera = CRVCamera::share())
+        camera->setCameraScale(duration, delay, scale, centre, followUp);
 }
 
 int CRVBattleCameraControls::luaSetSceneScale(lua_State* L) {

@@ -6,7 +6,7 @@ namespace engine {
 class FiniteTimeAction;
 class Node;
 struct Point;
-}
+} // namespace engine
 
 // The camera switches of the battle that ultimates, plots and bosses use:
 // the army's camera following and the scene zoom.

@@ -19,10 +19,12 @@ engine::Size frameSize() {
 
 engine::LayerColor* CRVBattleDarkening::createLayerDark(engine::Node* map) {
     const engine::Size frame = frameSize();
-    engine::LayerColor* layer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, frame.width * 3, frame.height * 3);
+    engine::LayerColor* layer =
+        engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, frame.width * 3, frame.height * 3);
     layer->ignoreAnchorPointForPosition(false);
     layer->setAnchorPoint(engine::Point(0.5f, 0.5f));
-    if (map) layer->setPosition(map->convertToNodeSpace(engine::Point(frame.width * 0.5f, frame.height * 0.5f)));
+    if (map)
+        layer->setPosition(map->convertToNodeSpace(engine::Point(frame.width * 0.5f, frame.height * 0.5f)));
     return layer;
 }
 
@@ -52,18 +54,19 @@ void CRVBattleDarkening::setCutInDark(engine::LayerColor* upper, engine::Node* m
     centreOnWindow(upper, map);
     upper->stopActionByTag(kCutInActionTag);
     const float in = std::min(duration * 0.5f, 0.1f);
-    engine::Sequence* flash = engine::Sequence::createWithTwoActions(engine::FadeTo::create(in, kCutInOpacity),
-                                                                     engine::FadeTo::create(duration - in, 0));
+    engine::Sequence* flash = engine::Sequence::createWithTwoActions(
+        engine::FadeTo::create(in, kCutInOpacity), engine::FadeTo::create(duration - in, 0));
     flash->setTag(kCutInActionTag);
     upper->runAction(flash);
 }
 
-void CRVBattleDarkening::syncDarkLayerPosByCamera(engine::Node* camera, engine::Node* map, engine::LayerColor* lower,
-                                                  engine::LayerColor* upper) {
+void CRVBattleDarkening::syncDarkLayerPosByCamera(engine::Node* camera, engine::Node* map,
+                                                  engine::LayerColor* lower, engine::LayerColor* upper) {
     if (!camera) return;
     float x = camera->getPositionX();
     engine::Node* parent = camera->getParent();
-    if (map && parent && parent != map) x = map->convertToNodeSpace(parent->convertToWorldSpace(camera->getPosition())).x;
+    if (map && parent && parent != map)
+        x = map->convertToNodeSpace(parent->convertToWorldSpace(camera->getPosition())).x;
     for (engine::LayerColor* layer : {lower, upper})
         if (layer) layer->setPositionX(x);
 }

@@ -5,7 +5,7 @@
 namespace engine {
 class LayerColor;
 class Node;
-}
+} // namespace engine
 
 // The darkening of the battle field for heroes' ultimates: a steady,
 // nested darkening under the units (the lower layer) and a short flash over

@@ -18,8 +18,8 @@ std::unique_ptr<CRVBattleDebugSwitches> s_share;
 
 const std::map<int, const char*>& statusNames() {
     static const std::map<int, const char*> names = {
-        {0, "Normal"}, {1, "Coma"},  {2, "Burn"}, {3, "Freezing"}, {4, "Paralysing"},
-        {5, "Sleep"},  {6, "Terror"}, {7, "Poisoning"}, {9, "Slow"}, {10, "Silence"},
+        {0, "Normal"}, {1, "Coma"},   {2, "Burn"},      {3, "Freezing"}, {4, "Paralysing"},
+        {5, "Sleep"},  {6, "Terror"}, {7, "Poisoning"}, {9, "Slow"},     {10, "Silence"},
     };
     return names;
 }
@@ -47,7 +47,9 @@ CRVBattleDebugSwitches* CRVBattleDebugSwitches::share() {
     return s_share.get();
 }
 
-void CRVBattleDebugSwitches::reset() { s_share.reset(); }
+void CRVBattleDebugSwitches::reset() {
+    s_share.reset();
+}
 
 const char* CRVBattleDebugSwitches::statusName(int status) {
     auto it = statusNames().find(status);
@@ -85,21 +87,34 @@ void CRVBattleDebugSwitches::setStatus(lua_State* L, int status) {
 }
 
 int CRVBattleDebugSwitches::act(lua_State* L, lua_RVBattleField* field, int n) {
-    static const std::map<int, int> statusOfSwitch = {{13, 0}, {14, 2}, {15, 3}, {16, 4}, {17, 1},
+    static const std::map<int, int> statusOfSwitch = {{13, 0}, {14, 2}, {15, 3},  {16, 4}, {17, 1},
                                                       {19, 7}, {20, 5}, {21, 10}, {22, 9}, {23, 6}};
     if (auto it = statusOfSwitch.find(n); it != statusOfSwitch.end()) {
         setStatus(L, it->second);
         return 0;
     }
     switch (n) {
-    case 1: changeTimeScale(L, 0.2f); return 0;
-    case 2: changeTimeScale(L, -0.2f); return 0;
-    case 3: flip(m_bDebugDrawGang); return 0;
-    case 4: flip(m_bDebugDrawUnit); return 0;
-    case 5: flip(m_bDebugDrawCamera); return 0;
-    case 6: return flip(m_bDebugTroopsOneHit);
-    case 7: return flip(m_bDebugSpare1);
-    case 8: return flip(m_bDebugMaxDamage);
+    case 1:
+        changeTimeScale(L, 0.2f);
+        return 0;
+    case 2:
+        changeTimeScale(L, -0.2f);
+        return 0;
+    case 3:
+        flip(m_bDebugDrawGang);
+        return 0;
+    case 4:
+        flip(m_bDebugDrawUnit);
+        return 0;
+    case 5:
+        flip(m_bDebugDrawCamera);
+        return 0;
+    case 6:
+        return flip(m_bDebugTroopsOneHit);
+    case 7:
+        return flip(m_bDebugSpare1);
+    case 8:
+        return flip(m_bDebugMaxDamage);
     case 9: {
         CRVGangUp* army = field ? field->getArmy() : nullptr;
         if (!army) return 0;
@@ -112,10 +127,14 @@ int CRVBattleDebugSwitches::act(lua_State* L, lua_RVBattleField* field, int n) {
         return 0;
     case 11:
         if (m_enemyGangs)
-            for (CRVGangUp* gang : m_enemyGangs()) gang->waiting(!gang->isWaiting());
+            for (CRVGangUp* gang : m_enemyGangs())
+                gang->waiting(!gang->isWaiting());
         return flip(m_bDebugEnemyWaiting);
-    case 12: return flip(m_bDebugSpare2);
-    case 24: return flip(m_bDebugTroopsTakeOne);
-    default: return 0;
+    case 12:
+        return flip(m_bDebugSpare2);
+    case 24:
+        return flip(m_bDebugTroopsTakeOne);
+    default:
+        return 0;
     }
 }

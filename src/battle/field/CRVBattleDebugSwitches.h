@@ -23,7 +23,9 @@ public:
     // labels "ttfTestScaleNum" and "ttfTestStatus".
     int testButton(lua_State* L, lua_RVBattleField* field, int n);
     // The enemy gangs that switch 11 toggles (installed by the battle flow).
-    void setEnemyGangSource(std::function<std::vector<CRVGangUp*>()> source) { m_enemyGangs = std::move(source); }
+    void setEnemyGangSource(std::function<std::vector<CRVGangUp*>()> source) {
+        m_enemyGangs = std::move(source);
+    }
     static const char* statusName(int status);
 
     bool m_bDebugDrawGang = false;

@@ -11,19 +11,29 @@ CRVBattleFieldServices* g_pServices = nullptr;
 
 } // namespace
 
-CRVBattleFieldServices* CRVBattleFieldServices::shared() { return g_pServices ? g_pServices : &g_defaultServices; }
+CRVBattleFieldServices* CRVBattleFieldServices::shared() {
+    return g_pServices ? g_pServices : &g_defaultServices;
+}
 
-CRVBattleFieldServices* CRVBattleFieldServices::installed() { return g_pServices; }
+CRVBattleFieldServices* CRVBattleFieldServices::installed() {
+    return g_pServices;
+}
 
-void CRVBattleFieldServices::setShared(CRVBattleFieldServices* services) { g_pServices = services; }
+void CRVBattleFieldServices::setShared(CRVBattleFieldServices* services) {
+    g_pServices = services;
+}
 
 void CRVBattleFieldServices::setupCamera(lua_RVBattleField*, const engine::Point& threshold) {
     if (CRVCamera* camera = CRVCamera::share()) camera->setThreshold(threshold);
 }
 
-void CRVBattleFieldServices::initBattleServices(lua_RVBattleField*) { CRVBackgroundSplice::share()->init(); }
+void CRVBattleFieldServices::initBattleServices(lua_RVBattleField*) {
+    CRVBackgroundSplice::share()->init();
+}
 
-void CRVBattleFieldServices::checkSplice(float dt, float armyX) { CRVBackgroundSplice::share()->checkSplice(dt, armyX); }
+void CRVBattleFieldServices::checkSplice(float dt, float armyX) {
+    CRVBackgroundSplice::share()->checkSplice(dt, armyX);
+}
 
 void CRVBattleFieldServices::purgeBattleServices() {
     CRVBackgroundSplice::purge();

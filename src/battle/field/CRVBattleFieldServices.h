@@ -35,11 +35,13 @@ public:
     // Picks the lane of a soldier or hero from its lane range.
     virtual void calculSpriteLayout(CRVMapUnit*) {}
     // The dashed grid overlay over cells, or null.
-    virtual engine::Node* createSelectGrid(const engine::Rect& cells, const engine::Size& tile, const engine::Color4B& colour) {
+    virtual engine::Node* createSelectGrid(const engine::Rect& cells, const engine::Size& tile,
+                                           const engine::Color4B& colour) {
         return nullptr;
     }
     // The selection-cross layer over cells, or null.
-    virtual engine::Node* createSelectLayer(const engine::Rect& cells, const engine::Size& tile, const engine::Color3B& colour) {
+    virtual engine::Node* createSelectLayer(const engine::Rect& cells, const engine::Size& tile,
+                                            const engine::Color3B& colour) {
         return nullptr;
     }
     // A unit of a configuration at a cell; null when none is made.

@@ -21,7 +21,9 @@ using engine::Point;
 CRVCamera* CRVCamera::s_pShare = nullptr;
 
 namespace {
-engine::Size winSize() { return engine::Director::sharedDirector()->getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::sharedDirector()->getWinSize();
+}
 } // namespace
 
 CRVCamera* CRVCamera::share() {
@@ -88,8 +90,10 @@ void CRVCamera::StartFollow(engine::Node* target, bool thresholdMode) {
     demount();
     setTrackTarget(target);
     m_bThresholdMode = thresholdMode;
-    if (!thresholdMode) startManualMove();
-    else manualMoveForThreshold();
+    if (!thresholdMode)
+        startManualMove();
+    else
+        manualMoveForThreshold();
 }
 
 void CRVCamera::StopFollow() {
@@ -123,7 +127,9 @@ Point CRVCamera::worldPosition() const {
     return parent ? parent->convertToWorldSpace(getPosition()) : getPosition();
 }
 
-Point CRVCamera::targetWorldOrigin(engine::Node* target) { return target->convertToWorldSpace(engine::PointZero); }
+Point CRVCamera::targetWorldOrigin(engine::Node* target) {
+    return target->convertToWorldSpace(engine::PointZero);
+}
 
 bool CRVCamera::isOutOfThreshold(engine::Node* node) const {
     if (!node || m_bMoving) return false;
@@ -216,7 +222,8 @@ void CRVCamera::setCameraScale(float duration, float delay, float scale, const P
     if (duration > 0.001f) {
         m_pParallax->stopActionByTag(kScaleActionTag);
         std::vector<engine::FiniteTimeAction*> steps{engine::DelayTime::create(delay)};
-        if (engine::FiniteTimeAction* zoom = m_pParallax->ScaleTo(scale * m_fBaseScale, duration)) steps.push_back(zoom);
+        if (engine::FiniteTimeAction* zoom = m_pParallax->ScaleTo(scale * m_fBaseScale, duration))
+            steps.push_back(zoom);
         if (followUp) steps.push_back(followUp);
         engine::FiniteTimeAction* zoom = engine::Sequence::create(steps);
         zoom->setTag(kScaleActionTag);

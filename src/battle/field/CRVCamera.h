@@ -48,7 +48,9 @@ public:
     void StartFollowEnd();
     float takeTargetSpeedSample(float dt);
     static float easeInPower(float maximum, float value, float range);
-    float variableSpeed(float maximum, float distance) const { return variableSpeedAt(maximum, distance, m_fMoveTime); }
+    float variableSpeed(float maximum, float distance) const {
+        return variableSpeedAt(maximum, distance, m_fMoveTime);
+    }
 
     engine::Node* getTrackTarget() const { return m_pTrackTarget; }
     lua_CRVParallaxNode* getParallaxNode() const { return m_pParallax; }

@@ -6,7 +6,9 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 
-void* CRVMapGround::createDynamicClass() { return new CRVMapGround(); }
+void* CRVMapGround::createDynamicClass() {
+    return new CRVMapGround();
+}
 
 void CRVMapGround::load(engine::Dictionary* object, CRVTMXTiledMap* map) {
     if (!object || !map) {

@@ -18,9 +18,12 @@ CRVMapGroundManager::~CRVMapGroundManager() = default;
 CRVMapGround* CRVMapGroundManager::createGround(const std::string& className) {
     using Creator = void* (*)();
     Creator direct = nullptr;
-    if (className == "CRVMapGround") direct = &CRVMapGround::createDynamicClass;
-    else if (className == "CRVMapWater") direct = &CRVMapWater::createDynamicClass;
-    else if (className == "CRVMapLava") direct = &CRVMapLava::createDynamicClass;
+    if (className == "CRVMapGround")
+        direct = &CRVMapGround::createDynamicClass;
+    else if (className == "CRVMapWater")
+        direct = &CRVMapWater::createDynamicClass;
+    else if (className == "CRVMapLava")
+        direct = &CRVMapLava::createDynamicClass;
     if (!direct) return nullptr;
     // Only the three ground names reach the factory, so what it makes is
     // a ground record; without a registration the class makes itself.
@@ -49,7 +52,9 @@ void CRVMapGroundManager::load(CRVTMXTiledMap* map) {
     }
 }
 
-void CRVMapGroundManager::clear() { m_grounds.clear(); }
+void CRVMapGroundManager::clear() {
+    m_grounds.clear();
+}
 
 CRVMapGround* CRVMapGroundManager::getGround(int column, int row) const {
     for (const auto& ground : m_grounds)

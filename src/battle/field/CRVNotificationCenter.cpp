@@ -8,7 +8,9 @@ namespace {
 
 CRVNotificationCenter* g_center = nullptr;
 
-CRVNotificationObserver* asObserver(engine::Object* o) { return static_cast<CRVNotificationObserver*>(o); }
+CRVNotificationObserver* asObserver(engine::Object* o) {
+    return static_cast<CRVNotificationObserver*>(o);
+}
 
 } // namespace
 
@@ -16,7 +18,9 @@ CRVNotificationCenter::CRVNotificationCenter() : m_pObservers(engine::Array::cre
     m_pObservers->retain();
 }
 
-CRVNotificationCenter::~CRVNotificationCenter() { m_pObservers->release(); }
+CRVNotificationCenter::~CRVNotificationCenter() {
+    m_pObservers->release();
+}
 
 CRVNotificationCenter* CRVNotificationCenter::sharedNotificationCenter() {
     if (!g_center) g_center = new CRVNotificationCenter();
@@ -38,8 +42,8 @@ void CRVNotificationCenter::append(engine::Object* target, engine::SEL_CallFuncO
     entry->release();
 }
 
-void CRVNotificationCenter::addObserver(engine::Object* target, engine::SEL_CallFuncO callback, const char* name,
-                                        engine::Object* senderFilter) {
+void CRVNotificationCenter::addObserver(engine::Object* target, engine::SEL_CallFuncO callback,
+                                        const char* name, engine::Object* senderFilter) {
     append(target, callback, name, senderFilter, 0);
 }
 
@@ -57,7 +61,9 @@ void CRVNotificationCenter::removeFirst(engine::Object* target, const char* name
     if (found) m_pObservers->removeObject(found);
 }
 
-void CRVNotificationCenter::removeObserver(engine::Object* target, const char* name) { removeFirst(target, name); }
+void CRVNotificationCenter::removeObserver(engine::Object* target, const char* name) {
+    removeFirst(target, name);
+}
 
 void CRVNotificationCenter::unregisterScriptObserver(engine::Object* target, const char* name) {
     removeFirst(target, name);
@@ -102,4 +108,3 @@ bool CRVNotificationCenter::observerExisted(engine::Object* target, const char* 
     });
     return found;
 }
-

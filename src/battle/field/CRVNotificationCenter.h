@@ -36,4 +36,3 @@ private:
 
     engine::Array* m_pObservers;
 };
-

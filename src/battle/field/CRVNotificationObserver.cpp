@@ -1,7 +1,8 @@
 #include "src/battle/field/CRVNotificationObserver.h"
 
 CRVNotificationObserver::CRVNotificationObserver(engine::Object* target, engine::SEL_CallFuncO callback,
-                                                 const char* name, engine::Object* senderFilter, int scriptHandler)
+                                                 const char* name, engine::Object* senderFilter,
+                                                 int scriptHandler)
     : m_target(target), m_callback(callback), m_name(name ? name : ""), m_pSenderFilter(senderFilter),
       m_nScriptHandler(scriptHandler) {}
 
@@ -17,4 +18,3 @@ void CRVNotificationObserver::deliver(engine::Object* object) {
     if (!target || !m_callback) return;
     (target->*m_callback)(object ? object : m_pSenderFilter);
 }
-

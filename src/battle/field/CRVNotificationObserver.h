@@ -29,4 +29,3 @@ private:
     engine::Object* m_pSenderFilter; // identity only, not retained
     int m_nScriptHandler;
 };
-

@@ -20,8 +20,10 @@ bool CRVPauseNode::isChildOfRoot(engine::Node* node) const {
 
 void CRVPauseNode::forgetDepartedChildren() {
     for (auto it = m_pauseCounts.begin(); it != m_pauseCounts.end();) {
-        if (isChildOfRoot(it->first)) ++it;
-        else it = m_pauseCounts.erase(it);
+        if (isChildOfRoot(it->first))
+            ++it;
+        else
+            it = m_pauseCounts.erase(it);
     }
 }
 

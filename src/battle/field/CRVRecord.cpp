@@ -47,7 +47,8 @@ bool sanitizedRecord(const char* text, std::string& out) {
         rapidjson::Value values(rapidjson::kObjectType);
         for (auto& member : named.value.GetObject())
             if (isDecimalIndex(member.name) && member.value.IsInt())
-                values.AddMember(rapidjson::Value(member.name, alloc), rapidjson::Value(member.value.GetInt()), alloc);
+                values.AddMember(rapidjson::Value(member.name, alloc),
+                                 rapidjson::Value(member.value.GetInt()), alloc);
         if (!values.ObjectEmpty()) cleanTrack.AddMember(rapidjson::Value(named.name, alloc), values, alloc);
     }
     clean.AddMember("Track", cleanTrack, alloc);
@@ -58,7 +59,8 @@ bool sanitizedRecord(const char* text, std::string& out) {
 bool isSafeRecordName(const char* name) {
     if (!name || !*name) return false;
     std::string s(name);
-    return s.find('/') == std::string::npos && s.find('\\') == std::string::npos && s.find("..") == std::string::npos;
+    return s.find('/') == std::string::npos && s.find('\\') == std::string::npos &&
+           s.find("..") == std::string::npos;
 }
 
 } // namespace
@@ -75,8 +77,10 @@ void CRVRecord::purge() {
 
 void CRVRecord::setRecordMode(int mode) {
     m_nRecordMode = mode;
-    if (mode == Recording) NewRecord(true);
-    else if (mode == Replaying) getRecord(nullptr);
+    if (mode == Recording)
+        NewRecord(true);
+    else if (mode == Replaying)
+        getRecord(nullptr);
 }
 
 void CRVRecord::NewRecord(bool setMode) {
@@ -112,8 +116,10 @@ void CRVRecord::addValue(const char* name, int index, int value) {
     const std::string key = std::to_string(index);
     auto existing = named->value.FindMember(key.c_str());
     // One member per index: a second value replaces the first.
-    if (existing != named->value.MemberEnd()) existing->value.SetInt(value);
-    else named->value.AddMember(rapidjson::Value(key.c_str(), alloc), rapidjson::Value(value), alloc);
+    if (existing != named->value.MemberEnd())
+        existing->value.SetInt(value);
+    else
+        named->value.AddMember(rapidjson::Value(key.c_str(), alloc), rapidjson::Value(value), alloc);
 }
 
 std::string CRVRecord::getRecord(const char* text) {
@@ -145,4 +151,6 @@ bool CRVRecord::readFile(const char* name) {
     return CRVSpriteConfigManager::share()->load(path.c_str(), kReplaySet, 1) == 1;
 }
 
-void CRVRecord::clearRecord() { m_pDocument.reset(); }
+void CRVRecord::clearRecord() {
+    m_pDocument.reset();
+}

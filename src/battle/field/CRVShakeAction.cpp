@@ -3,14 +3,16 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 
-CRVShakeAction* CRVShakeAction::createEx(float duration, float strengthX, float strengthY, const engine::Point& origin) {
+CRVShakeAction* CRVShakeAction::createEx(float duration, float strengthX, float strengthY,
+                                         const engine::Point& origin) {
     auto* action = new CRVShakeAction();
     action->initWithDuration(duration, strengthX, strengthY, origin);
     action->autorelease();
     return action;
 }
 
-bool CRVShakeAction::initWithDuration(float duration, float strengthX, float strengthY, const engine::Point& origin) {
+bool CRVShakeAction::initWithDuration(float duration, float strengthX, float strengthY,
+                                      const engine::Point& origin) {
     engine::IntervalAction::initWithDuration(duration);
     m_fStrengthX = strengthX;
     m_fStrengthY = strengthY;

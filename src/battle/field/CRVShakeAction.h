@@ -8,7 +8,8 @@
 // The offsets come from the engine's visual generator, never the battle's.
 class CRVShakeAction : public engine::IntervalAction {
 public:
-    static CRVShakeAction* createEx(float duration, float strengthX, float strengthY, const engine::Point& origin);
+    static CRVShakeAction* createEx(float duration, float strengthX, float strengthY,
+                                    const engine::Point& origin);
     bool initWithDuration(float duration, float strengthX, float strengthY, const engine::Point& origin);
 
     engine::Object* copyWithZone(engine::CopyZone* zone) override;

@@ -39,13 +39,17 @@ int truncatedDiv(float value, float divisor) {
 
 } // namespace
 
-CRVTMXTiledMap::CRVTMXTiledMap() : m_pDynamicTree(std::make_unique<b2DynamicTree>()) { g_pCurrentMap = this; }
+CRVTMXTiledMap::CRVTMXTiledMap() : m_pDynamicTree(std::make_unique<b2DynamicTree>()) {
+    g_pCurrentMap = this;
+}
 
 CRVTMXTiledMap::~CRVTMXTiledMap() {
     if (g_pCurrentMap == this) g_pCurrentMap = nullptr;
 }
 
-CRVTMXTiledMap* CRVTMXTiledMap::share() { return g_pCurrentMap; }
+CRVTMXTiledMap* CRVTMXTiledMap::share() {
+    return g_pCurrentMap;
+}
 
 CRVTMXTiledMap* CRVTMXTiledMap::tiledMapWithTMXFile(const std::string& path) {
     CRVTMXTiledMap* previous = g_pCurrentMap;
@@ -146,7 +150,9 @@ void CRVTMXTiledMap::trashSprite(CRVMapUnit* unit) {
     if (node && node->getParent()) node->removeFromParentAndCleanup(false);
 }
 
-int32_t CRVTMXTiledMap::getNewTag(bool advance) { return advance ? ++m_nTagCounter : m_nTagCounter; }
+int32_t CRVTMXTiledMap::getNewTag(bool advance) {
+    return advance ? ++m_nTagCounter : m_nTagCounter;
+}
 
 void CRVTMXTiledMap::cleanMap() {
     removeAllChildrenWithCleanup(true);
@@ -160,7 +166,8 @@ bool CRVTMXTiledMap::InWhichCell(const engine::Point& p, engine::Point& cell) co
     const engine::Size tile = getTileSize();
     const engine::Size size = getMapSize();
     if (p.x < 0 || p.y < 0 || p.x > tile.width * size.width || p.y > tile.height * size.height) return false;
-    cell = engine::Point(static_cast<float>(truncatedDiv(p.x, tile.width)), static_cast<float>(truncatedDiv(p.y, tile.height)));
+    cell = engine::Point(static_cast<float>(truncatedDiv(p.x, tile.width)),
+                         static_cast<float>(truncatedDiv(p.y, tile.height)));
     return true;
 }
 
@@ -173,7 +180,8 @@ int CRVTMXTiledMap::InWhichCellEx(const engine::Point& p, engine::Point& cell) c
     const engine::Size tile = getTileSize();
     const engine::Size size = getMapSize();
     int flags = 0;
-    cell = engine::Point(static_cast<float>(truncatedDiv(p.x, tile.width)), static_cast<float>(truncatedDiv(p.y, tile.height)));
+    cell = engine::Point(static_cast<float>(truncatedDiv(p.x, tile.width)),
+                         static_cast<float>(truncatedDiv(p.y, tile.height)));
     if (p.x < 0) {
         flags |= 1;
         cell.x = 0;
@@ -205,7 +213,8 @@ engine::Point CRVTMXTiledMap::InWhichCellByWorldPixel(const engine::Point& world
 }
 
 engine::Point CRVTMXTiledMap::getCellPosition(int column, int row) const {
-    return engine::Point(static_cast<float>(column) * getTileSize().width, static_cast<float>(row) * getTileSize().height);
+    return engine::Point(static_cast<float>(column) * getTileSize().width,
+                         static_cast<float>(row) * getTileSize().height);
 }
 
 engine::Point CRVTMXTiledMap::getCellPosition(const engine::Point& cell) const {
@@ -231,27 +240,27 @@ engine::Point CRVTMXTiledMap::ConverScreenToMap(const engine::Point& point) cons
     return getParent() ? point - getParent()->getPosition() : point;
 }
 
-void CRVTMXTiledMap::getSectionMapAreaWithPosAndDistance(const engine::Point& cell, int left, int right, int down, int up,
-                                                         engine::Rect& out) const {
+void CRVTMXTiledMap::getSectionMapAreaWithPosAndDistance(const engine::Point& cell, int left, int right,
+                                                         int down, int up, engine::Rect& out) const {
     out = engine::Rect(cell.x - static_cast<float>(left), cell.y - static_cast<float>(down),
                        static_cast<float>(left + 1 + right), static_cast<float>(down + 1 + up));
 }
 
-bool CRVTMXTiledMap::getSectionScreenAreaWithPosAndDistance(const engine::Point& world, int left, int right, int down, int up,
-                                                            engine::Rect& out) const {
+bool CRVTMXTiledMap::getSectionScreenAreaWithPosAndDistance(const engine::Point& world, int left, int right,
+                                                            int down, int up, engine::Rect& out) const {
     engine::Point cell;
     if (!InWhichCellByWorldPixel(world, cell)) return false;
     engine::Rect cells;
     getSectionMapAreaWithPosAndDistance(cell, left, right, down, up, cells);
     const engine::Size tile = getTileSize();
-    out = engine::Rect(cells.origin.x * tile.width, cells.origin.y * tile.height, cells.size.width * tile.width,
-                       cells.size.height * tile.height);
+    out = engine::Rect(cells.origin.x * tile.width, cells.origin.y * tile.height,
+                       cells.size.width * tile.width, cells.size.height * tile.height);
     return true;
 }
 
 bool CRVTMXTiledMap::isInMapTable(const engine::Point& cell, const engine::Rect& table) {
-    return table.getMinX() - 0.5f < cell.x && cell.x < table.getMaxX() - 1.0f + 0.5f && table.getMinY() - 0.5f < cell.y &&
-           cell.y < table.getMaxY() - 1.0f + 0.5f;
+    return table.getMinX() - 0.5f < cell.x && cell.x < table.getMaxX() - 1.0f + 0.5f &&
+           table.getMinY() - 0.5f < cell.y && cell.y < table.getMaxY() - 1.0f + 0.5f;
 }
 
 // --- overlays ---
@@ -289,7 +298,9 @@ void CRVTMXTiledMap::onEnter() {
     if (engine::Node* ui = lua_RVBattleField::m_pGameUILayer) m_shakeOrigin = ui->getPosition();
 }
 
-void CRVTMXTiledMap::draw() { engine::TiledMap::draw(); }
+void CRVTMXTiledMap::draw() {
+    engine::TiledMap::draw();
+}
 
 void CRVTMXTiledMap::removeChild(engine::Node* child, bool cleanup) {
     for (engine::Node** overlay : {&m_pSelectGrid, &m_pNumenGrid, &m_pSelectLayer})
@@ -326,7 +337,8 @@ void CRVTMXTiledMap::playVibration(bool on) {
     engine::Node* shaken = getShakenNode();
     if (!shaken) return;
     if (on) {
-        engine::Action* vibration = engine::RepeatForever::create(CRVShakeAction::createEx(0.5f, 100, 100, m_shakeOrigin));
+        engine::Action* vibration =
+            engine::RepeatForever::create(CRVShakeAction::createEx(0.5f, 100, 100, m_shakeOrigin));
         vibration->setTag(kVibrationTag);
         shaken->runAction(vibration);
     } else {
@@ -344,8 +356,8 @@ void CRVTMXTiledMap::runFlicker(int opacity) {
     engine::Node* flash = ui ? ui->getChildByTag(kFlashNodeTag) : nullptr;
     if (!flash) return;
     const auto target = static_cast<uint8_t>(std::clamp(opacity, 0, 255));
-    flash->runAction(engine::Sequence::create(
-        {engine::Show::create(), engine::FadeTo::create(0.1f, target), engine::FadeTo::create(0.1f, 0), engine::Hide::create()}));
+    flash->runAction(engine::Sequence::create({engine::Show::create(), engine::FadeTo::create(0.1f, target),
+                                               engine::FadeTo::create(0.1f, 0), engine::Hide::create()}));
 }
 
 void CRVTMXTiledMap::thunderEffect() {

@@ -39,7 +39,9 @@ public:
     // The tile size and the tile step (width / 10).
     void setTileSize(const engine::Size& size) override;
     // The script form: the tile size only.
-    void setTileSize(float width, float height) { engine::TiledMap::setTileSize(engine::Size(width, height)); }
+    void setTileSize(float width, float height) {
+        engine::TiledMap::setTileSize(engine::Size(width, height));
+    }
     void initPresetSprite();
 
     // --- units ---
@@ -64,8 +66,8 @@ public:
     engine::Point ConverScreenToMap(const engine::Point& point) const;
     void getSectionMapAreaWithPosAndDistance(const engine::Point& cell, int left, int right, int down, int up,
                                              engine::Rect& out) const;
-    bool getSectionScreenAreaWithPosAndDistance(const engine::Point& world, int left, int right, int down, int up,
-                                                engine::Rect& out) const;
+    bool getSectionScreenAreaWithPosAndDistance(const engine::Point& world, int left, int right, int down,
+                                                int up, engine::Rect& out) const;
     bool isInMapTable(const engine::Point& cell) const { return isInMapTable(cell, m_mapTable); }
     static bool isInMapTable(const engine::Point& cell, const engine::Rect& table);
 

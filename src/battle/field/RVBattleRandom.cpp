@@ -73,11 +73,18 @@ float RVBattleRandom::getRandFloatFromString(const std::string& text) {
     return lo + static_cast<float>(BF_rand() % width) / 1000.0f;
 }
 
-RVBattleRandom* RVBattleRandom::shared() { return g_sharedRandom ? g_sharedRandom : &g_defaultRandom; }
+RVBattleRandom* RVBattleRandom::shared() {
+    return g_sharedRandom ? g_sharedRandom : &g_defaultRandom;
+}
 
-void RVBattleRandom::setShared(RVBattleRandom* random) { g_sharedRandom = random; }
+void RVBattleRandom::setShared(RVBattleRandom* random) {
+    g_sharedRandom = random;
+}
 
-int BF_rand() { return RVBattleRandom::shared()->BF_rand(); }
+int BF_rand() {
+    return RVBattleRandom::shared()->BF_rand();
+}
 
-float BF_rand_0_1() { return RVBattleRandom::shared()->BF_rand_0_1_member(); }
-
+float BF_rand_0_1() {
+    return RVBattleRandom::shared()->BF_rand_0_1_member();
+}

@@ -40,4 +40,3 @@ protected:
 // The free forms act on the shared battle field.
 int BF_rand();
 float BF_rand_0_1();
-

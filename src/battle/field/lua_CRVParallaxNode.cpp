@@ -44,9 +44,13 @@ Lunar<lua_CRVParallaxNode>::RegType lua_CRVParallaxNode::methods[] = {
     {nullptr, nullptr},
 };
 
-lua_CRVParallaxNode::lua_CRVParallaxNode() { applyBattleValues(); }
+lua_CRVParallaxNode::lua_CRVParallaxNode() {
+    applyBattleValues();
+}
 
-lua_CRVParallaxNode::lua_CRVParallaxNode(lua_State*) : lua_CRVParallaxNode() { autorelease(); }
+lua_CRVParallaxNode::lua_CRVParallaxNode(lua_State*) : lua_CRVParallaxNode() {
+    autorelease();
+}
 
 lua_CRVParallaxNode::~lua_CRVParallaxNode() = default;
 
@@ -64,7 +68,9 @@ void lua_CRVParallaxNode::applyBattleValues() {
     m_fHysteresisX = m_fHysteresisY = 0;
 }
 
-void lua_CRVParallaxNode::AdjustTrackBehaviorPara() { m_trackInfo.m_ptDestInScreen = engine::Point(0.5f, 0.5f); }
+void lua_CRVParallaxNode::AdjustTrackBehaviorPara() {
+    m_trackInfo.m_ptDestInScreen = engine::Point(0.5f, 0.5f);
+}
 
 // The battle camera node never moves vertically.
 void lua_CRVParallaxNode::setPosition(const engine::Point& position) {
@@ -91,4 +97,6 @@ int lua_CRVParallaxNode::pushMeToLua(lua_State* L) {
     return 1;
 }
 
-void lua_registerCRVParallaxNode(lua_State* L) { Lunar<lua_CRVParallaxNode>::Register_noGc(L); }
+void lua_registerCRVParallaxNode(lua_State* L) {
+    Lunar<lua_CRVParallaxNode>::Register_noGc(L);
+}

@@ -36,8 +36,9 @@ constexpr unsigned kPlotSeed = 100;
 constexpr int kLowerDarkZOrder = -1000;
 constexpr int kUpperDarkZOrder = 3003;
 
-
-int stepCount() { return engine::Director::sharedDirector()->getStepCount(); }
+int stepCount() {
+    return engine::Director::sharedDirector()->getStepCount();
+}
 
 engine::Object* scriptGlobal(lua_State* L, const char* name) {
     lua_getglobal(L, name);
@@ -46,7 +47,9 @@ engine::Object* scriptGlobal(lua_State* L, const char* name) {
     return object;
 }
 
-engine::Node* scriptGlobalNode(lua_State* L, const char* name) { return dynamic_cast<engine::Node*>(scriptGlobal(L, name)); }
+engine::Node* scriptGlobalNode(lua_State* L, const char* name) {
+    return dynamic_cast<engine::Node*>(scriptGlobal(L, name));
+}
 
 const char* roleScaleKey(int chapterType) {
     if (chapterType == kChapterTimed) return "fRoleScale_HuangJinRuQin";
@@ -88,7 +91,9 @@ lua_RVBattleField::lua_RVBattleField() {
     becomeShared();
 }
 
-lua_RVBattleField::lua_RVBattleField(lua_State*) : lua_RVBattleField() { autorelease(); }
+lua_RVBattleField::lua_RVBattleField(lua_State*) : lua_RVBattleField() {
+    autorelease();
+}
 
 lua_RVBattleField::~lua_RVBattleField() {
     leaveShared();
@@ -118,8 +123,8 @@ int lua_RVBattleField::getObject(lua_State* L) {
     return 1;
 }
 
-engine::Node* lua_RVBattleField::createSprite(float column, float row, const std::string& name, const std::string& dataName,
-                                              int level, bool active) {
+engine::Node* lua_RVBattleField::createSprite(float column, float row, const std::string& name,
+                                              const std::string& dataName, int level, bool active) {
     return CRVBattleFieldServices::shared()->createSprite(this, column, row, name, dataName, level, active);
 }
 
@@ -136,7 +141,8 @@ void lua_RVBattleField::onEnter() {
     const engine::Size tile = m_pMap->getTileSize();
     CRVBattleFieldServices::shared()->setupCamera(this, engine::Point(0.4f * tile.width, 0.4f * tile.height));
     const engine::AffineTransform t = m_pMap->worldToNodeTransform();
-    m_pMap->setTileSize(engine::Size(t.a * tile.width + t.c * tile.height, t.b * tile.width + t.d * tile.height));
+    m_pMap->setTileSize(
+        engine::Size(t.a * tile.width + t.c * tile.height, t.b * tile.width + t.d * tile.height));
 }
 
 void lua_RVBattleField::onExit() {
@@ -172,7 +178,9 @@ void lua_RVBattleField::createDarkLayers() {
     if (!m_pUpperDarkLayer->getParent()) m_pMap->addChild(m_pUpperDarkLayer, kUpperDarkZOrder);
 }
 
-void lua_RVBattleField::setLayerDark(bool dark) { m_darkening.setLayerDark(m_pLowerDarkLayer, m_pMap, dark); }
+void lua_RVBattleField::setLayerDark(bool dark) {
+    m_darkening.setLayerDark(m_pLowerDarkLayer, m_pMap, dark);
+}
 
 void lua_RVBattleField::setCutInDark(float duration) {
     CRVBattleDarkening::setCutInDark(m_pUpperDarkLayer, m_pMap, duration);
@@ -222,7 +230,8 @@ int lua_RVBattleField::_Lua_LoadMap(lua_State* L) {
         ENGINE_ASSERT(false, "_Lua_LoadMap needs a map file");
         return 0;
     }
-    const engine::Point position(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)));
+    const engine::Point position(static_cast<float>(lua_tonumber(L, 2)),
+                                 static_cast<float>(lua_tonumber(L, 3)));
     loadMap(lua_tostring(L, 1), lua_gettop(L) > 1 ? &position : nullptr);
     return 0;
 }
@@ -285,8 +294,8 @@ void lua_RVBattleField::loadPlot() {
     if (!path.empty()) CRVBattleFieldServices::shared()->loadPlot(path);
 }
 
-void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int chapterType, const std::string& dramaName,
-                                  int sceneKind, bool dramaEnabled) {
+void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int chapterType,
+                                  const std::string& dramaName, int sceneKind, bool dramaEnabled) {
     m_nChapterId = chapterId;
     m_nLevelId = levelId;
     m_nChapterType = chapterType;
@@ -318,7 +327,8 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
 int lua_RVBattleField::_Lua_StartGame(lua_State* L) {
     const char* drama = lua_isstring(L, 4) ? lua_tostring(L, 4) : "";
     startGame(L, static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)),
-              static_cast<int>(lua_tointeger(L, 3)), drama, static_cast<int>(lua_tointeger(L, 5)), battle_tobooleanEx(L, 6));
+              static_cast<int>(lua_tointeger(L, 3)), drama, static_cast<int>(lua_tointeger(L, 5)),
+              battle_tobooleanEx(L, 6));
     return 0;
 }
 
@@ -349,7 +359,8 @@ void lua_RVBattleField::update(float dt) {
         services->checkGroups(dt);
     }
     BehaviorTree::Delay::m_fTime += dt;
-    CRVBattleDarkening::syncDarkLayerPosByCamera(CRVCamera::existing(), m_pMap, m_pLowerDarkLayer, m_pUpperDarkLayer);
+    CRVBattleDarkening::syncDarkLayerPosByCamera(CRVCamera::existing(), m_pMap, m_pLowerDarkLayer,
+                                                 m_pUpperDarkLayer);
     engine::Layer::update(dt);
     if (m_asyncApply.m_bSuccessPending) {
         services->showGameSuccess(this);
@@ -419,11 +430,16 @@ int lua_RVBattleField::isGaming(lua_State* L) {
     return 1;
 }
 
-int lua_RVBattleField::_Lua_SetSceneScale(lua_State* L) { return CRVBattleCameraControls::luaSetSceneScale(L); }
+int lua_RVBattleField::_Lua_SetSceneScale(lua_State* L) {
+    return CRVBattleCameraControls::luaSetSceneScale(L);
+}
 
 int lua_RVBattleField::testButton(lua_State* L) {
-    lua_pushinteger(L, CRVBattleDebugSwitches::share()->testButton(L, this, static_cast<int>(luaL_checkinteger(L, 1))));
+    lua_pushinteger(
+        L, CRVBattleDebugSwitches::share()->testButton(L, this, static_cast<int>(luaL_checkinteger(L, 1))));
     return 1;
 }
 
-void lua_registerRVBattleField(lua_State* L) { Lunar<lua_RVBattleField>::Register_noGc(L); }
+void lua_registerRVBattleField(lua_State* L) {
+    Lunar<lua_RVBattleField>::Register_noGc(L);
+}

@@ -77,8 +77,8 @@ public:
     void onExit() override;
     virtual int getObject(lua_State* L);
     // A unit of a configuration at a cell (the unit services make it).
-    virtual engine::Node* createSprite(float column, float row, const std::string& name, const std::string& dataName,
-                                       int level, bool active);
+    virtual engine::Node* createSprite(float column, float row, const std::string& name,
+                                       const std::string& dataName, int level, bool active);
 
     // --- script methods ---
     int _Lua_LoadMap(lua_State* L);
@@ -100,8 +100,8 @@ public:
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.
     bool loadMap(const std::string& file, const engine::Point* position);
-    void startGame(lua_State* L, int chapterId, int levelId, int chapterType, const std::string& dramaName, int sceneKind,
-                   bool dramaEnabled);
+    void startGame(lua_State* L, int chapterId, int levelId, int chapterType, const std::string& dramaName,
+                   int sceneKind, bool dramaEnabled);
     void luaGameStart();
     void clearGameData();
     void waiting(bool wait);

@@ -21,9 +21,13 @@ using engine::Point;
 
 namespace {
 
-Point scaled(const Point& p, float sx, float sy) { return Point(p.x * sx, p.y * sy); }
+Point scaled(const Point& p, float sx, float sy) {
+    return Point(p.x * sx, p.y * sy);
+}
 
-engine::Size winSize() { return engine::Director::sharedDirector()->getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::sharedDirector()->getWinSize();
+}
 
 float numberArg(lua_State* L, int index, float fallback = 0) {
     return lua_isnumber(L, index) ? static_cast<float>(lua_tonumber(L, index)) : fallback;
@@ -38,7 +42,9 @@ lua_ZRNParallaxNode::lua_ZRNParallaxNode() {
     m_ptGuideCenter = m_ptScaleCenter;
 }
 
-lua_ZRNParallaxNode::lua_ZRNParallaxNode(lua_State*) : lua_ZRNParallaxNode() { autorelease(); }
+lua_ZRNParallaxNode::lua_ZRNParallaxNode(lua_State*) : lua_ZRNParallaxNode() {
+    autorelease();
+}
 
 lua_ZRNParallaxNode::~lua_ZRNParallaxNode() = default;
 
@@ -48,7 +54,9 @@ int lua_ZRNParallaxNode::getObject(lua_State* L) {
 }
 
 // The base class has no script class of its own.
-int lua_ZRNParallaxNode::pushMeToLua(lua_State* L) { return engine::ParallaxNode::pushMeToLua(L); }
+int lua_ZRNParallaxNode::pushMeToLua(lua_State* L) {
+    return engine::ParallaxNode::pushMeToLua(L);
+}
 
 // --- set-up and the frame ---
 
@@ -62,13 +70,17 @@ void lua_ZRNParallaxNode::onExit() {
     unscheduleUpdate();
 }
 
-void lua_ZRNParallaxNode::update(float dt) { Update(dt); }
+void lua_ZRNParallaxNode::update(float dt) {
+    Update(dt);
+}
 
 void lua_ZRNParallaxNode::Update(float) {
     if (m_pTrackNode) TrackItemDynamic();
 }
 
-void lua_ZRNParallaxNode::AdjustTrackBehaviorPara() { m_trackInfo.m_ptDestInScreen = Point(0.5f, 0.5f); }
+void lua_ZRNParallaxNode::AdjustTrackBehaviorPara() {
+    m_trackInfo.m_ptDestInScreen = Point(0.5f, 0.5f);
+}
 
 // --- node overrides: uniform scaling keeps the scale centre fixed ---
 
@@ -84,9 +96,13 @@ void lua_ZRNParallaxNode::setScaleY(float scaleY) {
     if (getScaleX() == getScaleY()) setPosition(getPosition() - m_ptScaleCenter * (scaleY - old));
 }
 
-void lua_ZRNParallaxNode::setScale(float scale) { engine::ParallaxNode::setScale(scale); }
+void lua_ZRNParallaxNode::setScale(float scale) {
+    engine::ParallaxNode::setScale(scale);
+}
 
-void lua_ZRNParallaxNode::setPosition(const Point& position) { engine::ParallaxNode::setPosition(position); }
+void lua_ZRNParallaxNode::setPosition(const Point& position) {
+    engine::ParallaxNode::setPosition(position);
+}
 
 // --- following ---
 
@@ -175,8 +191,10 @@ FiniteTimeAction* lua_ZRNParallaxNode::ScaleTo(float scale, float duration) {
         setScaleY(scale);
     } else {
         const float ratio = m_fRecordScale != 0 ? scale / m_fRecordScale : 1.0f;
-        if (std::fabs(ratio - 1.0f) < 0.001f) duration = 0;
-        else if (duration < 0) duration = std::max(ratio, 1.0f / ratio) / std::fabs(duration);
+        if (std::fabs(ratio - 1.0f) < 0.001f)
+            duration = 0;
+        else if (duration < 0)
+            duration = std::max(ratio, 1.0f / ratio) / std::fabs(duration);
         action = engine::EaseInOut::create(engine::ScaleTo::create(duration, scale, scale), 2.0f);
     }
     m_fRecordScale = scale;
@@ -184,12 +202,13 @@ FiniteTimeAction* lua_ZRNParallaxNode::ScaleTo(float scale, float duration) {
     return action;
 }
 
-FiniteTimeAction* lua_ZRNParallaxNode::MoveTo(const Point& point, const Point& fractions, float duration, float easeRate,
-                                              float minimumDistance) {
+FiniteTimeAction* lua_ZRNParallaxNode::MoveTo(const Point& point, const Point& fractions, float duration,
+                                              float easeRate, float minimumDistance) {
     Point target = MakePointToScreenPos(point, fractions, false);
     const float gx = m_pGameLayer ? m_pGameLayer->getScaleX() : 1.0f;
     const float gy = m_pGameLayer ? m_pGameLayer->getScaleY() : 1.0f;
-    const Point centre = scaled(point, gx, gy) + (m_pGameLayer ? m_pGameLayer->getPosition() : engine::PointZero);
+    const Point centre =
+        scaled(point, gx, gy) + (m_pGameLayer ? m_pGameLayer->getPosition() : engine::PointZero);
     const float distance = m_ptRecordPos.distance(target);
     FiniteTimeAction* action = nullptr;
     if (std::fabs(duration) < 0.0001f) {
@@ -303,7 +322,8 @@ bool lua_ZRNParallaxNode::ScaleSceneTo(float scale, float duration) {
     PreGuideSceneDynamic(true);
     FiniteTimeAction* zoom = ScaleTo(scale, duration);
     if (!zoom) return false;
-    auto* tour = engine::Sequence::createWithTwoActions(zoom, engine::CallFunc::create([this] { AfterScaleScene(); }));
+    auto* tour =
+        engine::Sequence::createWithTwoActions(zoom, engine::CallFunc::create([this] { AfterScaleScene(); }));
     stopActionByTag(kTagScale);
     tour->setTag(kTagScale);
     runAction(tour);
@@ -333,7 +353,8 @@ void lua_ZRNParallaxNode::UpdateTrackCondition(bool reset) {
     }
     if (reset) info.m_ptPrevPos = info.m_ptCurrPos;
     const engine::Size win = winSize();
-    info.m_ptInScreen = Point(win.width != 0 ? world.x / win.width : 0, win.height != 0 ? world.y / win.height : 0);
+    info.m_ptInScreen =
+        Point(win.width != 0 ? world.x / win.width : 0, win.height != 0 ? world.y / win.height : 0);
     info.m_bPrevOutside = info.m_bOutside;
     const Point& p = info.m_ptInScreen;
     if (p.x < m_fLeftMargin || p.x > 1 - m_fRightMargin || p.y < m_fBottomMargin || p.y > 1 - m_fTopMargin) {
@@ -382,10 +403,12 @@ void lua_ZRNParallaxNode::MoveSceneToDisplayItem() {
     const Point point = GetScreenPointInGameLayer(m_trackInfo.m_ptInScreen);
     FiniteTimeAction* move = MoveTo(point, m_trackInfo.m_ptDestInScreen, -1200.0f, m_fEaseRate, -1.0f);
     if (move) GuideSceneDynamic({move});
-    engine::log("!!!!!!!!!!!!!!!lua_ZRNParallaxNode GuideSceneDynamic, m_currTrackItemInfo.m_ptInScreen(%f, %f)",
-                m_trackInfo.m_ptInScreen.x, m_trackInfo.m_ptInScreen.y);
-    engine::log("!!!!!!!!!!!!!!!lua_ZRNParallaxNode GuideSceneDynamic, m_currTrackItemInfo.m_ptDestInScreen(%f, %f)",
-                m_trackInfo.m_ptDestInScreen.x, m_trackInfo.m_ptDestInScreen.y);
+    engine::log(
+        "!!!!!!!!!!!!!!!lua_ZRNParallaxNode GuideSceneDynamic, m_currTrackItemInfo.m_ptInScreen(%f, %f)",
+        m_trackInfo.m_ptInScreen.x, m_trackInfo.m_ptInScreen.y);
+    engine::log(
+        "!!!!!!!!!!!!!!!lua_ZRNParallaxNode GuideSceneDynamic, m_currTrackItemInfo.m_ptDestInScreen(%f, %f)",
+        m_trackInfo.m_ptDestInScreen.x, m_trackInfo.m_ptDestInScreen.y);
     SpeedMoveSceneToDisplayItem();
 }
 
@@ -419,7 +442,8 @@ std::vector<FiniteTimeAction*> lua_ZRNParallaxNode::actionsArg(lua_State* L, int
             lua_pop(L, 1);
         }
     } else {
-        for (int i = index; i <= lua_gettop(L); ++i) take(i);
+        for (int i = index; i <= lua_gettop(L); ++i)
+            take(i);
     }
     return actions;
 }
@@ -515,19 +539,22 @@ int lua_ZRNParallaxNode::luaGetScreenPointInGameLayer(lua_State* L) {
 
 // MakePointToScreenPos(x, y, fx, fy, apply) answers the position x, y.
 int lua_ZRNParallaxNode::luaMakePointToScreenPos(lua_State* L) {
-    const Point p = MakePointToScreenPos(Point(numberArg(L, 1), numberArg(L, 2)), Point(numberArg(L, 3), numberArg(L, 4)),
-                                         lua_toboolean(L, 5));
+    const Point p = MakePointToScreenPos(Point(numberArg(L, 1), numberArg(L, 2)),
+                                         Point(numberArg(L, 3), numberArg(L, 4)), lua_toboolean(L, 5));
     lua_pushnumber(L, p.x);
     lua_pushnumber(L, p.y);
     return 2;
 }
 
-int lua_ZRNParallaxNode::luaScaleTo(lua_State* L) { return pushAction(L, ScaleTo(numberArg(L, 1, 1), numberArg(L, 2))); }
+int lua_ZRNParallaxNode::luaScaleTo(lua_State* L) {
+    return pushAction(L, ScaleTo(numberArg(L, 1, 1), numberArg(L, 2)));
+}
 
 // MoveTo(x, y, fx, fy, duration, easeRate, minimumDistance).
 int lua_ZRNParallaxNode::luaMoveTo(lua_State* L) {
-    return pushAction(L, MoveTo(Point(numberArg(L, 1), numberArg(L, 2)), Point(numberArg(L, 3), numberArg(L, 4)),
-                                numberArg(L, 5), numberArg(L, 6, 2), numberArg(L, 7)));
+    return pushAction(L,
+                      MoveTo(Point(numberArg(L, 1), numberArg(L, 2)), Point(numberArg(L, 3), numberArg(L, 4)),
+                             numberArg(L, 5), numberArg(L, 6, 2), numberArg(L, 7)));
 }
 
 int lua_ZRNParallaxNode::luaMoveBy(lua_State* L) {

@@ -10,7 +10,7 @@
 namespace engine {
 class FiniteTimeAction;
 class Object;
-}
+} // namespace engine
 
 // A parallax node that works as a camera over a game layer: it keeps a
 // tracked node (or point) of the game layer inside a comfort zone of the
@@ -73,17 +73,20 @@ public:
     void SetScaleCenter(const engine::Point& centre) { m_ptScaleCenter = centre; }
     void SetScaleCenterInScreen(const engine::Point& fractions);
     engine::Point GetScreenPointInGameLayer(const engine::Point& fractions) const;
-    engine::Point MakePointToScreenPos(const engine::Point& point, const engine::Point& fractions, bool apply);
+    engine::Point MakePointToScreenPos(const engine::Point& point, const engine::Point& fractions,
+                                       bool apply);
     // Autoreleased actions, or null when the change was applied at once.
     engine::FiniteTimeAction* ScaleTo(float scale, float duration);
-    engine::FiniteTimeAction* MoveTo(const engine::Point& point, const engine::Point& fractions, float duration,
-                                     float easeRate, float minimumDistance);
+    engine::FiniteTimeAction* MoveTo(const engine::Point& point, const engine::Point& fractions,
+                                     float duration, float easeRate, float minimumDistance);
     engine::FiniteTimeAction* MoveBy(const engine::Point& delta, float duration);
     void BalanceMoveByInGameLayer(const engine::Point& delta);
     void AfterMoveTo(engine::Object* positionNode);
 
     // --- tours ---
-    bool GuideScene(const std::vector<engine::FiniteTimeAction*>& actions) { return DoGuideScene(actions, kTagGuide); }
+    bool GuideScene(const std::vector<engine::FiniteTimeAction*>& actions) {
+        return DoGuideScene(actions, kTagGuide);
+    }
     bool GuideSceneDynamic(const std::vector<engine::FiniteTimeAction*>& actions) {
         return DoGuideScene(actions, kTagDynamic);
     }

@@ -29,16 +29,12 @@ const ScriptGlobalEntry kGlobals[] = {
 // Waves3D, the sound fades, RiderBar, ProgressWithClock, WheelDisk, the
 // table views and the two protocols).
 const ScriptClassEntry kClasses[] = {
-    lunarClass<lua_Director>(),
-    lunarClass<lua_Layer>(),
-    lunarClass<lua_LayerGradient>(),
-    lunarClass<lua_Scene>(),
-    lunarClass<lua_Sprite>(),
-    lunarClass<lua_Button>(),
+    lunarClass<lua_Director>(),        lunarClass<lua_Layer>(),  lunarClass<lua_LayerGradient>(),
+    lunarClass<lua_Scene>(),           lunarClass<lua_Sprite>(), lunarClass<lua_Button>(),
     lunarClass<lua_SpriteBatchNode>(),
 };
 
-}  // namespace
+} // namespace
 
 void Engine_lua::init() {
     if (g_pLuaState) init(g_pLuaState);
@@ -49,6 +45,10 @@ void Engine_lua::init(lua_State* L) {
     registerScriptClasses(L, classes());
 }
 
-std::span<const ScriptGlobalEntry> Engine_lua::globals() { return kGlobals; }
+std::span<const ScriptGlobalEntry> Engine_lua::globals() {
+    return kGlobals;
+}
 
-std::span<const ScriptClassEntry> Engine_lua::classes() { return kClasses; }
+std::span<const ScriptClassEntry> Engine_lua::classes() {
+    return kClasses;
+}

@@ -23,7 +23,7 @@ const GameDelegateClasses::Entry kClasses[] = {
     {Group::Last, lunarClass<lua_Math>()},
 };
 
-}  // namespace
+} // namespace
 
 void GameDelegateClasses::registerGroup(lua_State* L, Group group) {
     for (const Entry& entry : classes()) {
@@ -31,4 +31,6 @@ void GameDelegateClasses::registerGroup(lua_State* L, Group group) {
     }
 }
 
-std::span<const GameDelegateClasses::Entry> GameDelegateClasses::classes() { return kClasses; }
+std::span<const GameDelegateClasses::Entry> GameDelegateClasses::classes() {
+    return kClasses;
+}

@@ -11,9 +11,9 @@
 class GameDelegateClasses {
 public:
     enum class Group {
-        NativeOwned,  // the ten classes ahead of the plot coroutine
-        Plot,         // the two after it
-        Last,         // the two that close initConfig
+        NativeOwned, // the ten classes ahead of the plot coroutine
+        Plot,        // the two after it
+        Last,        // the two that close initConfig
     };
     struct Entry {
         Group group;

@@ -15,15 +15,13 @@ struct ScriptClassEntry {
 
 // The table line of a class whose objects native code owns: collection
 // never deletes them.
-template <class T>
-constexpr ScriptClassEntry lunarClass() {
+template <class T> constexpr ScriptClassEntry lunarClass() {
     return {T::className, &Lunar<T>::Register_noGc};
 }
 
 // The table line of a class whose script-made objects Lua deletes once
 // their userdata is collected.
-template <class T>
-constexpr ScriptClassEntry lunarCollectedClass() {
+template <class T> constexpr ScriptClassEntry lunarCollectedClass() {
     return {T::className, &Lunar<T>::Register};
 }
 

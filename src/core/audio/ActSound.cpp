@@ -3,7 +3,8 @@
 #include <algorithm>
 
 StructActSoundUnit* ActSound::find(int frame) {
-    auto it = std::find_if(units.begin(), units.end(), [&](const StructActSoundUnit& u) { return u.frame == frame; });
+    auto it = std::find_if(units.begin(), units.end(),
+                           [&](const StructActSoundUnit& u) { return u.frame == frame; });
     return it == units.end() ? nullptr : &*it;
 }
 
@@ -12,7 +13,8 @@ void ActSound::addSoundUnit(int frame, const std::string& sound) {
         unit->sound = sound;
         return;
     }
-    auto later = std::find_if(units.begin(), units.end(), [&](const StructActSoundUnit& u) { return u.frame > frame; });
+    auto later = std::find_if(units.begin(), units.end(),
+                              [&](const StructActSoundUnit& u) { return u.frame > frame; });
     units.insert(later, StructActSoundUnit{frame, sound});
 }
 
@@ -21,7 +23,8 @@ void ActSound::changeSound(int frame, const std::string& sound) {
 }
 
 void ActSound::removeSoundUnit(int frame) {
-    auto it = std::find_if(units.begin(), units.end(), [&](const StructActSoundUnit& u) { return u.frame == frame; });
+    auto it = std::find_if(units.begin(), units.end(),
+                           [&](const StructActSoundUnit& u) { return u.frame == frame; });
     if (it != units.end()) units.erase(it);
 }
 

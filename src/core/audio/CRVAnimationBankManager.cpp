@@ -5,7 +5,6 @@
 
 #include "engine/base/Log.h"
 
-
 namespace {
 CRVAnimationBankManager* g_pAnimationBanks = nullptr;
 } // namespace
@@ -21,12 +20,15 @@ void CRVAnimationBankManager::purge() {
 }
 
 bool CRVAnimationBankManager::loadAnimationBank(const std::string& file) {
-    return CRVAnimationTable::read(file, [] {}, [this](CRVAudioXmlDocument::Node* animation) {
-        StructAnimationBank& entry = m_banks[animation->name()];
-        entry.name = animation->name();
-        entry.banks.clear();
-        for (auto* bank = animation->first_node(); bank; bank = bank->next_sibling()) entry.banks.push_back(bank->value());
-    });
+    return CRVAnimationTable::read(
+        file, [] {},
+        [this](CRVAudioXmlDocument::Node* animation) {
+            StructAnimationBank& entry = m_banks[animation->name()];
+            entry.name = animation->name();
+            entry.banks.clear();
+            for (auto* bank = animation->first_node(); bank; bank = bank->next_sibling())
+                entry.banks.push_back(bank->value());
+        });
 }
 
 StructAnimationBank* CRVAnimationBankManager::getAnimationBank(const std::string& name) {
@@ -39,7 +41,8 @@ bool CRVAnimationBankManager::addAnimationBank(const std::string& name, const St
     return m_banks.emplace(name, entry).second;
 }
 
-bool CRVAnimationBankManager::addAnimationBankWithCover(const std::string& name, const StructAnimationBank& entry) {
+bool CRVAnimationBankManager::addAnimationBankWithCover(const std::string& name,
+                                                        const StructAnimationBank& entry) {
     m_banks[name] = entry;
     return true;
 }
@@ -52,7 +55,8 @@ bool CRVAnimationBankManager::removeAnimationBank(const std::string& name) {
 }
 
 void CRVAnimationBankManager::getAnimationList(std::vector<std::string>& names) const {
-    for (const auto& entry : m_banks) names.push_back(entry.first);
+    for (const auto& entry : m_banks)
+        names.push_back(entry.first);
 }
 
 bool CRVAnimationBankManager::saveAnimationBank(const std::string& file) const {
@@ -60,7 +64,8 @@ bool CRVAnimationBankManager::saveAnimationBank(const std::string& file) const {
     for (const auto& [key, entry] : m_banks) {
         if (entry.name.empty()) continue; // a removed entry has no element name
         text += "\t<" + entry.name + ">\n";
-        for (const std::string& bank : entry.banks) text += "\t\t<bank>" + audio_xmlEscape(bank) + "</bank>\n";
+        for (const std::string& bank : entry.banks)
+            text += "\t\t<bank>" + audio_xmlEscape(bank) + "</bank>\n";
         text += "\t</" + entry.name + ">\n";
     }
     text += "</animations>\n";

@@ -29,8 +29,10 @@ bool readUnit(CRVAudioXmlDocument::Node* node, StructActSoundUnit& unit) {
 void readAction(CRVAudioXmlDocument::Node* node, ActSound& action, const char* animation) {
     CRVAnimationTable::forEachElement(node, [&](CRVAudioXmlDocument::Node* child) {
         StructActSoundUnit unit;
-        if (readUnit(child, unit)) action.units.push_back(unit);
-        else engine::log("sound unit of %s/%s without frame or sound", animation, action.name.c_str());
+        if (readUnit(child, unit))
+            action.units.push_back(unit);
+        else
+            engine::log("sound unit of %s/%s without frame or sound", animation, action.name.c_str());
     });
 }
 
@@ -47,16 +49,18 @@ void CRVAnimationSoundManager::purge() {
 }
 
 bool CRVAnimationSoundManager::loadAnimationSound(const std::string& file) {
-    return CRVAnimationTable::read(file, [this] { ++m_uGeneration; }, [this](CRVAudioXmlDocument::Node* animation) {
-        StrcutAnimationSound& entry = m_sounds[animation->name()];
-        entry.name = animation->name();
-        entry.actions.clear();
-        CRVAnimationTable::forEachElement(animation, [&](CRVAudioXmlDocument::Node* node) {
-            ActSound& action = entry.actions[node->name()];
-            action.name = node->name();
-            readAction(node, action, animation->name());
+    return CRVAnimationTable::read(
+        file, [this] { ++m_uGeneration; },
+        [this](CRVAudioXmlDocument::Node* animation) {
+            StrcutAnimationSound& entry = m_sounds[animation->name()];
+            entry.name = animation->name();
+            entry.actions.clear();
+            CRVAnimationTable::forEachElement(animation, [&](CRVAudioXmlDocument::Node* node) {
+                ActSound& action = entry.actions[node->name()];
+                action.name = node->name();
+                readAction(node, action, animation->name());
+            });
         });
-    });
 }
 
 StrcutAnimationSound* CRVAnimationSoundManager::getAnimationSound(const std::string& name) {
@@ -69,7 +73,8 @@ bool CRVAnimationSoundManager::addAnimationSound(const std::string& name, const 
     return m_sounds.emplace(name, entry).second;
 }
 
-bool CRVAnimationSoundManager::addAnimationSoundWithCover(const std::string& name, const StrcutAnimationSound& entry) {
+bool CRVAnimationSoundManager::addAnimationSoundWithCover(const std::string& name,
+                                                          const StrcutAnimationSound& entry) {
     ++m_uGeneration;
     m_sounds[name] = entry;
     return true;
@@ -84,7 +89,8 @@ bool CRVAnimationSoundManager::removeAnimationSound(const std::string& name) {
 }
 
 void CRVAnimationSoundManager::getAnimationList(std::vector<std::string>& names) const {
-    for (const auto& entry : m_sounds) names.push_back(entry.first);
+    for (const auto& entry : m_sounds)
+        names.push_back(entry.first);
 }
 
 bool CRVAnimationSoundManager::saveAnimationSound(const std::string& file) const {
@@ -97,7 +103,8 @@ bool CRVAnimationSoundManager::saveAnimationSound(const std::string& file) const
             text += "\t\t<" + action.name + ">\n";
             for (const StructActSoundUnit& unit : action.units) {
                 std::snprintf(frame, sizeof frame, "%d", unit.frame);
-                text += std::string("\t\t\t<Sound frame=\"") + frame + "\" sound=\"" + audio_xmlEscape(unit.sound) + "\"/>\n";
+                text += std::string("\t\t\t<Sound frame=\"") + frame + "\" sound=\"" +
+                        audio_xmlEscape(unit.sound) + "\"/>\n";
             }
             text += "\t\t</" + action.name + ">\n";
         }

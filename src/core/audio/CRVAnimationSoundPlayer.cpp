@@ -49,13 +49,16 @@ void CRVAnimationSoundPlayer::update(float dt, float rate) {
 }
 
 void CRVAnimationSoundPlayer::pause() {
-    for (std::uint32_t id : m_startedEffects) CRVAudioEngine::sharedEngine()->pauseEffect(id);
+    for (std::uint32_t id : m_startedEffects)
+        CRVAudioEngine::sharedEngine()->pauseEffect(id);
 }
 
 void CRVAnimationSoundPlayer::resume() {
-    for (std::uint32_t id : m_startedEffects) CRVAudioEngine::sharedEngine()->resumeEffect(id);
+    for (std::uint32_t id : m_startedEffects)
+        CRVAudioEngine::sharedEngine()->resumeEffect(id);
 }
 
 void CRVAnimationSoundPlayer::stop() {
-    for (std::uint32_t id : m_startedEffects) CRVAudioEngine::sharedEngine()->stopEffect(id);
+    for (std::uint32_t id : m_startedEffects)
+        CRVAudioEngine::sharedEngine()->stopEffect(id);
 }

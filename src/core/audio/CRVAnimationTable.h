@@ -9,8 +9,7 @@
 namespace CRVAnimationTable {
 
 // Calls f(child) for each element child of parent, in order.
-template <class F>
-void forEachElement(CRVAudioXmlDocument::Node* parent, F f) {
+template <class F> void forEachElement(CRVAudioXmlDocument::Node* parent, F f) {
     for (auto* child = parent->first_node(); child; child = child->next_sibling()) {
         if (child->type() == rapidxml::node_element) f(child);
     }

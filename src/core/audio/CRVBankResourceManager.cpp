@@ -10,8 +10,10 @@ namespace {
 CRVBankResourceManager* g_pBankManager = nullptr;
 
 void loadInto(CRVAudioPlayerInterface* player, const std::string& bank, int type) {
-    if (type == CRVBankResourceManager::EFFECT) player->loadEffectResource(bank.c_str());
-    else if (type == CRVBankResourceManager::BACKGROUND) player->loadBackgroundResource(bank.c_str());
+    if (type == CRVBankResourceManager::EFFECT)
+        player->loadEffectResource(bank.c_str());
+    else if (type == CRVBankResourceManager::BACKGROUND)
+        player->loadBackgroundResource(bank.c_str());
 }
 } // namespace
 
@@ -20,14 +22,18 @@ CRVBankResourceManager* CRVBankResourceManager::share() {
     return g_pBankManager;
 }
 
-CRVBankResourceManager* CRVBankResourceManager::existing() { return g_pBankManager; }
+CRVBankResourceManager* CRVBankResourceManager::existing() {
+    return g_pBankManager;
+}
 
 void CRVBankResourceManager::purge() {
     delete g_pBankManager;
     g_pBankManager = nullptr;
 }
 
-CRVBankResourceManager::CRVBankResourceManager() { push(); }
+CRVBankResourceManager::CRVBankResourceManager() {
+    push();
+}
 
 CRVBankResourceManager::~CRVBankResourceManager() {
     CRVAudioEngine::sharedEngine()->unloadAllResource();
@@ -37,7 +43,8 @@ CRVBankResourceManager::~CRVBankResourceManager() {
 }
 
 void CRVBankResourceManager::deleteScopes(std::vector<Scope*>& scopes) {
-    for (Scope* scope : scopes) delete scope;
+    for (Scope* scope : scopes)
+        delete scope;
     scopes.clear();
 }
 
@@ -48,7 +55,8 @@ void CRVBankResourceManager::push() {
 
 void CRVBankResourceManager::pop() {
     if (m_stack.empty()) return;
-    for (auto& entry : *m_pCurrent) releaseList(entry.second);
+    for (auto& entry : *m_pCurrent)
+        releaseList(entry.second);
     delete m_pCurrent;
     m_stack.pop_back();
     m_pCurrent = m_stack.empty() ? nullptr : m_stack.back();
@@ -62,9 +70,12 @@ void CRVBankResourceManager::loadBank(const std::string& bank, int type) {
     }
     m_counts[bank] = 1;
     m_types[bank] = type;
-    if (type == EFFECT) CRVAudioEngine::sharedEngine()->loadEffectResource(bank.c_str());
-    else if (type == BACKGROUND) CRVAudioEngine::sharedEngine()->loadBackgroundResource(bank.c_str());
-    else engine::log("The Resource Type is NOT define");
+    if (type == EFFECT)
+        CRVAudioEngine::sharedEngine()->loadEffectResource(bank.c_str());
+    else if (type == BACKGROUND)
+        CRVAudioEngine::sharedEngine()->loadBackgroundResource(bank.c_str());
+    else
+        engine::log("The Resource Type is NOT define");
 }
 
 void CRVBankResourceManager::unloadBank(const std::string& bank) {
@@ -84,7 +95,8 @@ void CRVBankResourceManager::load(const std::string& key, const std::string& ban
 }
 
 void CRVBankResourceManager::releaseList(std::vector<std::string>& banks) {
-    for (const std::string& bank : banks) unloadBank(bank);
+    for (const std::string& bank : banks)
+        unloadBank(bank);
     banks.clear();
 }
 
@@ -105,7 +117,8 @@ void CRVBankResourceManager::unLoad(const std::string& key, const std::string& b
 }
 
 void CRVBankResourceManager::forceUnloadAllBank() {
-    for (const auto& entry : m_counts) CRVAudioEngine::sharedEngine()->unloadResource(entry.first.c_str());
+    for (const auto& entry : m_counts)
+        CRVAudioEngine::sharedEngine()->unloadResource(entry.first.c_str());
     m_counts.clear();
     m_types.clear();
 }
@@ -125,12 +138,14 @@ void CRVBankResourceManager::recovery() {
     m_pCurrent = m_stack.empty() ? nullptr : m_stack.back();
     for (Scope* scope : m_stack)
         for (const auto& entry : *scope)
-            for (const std::string& bank : entry.second) loadBank(bank, EFFECT);
+            for (const std::string& bank : entry.second)
+                loadBank(bank, EFFECT);
 }
 
 void CRVBankResourceManager::reloadCountedBanks(CRVAudioPlayerInterface* player) {
     if (!player) return;
-    for (const auto& entry : m_types) loadInto(player, entry.first, entry.second);
+    for (const auto& entry : m_types)
+        loadInto(player, entry.first, entry.second);
 }
 
 int CRVBankResourceManager::getCount(const std::string& bank) const {

@@ -47,7 +47,9 @@ void CRVFMODStudio::purge() {
     if (player) player->release();
 }
 
-void CRVFMODStudio::setMaxChannels(int channels) { s_nMaxChannels = channels; }
+void CRVFMODStudio::setMaxChannels(int channels) {
+    s_nMaxChannels = channels;
+}
 
 CRVFMODStudio::~CRVFMODStudio() {
     for (auto& entry : m_preparedMusic)
@@ -62,7 +64,8 @@ studio::Result SoundCallback(studio::CallbackType type, studio::EventInstance* e
     return studio::OK;
 }
 
-studio::Result CRVFMODStudio::helpSoundCallback(studio::CallbackType type, studio::EventInstance* event, void*) {
+studio::Result CRVFMODStudio::helpSoundCallback(studio::CallbackType type, studio::EventInstance* event,
+                                                void*) {
     if (type != studio::kCallbackFinished) return studio::OK;
     std::lock_guard<std::mutex> lock(m_effectsMutex);
     auto it = m_playingEffects.find(event);
@@ -110,8 +113,12 @@ void CRVFMODStudio::loadBank(studio::System* system, const char* bank) {
     m_loadedBanks[bank] = handle;
 }
 
-void CRVFMODStudio::loadEffectResource(const char* bank) { loadBank(m_pEffectSystem, bank); }
-void CRVFMODStudio::loadBackgroundResource(const char* bank) { loadBank(m_pMusicSystem, bank); }
+void CRVFMODStudio::loadEffectResource(const char* bank) {
+    loadBank(m_pEffectSystem, bank);
+}
+void CRVFMODStudio::loadBackgroundResource(const char* bank) {
+    loadBank(m_pMusicSystem, bank);
+}
 
 void CRVFMODStudio::unloadResource(const char* bank) {
     if (!bank) return;
@@ -227,9 +234,15 @@ void CRVFMODStudio::unloadAllBackgroundMusic() {
     m_preparedMusic.clear();
 }
 
-bool CRVFMODStudio::willPlayBackgroundMusic() { return false; }
-bool CRVFMODStudio::isBackgroundMusicPlaying() { return false; }
-float CRVFMODStudio::getBackgroundMusicVolume() { return m_fMusicVolume; }
+bool CRVFMODStudio::willPlayBackgroundMusic() {
+    return false;
+}
+bool CRVFMODStudio::isBackgroundMusicPlaying() {
+    return false;
+}
+float CRVFMODStudio::getBackgroundMusicVolume() {
+    return m_fMusicVolume;
+}
 
 void CRVFMODStudio::setBackgroundMusicVolume(float volume) {
     m_fMusicVolume = clampVolume(volume);
@@ -278,23 +291,30 @@ void CRVFMODStudio::stopEffect(std::uint32_t id) {
 void CRVFMODStudio::pauseAllEffects() {
     {
         std::lock_guard<std::mutex> lock(m_effectsMutex);
-        for (const auto& entry : m_playingEffects) entry.first->setPaused(true);
+        for (const auto& entry : m_playingEffects)
+            entry.first->setPaused(true);
     }
     update(0);
 }
 
 void CRVFMODStudio::resumeAllEffects() {
     std::lock_guard<std::mutex> lock(m_effectsMutex);
-    for (const auto& entry : m_playingEffects) entry.first->setPaused(false);
+    for (const auto& entry : m_playingEffects)
+        entry.first->setPaused(false);
 }
 
 void CRVFMODStudio::stopAllEffects() {
     std::lock_guard<std::mutex> lock(m_effectsMutex);
-    for (const auto& entry : m_playingEffects) entry.first->stop(studio::STOP_IMMEDIATE);
+    for (const auto& entry : m_playingEffects)
+        entry.first->stop(studio::STOP_IMMEDIATE);
 }
 
-float CRVFMODStudio::getEffectsVolume() { return m_fEffectVolume; }
-void CRVFMODStudio::setEffectsVolume(float volume) { m_fEffectVolume = clampVolume(volume); }
+float CRVFMODStudio::getEffectsVolume() {
+    return m_fEffectVolume;
+}
+void CRVFMODStudio::setEffectsVolume(float volume) {
+    m_fEffectVolume = clampVolume(volume);
+}
 
 std::size_t CRVFMODStudio::getPlayingEffectCount() {
     std::lock_guard<std::mutex> lock(m_effectsMutex);

@@ -72,7 +72,8 @@ public:
     bool initMasterFile(const char* masterBank, const char* stringsBank);
 
     // The event callback's work: a finished effect is released and forgotten.
-    studio::Result helpSoundCallback(studio::CallbackType type, studio::EventInstance* event, void* parameters);
+    studio::Result helpSoundCallback(studio::CallbackType type, studio::EventInstance* event,
+                                     void* parameters);
 
     // For tests and tools.
     studio::System* getMusicSystem() const { return m_pMusicSystem; }

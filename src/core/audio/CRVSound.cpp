@@ -12,7 +12,9 @@ unsigned CRVSound::playEventSound(const std::string& event, bool end) {
     return playList(end ? m_endEventSounds : m_beginEventSounds, event);
 }
 
-unsigned CRVSound::playCustomSound(const std::string& name) { return playList(m_customSounds, name); }
+unsigned CRVSound::playCustomSound(const std::string& name) {
+    return playList(m_customSounds, name);
+}
 
 unsigned CRVSound::playFightSound(int material) {
     if (!m_pCatalogue->getSoundSwitch() || material <= 0) return 0;

@@ -21,14 +21,18 @@ lua_CRVSoundCatch* g_pShared = nullptr;
 // Catalogues that scripts replaced; scripts may still hold them until the purge.
 std::vector<lua_CRVSoundCatch*> g_retired;
 
-engine::SimpleAudioPlayer* player() { return engine::SimpleAudioPlayer::sharedEngine(); }
+engine::SimpleAudioPlayer* player() {
+    return engine::SimpleAudioPlayer::sharedEngine();
+}
 
 float clampVolume(float volume) {
     if (volume > 1.0f) return 1.0f;
     return volume > 0.0f ? volume : 0.0f;
 }
 
-long long monotonicMs() { return std::llround(engine::Clock::current()->now() * 1000.0); }
+long long monotonicMs() {
+    return std::llround(engine::Clock::current()->now() * 1000.0);
+}
 
 Node* firstElement(Node* parent, const char* name) {
     for (Node* node = parent->first_node(); node; node = node->next_sibling())
@@ -62,13 +66,15 @@ void readFightSounds(Node* section, CRVSound& entry) {
     for (Node* child = section->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element) continue;
         for (int material = CRVSound::Normal; material < CRVSound::MaterialCount; ++material)
-            if (std::strcmp(child->name(), kMaterials[material]) == 0) entry.m_fightSounds[material].push_back(child->value());
+            if (std::strcmp(child->name(), kMaterials[material]) == 0)
+                entry.m_fightSounds[material].push_back(child->value());
     }
 }
 
 void readCustomSounds(Node* section, CRVSound& entry) {
     for (Node* child = section->first_node(); child; child = child->next_sibling())
-        if (child->type() == rapidxml::node_element) entry.m_customSounds[child->name()].push_back(child->value());
+        if (child->type() == rapidxml::node_element)
+            entry.m_customSounds[child->name()].push_back(child->value());
 }
 
 } // namespace
@@ -93,11 +99,14 @@ void lua_CRVSoundCatch::purge() {
     engine::SimpleAudioPlayer::end();
     delete g_pShared;
     g_pShared = nullptr;
-    for (lua_CRVSoundCatch* old : g_retired) delete old;
+    for (lua_CRVSoundCatch* old : g_retired)
+        delete old;
     g_retired.clear();
 }
 
-lua_CRVSoundCatch::lua_CRVSoundCatch() { load(kCatalogueFile); }
+lua_CRVSoundCatch::lua_CRVSoundCatch() {
+    load(kCatalogueFile);
+}
 
 lua_CRVSoundCatch::lua_CRVSoundCatch(lua_State*) : lua_CRVSoundCatch() {
     if (g_pShared) g_retired.push_back(g_pShared);
@@ -131,7 +140,8 @@ bool lua_CRVSoundCatch::loadFromText(const std::string& text) {
         Node* body = resolve(root, item);
         if (Node* section = firstElement(body, "EventSound")) readEventSounds(resolve(root, section), *entry);
         if (Node* section = firstElement(body, "FightSound")) readFightSounds(resolve(root, section), *entry);
-        if (Node* section = firstElement(body, "CustomSound")) readCustomSounds(resolve(root, section), *entry);
+        if (Node* section = firstElement(body, "CustomSound"))
+            readCustomSounds(resolve(root, section), *entry);
         m_sounds[item->name()] = std::move(entry);
     }
     return true;
@@ -147,15 +157,29 @@ void lua_CRVSoundCatch::setSoundSwitch(bool on) {
     m_bSoundSwitch = on;
 }
 
-void lua_CRVSoundCatch::stopAllSound() { player()->stopAllEffects(); }
+void lua_CRVSoundCatch::stopAllSound() {
+    player()->stopAllEffects();
+}
 
-void lua_CRVSoundCatch::setEffectVolume(float volume) { player()->setEffectsVolume(clampVolume(volume)); }
-void lua_CRVSoundCatch::setMusicVolume(float volume) { player()->setBackgroundMusicVolume(clampVolume(volume)); }
-float lua_CRVSoundCatch::getEffectVolume() const { return player()->getEffectsVolume(); }
-float lua_CRVSoundCatch::getMusicVolume() const { return player()->getBackgroundMusicVolume(); }
+void lua_CRVSoundCatch::setEffectVolume(float volume) {
+    player()->setEffectsVolume(clampVolume(volume));
+}
+void lua_CRVSoundCatch::setMusicVolume(float volume) {
+    player()->setBackgroundMusicVolume(clampVolume(volume));
+}
+float lua_CRVSoundCatch::getEffectVolume() const {
+    return player()->getEffectsVolume();
+}
+float lua_CRVSoundCatch::getMusicVolume() const {
+    return player()->getBackgroundMusicVolume();
+}
 
-void lua_CRVSoundCatch::playTheMusic(const char* file, bool loop) { player()->playBackgroundMusic(file, loop); }
-void lua_CRVSoundCatch::playTheEffect(const char* file) { player()->playEffect(file, false); }
+void lua_CRVSoundCatch::playTheMusic(const char* file, bool loop) {
+    player()->playBackgroundMusic(file, loop);
+}
+void lua_CRVSoundCatch::playTheEffect(const char* file) {
+    player()->playEffect(file, false);
+}
 
 unsigned lua_CRVSoundCatch::playOneOf(const CRVSound::SoundList& files) {
     if (files.empty()) return 0;

@@ -6,7 +6,9 @@
 
 namespace {
 
-CRVAudioEngine* audio() { return CRVAudioEngine::sharedEngine(); }
+CRVAudioEngine* audio() {
+    return CRVAudioEngine::sharedEngine();
+}
 
 int answerTrue(lua_State* L) {
     lua_pushboolean(L, 1);
@@ -83,5 +85,6 @@ void lua_registerAudioGlobals(lua_State* L) {
         {"getEffectsVolume", getEffectsVolume},
         {"setEffectsVolume", setEffectsVolume},
     };
-    for (const luaL_Reg& global : kGlobals) lua_register(L, global.name, global.func);
+    for (const luaL_Reg& global : kGlobals)
+        lua_register(L, global.name, global.func);
 }

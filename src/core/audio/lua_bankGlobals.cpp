@@ -6,22 +6,28 @@
 
 namespace {
 
-CRVBankResourceManager* banks() { return CRVBankResourceManager::share(); }
+CRVBankResourceManager* banks() {
+    return CRVBankResourceManager::share();
+}
 
 int answerTrue(lua_State* L) {
     lua_pushboolean(L, 1);
     return 1;
 }
 
-bool isString(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING; }
+bool isString(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TSTRING;
+}
 
 // A missing or non-string key or bank name calls nothing.
 int loadEffectBank(lua_State* L) {
-    if (isString(L, 1) && isString(L, 2)) banks()->load(lua_tostring(L, 1), lua_tostring(L, 2), CRVBankResourceManager::EFFECT);
+    if (isString(L, 1) && isString(L, 2))
+        banks()->load(lua_tostring(L, 1), lua_tostring(L, 2), CRVBankResourceManager::EFFECT);
     return answerTrue(L);
 }
 int loadBackgroundBank(lua_State* L) {
-    if (isString(L, 1) && isString(L, 2)) banks()->load(lua_tostring(L, 1), lua_tostring(L, 2), CRVBankResourceManager::BACKGROUND);
+    if (isString(L, 1) && isString(L, 2))
+        banks()->load(lua_tostring(L, 1), lua_tostring(L, 2), CRVBankResourceManager::BACKGROUND);
     return answerTrue(L);
 }
 int unloadBankByName(lua_State* L) {
@@ -45,12 +51,10 @@ int popBankStack(lua_State* L) {
 
 void lua_registerBankGlobals(lua_State* L) {
     static const luaL_Reg kGlobals[] = {
-        {"loadEffectBank", loadEffectBank},
-        {"loadBackgroundBank", loadBackgroundBank},
-        {"unloadBankByName", unloadBankByName},
-        {"unloadBankByKey", unloadBankByKey},
-        {"pushBankStack", pushBankStack},
-        {"popBankStack", popBankStack},
+        {"loadEffectBank", loadEffectBank},     {"loadBackgroundBank", loadBackgroundBank},
+        {"unloadBankByName", unloadBankByName}, {"unloadBankByKey", unloadBankByKey},
+        {"pushBankStack", pushBankStack},       {"popBankStack", popBankStack},
     };
-    for (const luaL_Reg& global : kGlobals) lua_register(L, global.name, global.func);
+    for (const luaL_Reg& global : kGlobals)
+        lua_register(L, global.name, global.func);
 }

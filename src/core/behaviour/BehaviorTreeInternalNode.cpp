@@ -14,16 +14,14 @@ void BehaviorTreeInternalNode::init(void*) {}
 BehaviorTreeInternalNode::~BehaviorTreeInternalNode() {
     // A child added twice is deleted once.
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {
-        if (*it && std::find(m_children.begin(), it, *it) == it)
-            delete *it;
+        if (*it && std::find(m_children.begin(), it, *it) == it) delete *it;
     }
 }
 
 void BehaviorTreeInternalNode::breakExecute(bool b) {
     m_bBreak = b;
     for (BehaviorTreeNode* child : m_children) {
-        if (child)
-            child->breakExecute(b);
+        if (child) child->breakExecute(b);
     }
 }
 
@@ -34,8 +32,7 @@ BehaviorTreeInternalNode* BehaviorTreeInternalNode::addChild(BehaviorTreeNode* c
 
 void BehaviorTreeInternalNode::initChildren(void* agent) {
     for (BehaviorTreeNode* child : m_children) {
-        if (child)
-            child->init(agent);
+        if (child) child->init(agent);
     }
 }
 

@@ -9,8 +9,7 @@ namespace BehaviorTree {
 // Succeeds when the agent's bool member (plain or virtual, or any callable
 // on the agent) answers the expected value, else fails. Bound to a flag
 // instead, it compares the flag. With nothing bound it fails.
-template <class T>
-class BoolCondition : public BehaviorTreeNode {
+template <class T> class BoolCondition : public BehaviorTreeNode {
 public:
     using Getter = std::function<bool(T*)>;
 

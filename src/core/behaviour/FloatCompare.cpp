@@ -25,8 +25,7 @@ bool within(std::uint32_t distance, int maxUlps) {
 }
 
 std::int32_t ordered(std::int32_t i) {
-    if (i < 0)
-        return static_cast<std::int32_t>(0x80000000u - static_cast<std::uint32_t>(i));
+    if (i < 0) return static_cast<std::int32_t>(0x80000000u - static_cast<std::uint32_t>(i));
     return i;
 }
 
@@ -37,18 +36,14 @@ bool AlmostEqual2sComplement(float a, float b, int maxUlps) {
 }
 
 bool AlmostEqualUlps(float a, float b, int maxUlps) {
-    if (a == b)
-        return true;
+    if (a == b) return true;
     return within(wrappingDistance(bitsOf(a), bitsOf(b)), maxUlps);
 }
 
 bool AlmostEqualUlpsFinal(float a, float b, int maxUlps) {
-    if (std::isinf(a) || std::isinf(b))
-        return a == b;
-    if (std::isnan(a) || std::isnan(b))
-        return false;
-    if (std::signbit(a) != std::signbit(b))
-        return a == b;
+    if (std::isinf(a) || std::isinf(b)) return a == b;
+    if (std::isnan(a) || std::isnan(b)) return false;
+    if (std::signbit(a) != std::signbit(b)) return a == b;
     return AlmostEqual2sComplement(a, b, maxUlps);
 }
 

@@ -13,8 +13,7 @@ namespace detail {
 
 // The stored argument as the member's parameter wants it: a stored string
 // goes to a C-string parameter as its characters.
-template <class P, class A>
-decltype(auto) callArgument(const A& stored) {
+template <class P, class A> decltype(auto) callArgument(const A& stored) {
     if constexpr (std::is_same_v<A, std::string> && std::is_pointer_v<std::decay_t<P>>)
         return stored.c_str();
     else
@@ -27,8 +26,7 @@ decltype(auto) callArgument(const A& stored) {
 // ignored) with the argument stored in the node, then succeeds; fails when
 // nothing is bound. A = void calls without argument; a string argument is
 // copied into the node.
-template <class T, class A = void>
-class FunctionCall : public BehaviorTreeNode {
+template <class T, class A = void> class FunctionCall : public BehaviorTreeNode {
 public:
     using Function = std::function<void(T*)>;
 
@@ -51,8 +49,7 @@ public:
     FunctionCall& operator=(const FunctionCall&) = delete;
 
     BEHAVIOR_STATUS execute(void* agent) override {
-        if (!m_function)
-            return BT_FAILURE;
+        if (!m_function) return BT_FAILURE;
         m_function(static_cast<T*>(agent));
         return BT_SUCCESS;
     }
@@ -65,8 +62,7 @@ private:
     Function m_function;
 };
 
-template <class T>
-class FunctionCall<T, void> : public BehaviorTreeNode {
+template <class T> class FunctionCall<T, void> : public BehaviorTreeNode {
 public:
     using Function = std::function<void(T*)>;
 
@@ -74,8 +70,7 @@ public:
     FunctionCall(Function function) : m_function(std::move(function)) {}
 
     BEHAVIOR_STATUS execute(void* agent) override {
-        if (!m_function)
-            return BT_FAILURE;
+        if (!m_function) return BT_FAILURE;
         m_function(static_cast<T*>(agent));
         return BT_SUCCESS;
     }

@@ -18,16 +18,15 @@ enum INT_CONDITION_KIND : int {
 
 // Succeeds when (member answer) <kind> (value) holds, else fails; an
 // unknown kind or nothing bound fails.
-template <class T>
-class IntCondition : public BehaviorTreeNode {
+template <class T> class IntCondition : public BehaviorTreeNode {
 public:
     using Getter = std::function<int(T*)>;
 
-    IntCondition(Getter getter, int kind, int value) : m_getter(std::move(getter)), m_nKind(kind), m_nValue(value) {}
+    IntCondition(Getter getter, int kind, int value)
+        : m_getter(std::move(getter)), m_nKind(kind), m_nValue(value) {}
 
     BEHAVIOR_STATUS execute(void* agent) override {
-        if (!m_getter)
-            return BT_FAILURE;
+        if (!m_getter) return BT_FAILURE;
         return holds(m_getter(static_cast<T*>(agent))) ? BT_SUCCESS : BT_FAILURE;
     }
     void init(void*) override {}
@@ -35,13 +34,20 @@ public:
 private:
     bool holds(int answer) const {
         switch (m_nKind) {
-        case LESS_THAN: return answer < m_nValue;
-        case GREATER_THAN: return answer > m_nValue;
-        case LESS_OR_EQ: return answer <= m_nValue;
-        case GREATER_OR_EQ: return answer >= m_nValue;
-        case EQUAL: return answer == m_nValue;
-        case NOT_EQUAL: return answer != m_nValue;
-        default: return false;
+        case LESS_THAN:
+            return answer < m_nValue;
+        case GREATER_THAN:
+            return answer > m_nValue;
+        case LESS_OR_EQ:
+            return answer <= m_nValue;
+        case GREATER_OR_EQ:
+            return answer >= m_nValue;
+        case EQUAL:
+            return answer == m_nValue;
+        case NOT_EQUAL:
+            return answer != m_nValue;
+        default:
+            return false;
         }
     }
 

@@ -15,8 +15,7 @@ std::uint32_t twiddle(std::uint32_t u, std::uint32_t v) {
 } // namespace
 
 MTRand_int32::MTRand_int32() {
-    if (!s_bInit)
-        seed(5489u);
+    if (!s_bInit) seed(5489u);
     s_bInit = true;
 }
 
@@ -39,23 +38,23 @@ void MTRand_int32::seed(std::uint32_t s) {
 
 void MTRand_int32::seed(const std::uint32_t* key, int length) {
     seed(19650218u);
-    if (!key || length <= 0)
-        return;
+    if (!key || length <= 0) return;
     int i = 1;
     int j = 0;
     for (int k = (kN > length ? kN : length); k; --k) {
-        s_state[i] = (s_state[i] ^ ((s_state[i - 1] ^ (s_state[i - 1] >> 30)) * 1664525u)) + key[j] + static_cast<std::uint32_t>(j);
+        s_state[i] = (s_state[i] ^ ((s_state[i - 1] ^ (s_state[i - 1] >> 30)) * 1664525u)) + key[j] +
+                     static_cast<std::uint32_t>(j);
         ++i;
         ++j;
         if (i >= kN) {
             s_state[0] = s_state[kN - 1];
             i = 1;
         }
-        if (j >= length)
-            j = 0;
+        if (j >= length) j = 0;
     }
     for (int k = kN - 1; k; --k) {
-        s_state[i] = (s_state[i] ^ ((s_state[i - 1] ^ (s_state[i - 1] >> 30)) * 1566083941u)) - static_cast<std::uint32_t>(i);
+        s_state[i] = (s_state[i] ^ ((s_state[i - 1] ^ (s_state[i - 1] >> 30)) * 1566083941u)) -
+                     static_cast<std::uint32_t>(i);
         ++i;
         if (i >= kN) {
             s_state[0] = s_state[kN - 1];
@@ -76,8 +75,7 @@ void MTRand_int32::genState() {
 }
 
 std::uint32_t MTRand_int32::rand_int32() {
-    if (s_p == kN)
-        genState();
+    if (s_p == kN) genState();
     std::uint32_t x = s_state[s_p++];
     x ^= (x >> 11);
     x ^= (x << 7) & 0x9D2C5680u;

@@ -4,8 +4,7 @@ namespace BehaviorTree {
 
 BEHAVIOR_STATUS PriorityNode::execute(void* agent) {
     m_bBreak = false;
-    if (m_nCurrentPosition == -1)
-        init(agent);
+    if (m_nCurrentPosition == -1) init(agent);
     if (m_children.empty()) {
         m_nCurrentPosition = -1;
         return BT_FAILURE;
@@ -17,15 +16,13 @@ BEHAVIOR_STATUS PriorityNode::execute(void* agent) {
             m_nCurrentPosition = -1;
             return BT_SUCCESS;
         }
-        if (status == BT_RUNNING)
-            return BT_RUNNING;
+        if (status == BT_RUNNING) return BT_RUNNING;
         ++m_nCurrentPosition;
         if (m_nCurrentPosition == childCount()) {
             m_nCurrentPosition = -1;
             return BT_FAILURE;
         }
-        if (m_bBreak)
-            return BT_FAILURE;
+        if (m_bBreak) return BT_FAILURE;
     }
 }
 

@@ -15,8 +15,7 @@ BEHAVIOR_STATUS ProbabilityNode::execute(void* agent) {
     m_bBreak = false;
     if (m_pCurrentlyRunningNode) {
         BEHAVIOR_STATUS status = m_pCurrentlyRunningNode->execute(agent);
-        if (status != BT_RUNNING)
-            m_pCurrentlyRunningNode = nullptr;
+        if (status != BT_RUNNING) m_pCurrentlyRunningNode = nullptr;
         return status;
     }
     double u = randFunc ? static_cast<double>(randFunc()) : m_random();
@@ -26,12 +25,10 @@ BEHAVIOR_STATUS ProbabilityNode::execute(void* agent) {
         sum += weight;
         if (sum >= target) {
             BEHAVIOR_STATUS status = child ? child->execute(agent) : BT_FAILURE;
-            if (status == BT_RUNNING)
-                m_pCurrentlyRunningNode = child;
+            if (status == BT_RUNNING) m_pCurrentlyRunningNode = child;
             return status;
         }
-        if (m_bBreak)
-            break;
+        if (m_bBreak) break;
     }
     return BT_FAILURE;
 }
@@ -53,8 +50,7 @@ ProbabilityNode* ProbabilityNode::addChild(BehaviorTreeNode* child, double weigh
             known = true;
         }
     }
-    if (!known)
-        m_weightingMap.emplace_back(child, weight);
+    if (!known) m_weightingMap.emplace_back(child, weight);
     m_fTotalSum += weight;
     m_children.push_back(child);
     return this;

@@ -7,8 +7,7 @@
 namespace BehaviorTree {
 
 float GetRandomInRange(float a, float b) {
-    if (a == b)
-        return a;
+    if (a == b) return a;
     srand48(lrand48());
     long x = lrand48();
     long y = lrand48();

@@ -9,8 +9,7 @@
 namespace BehaviorTree {
 
 RandomInRangeNode::RandomInRangeNode(int min, int max, int divisor) {
-    if (divisor == 0)
-        divisor = 1;
+    if (divisor == 0) divisor = 1;
     m_nMin = min / divisor;
     m_nMax = max / divisor;
     srand48(static_cast<long>(engine::Clock::current()->wallMilliseconds() / 1000.0));
@@ -20,11 +19,9 @@ RandomInRangeNode::RandomInRangeNode(int min, int max, int divisor) {
 BEHAVIOR_STATUS RandomInRangeNode::execute(void* agent) {
     m_bBreak = false;
     ++m_nCounter;
-    if (m_nCounter < m_nThreshold)
-        return BT_RUNNING;
+    if (m_nCounter < m_nThreshold) return BT_RUNNING;
     init(agent);
-    if (!m_children.empty() && m_children.front())
-        m_children.front()->execute(agent);
+    if (!m_children.empty() && m_children.front()) m_children.front()->execute(agent);
     return BT_RUNNING;
 }
 

@@ -8,8 +8,7 @@ SequentialNode::SequentialNode() {
 
 BEHAVIOR_STATUS SequentialNode::execute(void* agent) {
     m_bBreak = false;
-    if (m_children.empty())
-        return BT_SUCCESS;
+    if (m_children.empty()) return BT_SUCCESS;
     for (;;) {
         BehaviorTreeNode* child = m_children[m_nCurrentPosition];
         BEHAVIOR_STATUS status = child ? child->execute(agent) : BT_FAILURE;
@@ -17,15 +16,13 @@ BEHAVIOR_STATUS SequentialNode::execute(void* agent) {
             init(nullptr);
             return BT_FAILURE;
         }
-        if (status == BT_RUNNING)
-            return BT_RUNNING;
+        if (status == BT_RUNNING) return BT_RUNNING;
         if (m_nCurrentPosition == childCount() - 1) {
             init(nullptr);
             return BT_SUCCESS;
         }
         ++m_nCurrentPosition;
-        if (m_bBreak)
-            return BT_SUCCESS;
+        if (m_bBreak) return BT_SUCCESS;
     }
 }
 

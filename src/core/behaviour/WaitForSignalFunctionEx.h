@@ -10,18 +10,15 @@ namespace BehaviorTree {
 // accumulated, threshold): running while the member answers false; on true
 // the start and the accumulated value go back to 0 and the leaf succeeds.
 // init clears all three. With nothing bound it fails.
-template <class T>
-class WaitForSignalFunctionEx : public BehaviorTreeNode {
+template <class T> class WaitForSignalFunctionEx : public BehaviorTreeNode {
 public:
     using Function = std::function<bool(T*, float&, float&, float&)>;
 
     explicit WaitForSignalFunctionEx(Function function) : m_function(std::move(function)) {}
 
     BEHAVIOR_STATUS execute(void* agent) override {
-        if (!m_function)
-            return BT_FAILURE;
-        if (!m_function(static_cast<T*>(agent), m_fStart, m_fAccumulated, m_fThreshold))
-            return BT_RUNNING;
+        if (!m_function) return BT_FAILURE;
+        if (!m_function(static_cast<T*>(agent), m_fStart, m_fAccumulated, m_fThreshold)) return BT_RUNNING;
         m_fStart = 0;
         m_fAccumulated = 0;
         return BT_SUCCESS;

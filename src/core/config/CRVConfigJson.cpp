@@ -15,7 +15,9 @@ CRVConfigJson* g_configJson = nullptr;
 // of its parent; deeper data than this is refused instead of exhausting the stack.
 constexpr int kMaxNesting = 64;
 
-std::string memberName(const rapidjson::Value& name) { return std::string(name.GetString(), name.GetStringLength()); }
+std::string memberName(const rapidjson::Value& name) {
+    return std::string(name.GetString(), name.GetStringLength());
+}
 } // namespace
 
 CRVConfigJson* CRVConfigJson::share() {
@@ -41,7 +43,8 @@ bool CRVConfigJson::parseString(const char* text, int depth, void* user, ItemCal
     return parseText(text, std::strlen(text), depth, user, callback);
 }
 
-bool CRVConfigJson::parseText(const char* text, std::size_t length, int depth, void* user, ItemCallback callback) {
+bool CRVConfigJson::parseText(const char* text, std::size_t length, int depth, void* user,
+                              ItemCallback callback) {
     begin(depth, user, callback);
     if (!text) return false;
     rapidjson::Document document;
@@ -83,8 +86,8 @@ bool CRVConfigJson::travelData(const char* name, void* item, FillCallback fill) 
     return true;
 }
 
-void CRVConfigJson::parseMember(const std::string& itemName, const std::string& key, const Value& value, void* item,
-                                FillCallback fill) {
+void CRVConfigJson::parseMember(const std::string& itemName, const std::string& key, const Value& value,
+                                void* item, FillCallback fill) {
     if (value.IsNull()) return;
     if (value.IsInt()) {
         int number = value.GetInt();

@@ -4,20 +4,26 @@
 
 #include <cctype>
 #include <cfloat>
-#include <limits>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr std::size_t kMaxKeyLength = 47;
 }
 
-bool CRVConfigParser::parse(const char*, int, void*, ItemCallback) { return false; }
+bool CRVConfigParser::parse(const char*, int, void*, ItemCallback) {
+    return false;
+}
 
-bool CRVConfigParser::parseString(const char*, int, void*, ItemCallback) { return false; }
+bool CRVConfigParser::parseString(const char*, int, void*, ItemCallback) {
+    return false;
+}
 
-bool CRVConfigParser::travelData(const char*, void*, FillCallback) { return false; }
+bool CRVConfigParser::travelData(const char*, void*, FillCallback) {
+    return false;
+}
 
 void CRVConfigParser::begin(int depth, void* user, ItemCallback callback) {
     m_nDepth = depth;
@@ -67,7 +73,8 @@ bool CRVConfigParser::splitWithFormEx(const char* text, std::vector<std::string>
 
 int CRVConfigParser::readInt(const char* text) {
     if (!text) return 0;
-    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     long long value = 0;

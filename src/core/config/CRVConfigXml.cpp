@@ -11,10 +11,16 @@
 namespace {
 CRVConfigXml* g_configXml = nullptr;
 
-std::string nameOf(const rapidxml::xml_node<char>* node) { return std::string(node->name(), node->name_size()); }
-std::string textOf(const rapidxml::xml_node<char>* node) { return std::string(node->value(), node->value_size()); }
+std::string nameOf(const rapidxml::xml_node<char>* node) {
+    return std::string(node->name(), node->name_size());
+}
+std::string textOf(const rapidxml::xml_node<char>* node) {
+    return std::string(node->value(), node->value_size());
+}
 
-bool isElement(const rapidxml::xml_node<char>* node) { return node->type() == rapidxml::node_element; }
+bool isElement(const rapidxml::xml_node<char>* node) {
+    return node->type() == rapidxml::node_element;
+}
 bool isContent(const rapidxml::xml_node<char>* node) {
     return node->type() == rapidxml::node_element || node->type() == rapidxml::node_data ||
            node->type() == rapidxml::node_cdata;
@@ -22,13 +28,15 @@ bool isContent(const rapidxml::xml_node<char>* node) {
 
 rapidxml::xml_node<char>* firstContent(rapidxml::xml_node<char>* parent) {
     rapidxml::xml_node<char>* node = parent->first_node();
-    while (node && !isContent(node)) node = node->next_sibling();
+    while (node && !isContent(node))
+        node = node->next_sibling();
     return node;
 }
 
 rapidxml::xml_node<char>* nextContent(rapidxml::xml_node<char>* node) {
     node = node->next_sibling();
-    while (node && !isContent(node)) node = node->next_sibling();
+    while (node && !isContent(node))
+        node = node->next_sibling();
     return node;
 }
 
@@ -97,7 +105,8 @@ void CRVConfigXml::loadItem(Node* element, const char* name, void* item, FillCal
         engine::log("xml element %s error.", nameOf(element).c_str());
         return;
     }
-    for (Node* key = first; key; key = nextContent(key)) deliverKey(key, name, item, fill);
+    for (Node* key = first; key; key = nextContent(key))
+        deliverKey(key, name, item, fill);
 }
 
 void CRVConfigXml::deliverKey(Node* key, const char* itemName, void* item, FillCallback fill) {

@@ -68,7 +68,8 @@ bool CRVSpriteConfig::createItem(void* set, const char* name, int level) {
     auto item = std::make_unique<CRVSpriteConfigItem>(config);
     CRVSpriteConfigItem* raw = item.get();
     config->m_items.emplace(itemName, std::move(item));
-    if (config->m_pReader) config->m_pReader->travelData(itemName.c_str(), raw, &CRVSpriteConfig::fillItemData);
+    if (config->m_pReader)
+        config->m_pReader->travelData(itemName.c_str(), raw, &CRVSpriteConfig::fillItemData);
     return true;
 }
 

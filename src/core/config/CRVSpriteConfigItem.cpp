@@ -13,15 +13,20 @@ namespace {
 
 const std::string kBaseItemKey = "sBaseItem";
 
-std::string overrideKey(const std::string& key, int level) { return key + "_lv" + std::to_string(level); }
-std::string incrementKey(const std::string& key) { return key + "_PLv"; }
+std::string overrideKey(const std::string& key, int level) {
+    return key + "_lv" + std::to_string(level);
+}
+std::string incrementKey(const std::string& key) {
+    return key + "_PLv";
+}
 
 // "K_lv<N>" as composed for a level N above 1: gives K and N.
 bool splitOverride(const std::string& name, std::string& key, int& level) {
     std::size_t at = name.rfind("_lv");
     if (at == std::string::npos) return false;
     std::size_t digits = at + 3;
-    if (digits >= name.size() || name[digits] < '1' || name[digits] > '9' || name.size() - digits > 10) return false;
+    if (digits >= name.size() || name[digits] < '1' || name[digits] > '9' || name.size() - digits > 10)
+        return false;
     long long value = 0;
     for (std::size_t i = digits; i < name.size(); ++i) {
         if (name[i] < '0' || name[i] > '9') return false;
@@ -41,17 +46,14 @@ bool splitIncrement(const std::string& name, std::string& key) {
     return true;
 }
 
-template <class T>
-T addLevels(const T& value, int level, const T& increment);
+template <class T> T addLevels(const T& value, int level, const T& increment);
 
-template <>
-int addLevels<int>(const int& value, int level, const int& increment) {
+template <> int addLevels<int>(const int& value, int level, const int& increment) {
     uint32_t steps = static_cast<uint32_t>(level) - 1u;
     return static_cast<int>(static_cast<uint32_t>(value) + steps * static_cast<uint32_t>(increment));
 }
 
-template <>
-float addLevels<float>(const float& value, int level, const float& increment) {
+template <> float addLevels<float>(const float& value, int level, const float& increment) {
     float steps = static_cast<float>(level - 1);
     float grown = steps * increment;
     return value + grown;
@@ -59,38 +61,45 @@ float addLevels<float>(const float& value, int level, const float& increment) {
 
 } // namespace
 
-template <>
-CRVSpriteConfigItem::Map<std::string>& CRVSpriteConfigItem::mapOf<std::string>() { return m_strings; }
-template <>
-CRVSpriteConfigItem::Map<engine::Point>& CRVSpriteConfigItem::mapOf<engine::Point>() { return m_points; }
-template <>
-CRVSpriteConfigItem::Map<int>& CRVSpriteConfigItem::mapOf<int>() { return m_ints; }
-template <>
-CRVSpriteConfigItem::Map<float>& CRVSpriteConfigItem::mapOf<float>() { return m_floats; }
+template <> CRVSpriteConfigItem::Map<std::string>& CRVSpriteConfigItem::mapOf<std::string>() {
+    return m_strings;
+}
+template <> CRVSpriteConfigItem::Map<engine::Point>& CRVSpriteConfigItem::mapOf<engine::Point>() {
+    return m_points;
+}
+template <> CRVSpriteConfigItem::Map<int>& CRVSpriteConfigItem::mapOf<int>() {
+    return m_ints;
+}
+template <> CRVSpriteConfigItem::Map<float>& CRVSpriteConfigItem::mapOf<float>() {
+    return m_floats;
+}
 template <>
 CRVSpriteConfigItem::Map<std::vector<std::string>>& CRVSpriteConfigItem::mapOf<std::vector<std::string>>() {
     return m_lists;
 }
-template <>
-CRVSpriteConfigItem::Map<engine::Color4B>& CRVSpriteConfigItem::mapOf<engine::Color4B>() { return m_colors; }
-template <>
-CRVSpriteConfigItem::Map<bool>& CRVSpriteConfigItem::mapOf<bool>() { return m_bools; }
-template <>
-CRVSpriteConfigItem::Map<uint32_t>& CRVSpriteConfigItem::mapOf<uint32_t>() { return m_powerOf2; }
+template <> CRVSpriteConfigItem::Map<engine::Color4B>& CRVSpriteConfigItem::mapOf<engine::Color4B>() {
+    return m_colors;
+}
+template <> CRVSpriteConfigItem::Map<bool>& CRVSpriteConfigItem::mapOf<bool>() {
+    return m_bools;
+}
+template <> CRVSpriteConfigItem::Map<uint32_t>& CRVSpriteConfigItem::mapOf<uint32_t>() {
+    return m_powerOf2;
+}
 
 CRVSpriteConfigItem::CRVSpriteConfigItem(CRVSpriteConfig* config) : m_pConfig(config) {
     ENGINE_ASSERT(config, "not support null config");
 }
 
-template <class T>
-void CRVSpriteConfigItem::store(const std::string& key, const T& value) {
+template <class T> void CRVSpriteConfigItem::store(const std::string& key, const T& value) {
     Map<T>& map = mapOf<T>();
     map.at(key).value = value;
     std::string plain;
     int level = 0;
     if (splitOverride(key, plain, level)) {
         auto& overrides = map.at(plain).overrides;
-        auto it = std::find_if(overrides.begin(), overrides.end(), [&](const auto& o) { return o.first == level; });
+        auto it =
+            std::find_if(overrides.begin(), overrides.end(), [&](const auto& o) { return o.first == level; });
         if (it != overrides.end())
             it->second = value;
         else
@@ -99,24 +108,21 @@ void CRVSpriteConfigItem::store(const std::string& key, const T& value) {
     if (splitIncrement(key, plain)) map.at(plain).increment = value;
 }
 
-template <class T>
-bool CRVSpriteConfigItem::own(const std::string& key, T& out) {
+template <class T> bool CRVSpriteConfigItem::own(const std::string& key, T& out) {
     const Entry<T>* entry = mapOf<T>().find(key);
     if (!entry || !entry->value) return false;
     out = *entry->value;
     return true;
 }
 
-template <class T>
-bool CRVSpriteConfigItem::get(const std::string& key, T& out) {
+template <class T> bool CRVSpriteConfigItem::get(const std::string& key, T& out) {
     return own(key, out) || base(key, out);
 }
 
 // Walks the "sBaseItem" chain; the value found is copied into every item
 // passed on the way. A chain that comes back to an item it passed is a data
 // fault: it is reported and the key counts as missing.
-template <class T>
-bool CRVSpriteConfigItem::base(const std::string& key, T& out) {
+template <class T> bool CRVSpriteConfigItem::base(const std::string& key, T& out) {
     if (key == kBaseItemKey || !m_bHasBase) return false;
     std::vector<CRVSpriteConfigItem*> passed{this};
     CRVSpriteConfigItem* current = this;
@@ -135,7 +141,8 @@ bool CRVSpriteConfigItem::base(const std::string& key, T& out) {
         }
         T value;
         if (next->own(key, value)) {
-            for (CRVSpriteConfigItem* item : passed) item->store(key, value);
+            for (CRVSpriteConfigItem* item : passed)
+                item->store(key, value);
             out = std::move(value);
             return true;
         }
@@ -241,17 +248,32 @@ void CRVSpriteConfigItem::setData(const char* key, const void* value, int type) 
     if (!key || !value) return;
     const std::string name = key;
     switch (type) {
-    case kConfigInt: store(name, *static_cast<const int*>(value)); break;
+    case kConfigInt:
+        store(name, *static_cast<const int*>(value));
+        break;
     case kConfigString:
         store(name, *static_cast<const std::string*>(value));
         if (name == kBaseItemKey) m_bHasBase = true;
         break;
-    case kConfigBool: store(name, *static_cast<const bool*>(value)); break;
-    case kConfigFloat: store(name, *static_cast<const float*>(value)); break;
-    case kConfigStringList: store(name, *static_cast<const std::vector<std::string>*>(value)); break;
-    case kConfigPoint: store(name, *static_cast<const engine::Point*>(value)); break;
-    case kConfigColor: store(name, *static_cast<const engine::Color4B*>(value)); break;
-    case kConfigPowerOf2: store(name, *static_cast<const uint32_t*>(value)); break;
-    default: break;
+    case kConfigBool:
+        store(name, *static_cast<const bool*>(value));
+        break;
+    case kConfigFloat:
+        store(name, *static_cast<const float*>(value));
+        break;
+    case kConfigStringList:
+        store(name, *static_cast<const std::vector<std::string>*>(value));
+        break;
+    case kConfigPoint:
+        store(name, *static_cast<const engine::Point*>(value));
+        break;
+    case kConfigColor:
+        store(name, *static_cast<const engine::Color4B*>(value));
+        break;
+    case kConfigPowerOf2:
+        store(name, *static_cast<const uint32_t*>(value));
+        break;
+    default:
+        break;
     }
 }

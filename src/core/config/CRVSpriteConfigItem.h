@@ -30,7 +30,9 @@ public:
     float getNumber(const std::string& key, int level, float def);
     float getNumber(const std::string& key, float def) { return getNumber(key, 1, def); }
     std::string getString(const std::string& key, int level, std::string def);
-    std::string getString(const std::string& key, std::string def) { return getString(key, 1, std::move(def)); }
+    std::string getString(const std::string& key, std::string def) {
+        return getString(key, 1, std::move(def));
+    }
     bool getBool(const std::string& key, int level, bool def);
     engine::Point getPoint(const std::string& key, int level, engine::Point def);
     engine::Point getPoint(const std::string& key, engine::Point def) { return getPoint(key, 1, def); }
@@ -49,23 +51,15 @@ public:
     CRVSpriteConfig* getConfig() const { return m_pConfig; }
 
 private:
-    template <class T>
-    using Map = ConfigKeyTable<T>;
-    template <class T>
-    using Entry = typename ConfigKeyTable<T>::Entry;
+    template <class T> using Map = ConfigKeyTable<T>;
+    template <class T> using Entry = typename ConfigKeyTable<T>::Entry;
 
-    template <class T>
-    Map<T>& mapOf();
-    template <class T>
-    void store(const std::string& key, const T& value);
-    template <class T>
-    bool own(const std::string& key, T& out);
-    template <class T>
-    bool get(const std::string& key, T& out);
-    template <class T>
-    bool base(const std::string& key, T& out);
-    template <class T>
-    bool gets(const std::string& key, int level, bool withIncrement, T& inOut);
+    template <class T> Map<T>& mapOf();
+    template <class T> void store(const std::string& key, const T& value);
+    template <class T> bool own(const std::string& key, T& out);
+    template <class T> bool get(const std::string& key, T& out);
+    template <class T> bool base(const std::string& key, T& out);
+    template <class T> bool gets(const std::string& key, int level, bool withIncrement, T& inOut);
 
     CRVSpriteConfig* m_pConfig;
     bool m_bHasBase = false;

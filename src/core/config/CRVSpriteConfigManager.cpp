@@ -11,9 +11,9 @@ struct StartupFile {
 };
 
 constexpr StartupFile kStartupFiles[] = {
-    {"map/global_config.xml", 2},  {"map/sprite_config.xml", 0}, {"map/evil_config.xml", 0},
-    {"map/hero_config.xml", 0},    {"map/boss_config.xml", 0},   {"map/plugin_config.xml", 0},
-    {"map/skill_config.xml", 0},   {"map/coop_config.xml", 6},   {"map/gear_config.xml", 7},
+    {"map/global_config.xml", 2},     {"map/sprite_config.xml", 0}, {"map/evil_config.xml", 0},
+    {"map/hero_config.xml", 0},       {"map/boss_config.xml", 0},   {"map/plugin_config.xml", 0},
+    {"map/skill_config.xml", 0},      {"map/coop_config.xml", 6},   {"map/gear_config.xml", 7},
     {"map/appearance_config.xml", 7},
 };
 } // namespace
@@ -54,10 +54,13 @@ void CRVSpriteConfigManager::remove(int slot) {
     if (validSlot(slot)) m_slots[slot].reset();
 }
 
-void CRVSpriteConfigManager::clear() { m_slots.clear(); }
+void CRVSpriteConfigManager::clear() {
+    m_slots.clear();
+}
 
 bool CRVSpriteConfigManager::loadStartupConfiguration() {
     bool all = true;
-    for (const StartupFile& file : kStartupFiles) all = load(file.path, file.slot, 0) == 1 && all;
+    for (const StartupFile& file : kStartupFiles)
+        all = load(file.path, file.slot, 0) == 1 && all;
     return all;
 }

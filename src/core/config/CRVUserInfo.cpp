@@ -14,8 +14,12 @@ constexpr int kPetSet = 3;
 constexpr int kGearSlots = 3;
 constexpr int kPetSkills = 3;
 
-std::string nameOf(const rapidxml::xml_node<char>* node) { return std::string(node->name(), node->name_size()); }
-std::string textOf(const rapidxml::xml_node<char>* node) { return std::string(node->value(), node->value_size()); }
+std::string nameOf(const rapidxml::xml_node<char>* node) {
+    return std::string(node->name(), node->name_size());
+}
+std::string textOf(const rapidxml::xml_node<char>* node) {
+    return std::string(node->value(), node->value_size());
+}
 
 std::string childText(rapidxml::xml_node<char>* parent, const std::string& name) {
     rapidxml::xml_node<char>* child = parent->first_node(name.c_str(), name.size(), true);
@@ -24,13 +28,15 @@ std::string childText(rapidxml::xml_node<char>* parent, const std::string& name)
 
 rapidxml::xml_node<char>* firstElement(rapidxml::xml_node<char>* parent) {
     rapidxml::xml_node<char>* node = parent ? parent->first_node() : nullptr;
-    while (node && node->type() != rapidxml::node_element) node = node->next_sibling();
+    while (node && node->type() != rapidxml::node_element)
+        node = node->next_sibling();
     return node;
 }
 
 rapidxml::xml_node<char>* nextElement(rapidxml::xml_node<char>* node) {
     node = node->next_sibling();
-    while (node && node->type() != rapidxml::node_element) node = node->next_sibling();
+    while (node && node->type() != rapidxml::node_element)
+        node = node->next_sibling();
     return node;
 }
 
@@ -67,9 +73,11 @@ void CRVUserInfo::reloadFrom(std::vector<char> bytes) {
     Node* user = set ? set->first_node("user", 4, true) : nullptr;
     Node* human = user ? user->first_node("human", 5, true) : nullptr;
     if (!human) return;
-    for (Node* unit = firstElement(human); unit; unit = nextElement(unit)) readUnit(unit);
+    for (Node* unit = firstElement(human); unit; unit = nextElement(unit))
+        readUnit(unit);
     Node* pets = user->first_node("pet", 3, true);
-    for (Node* pet = firstElement(pets); pet; pet = nextElement(pet)) readPet(pet);
+    for (Node* pet = firstElement(pets); pet; pet = nextElement(pet))
+        readPet(pet);
 }
 
 void CRVUserInfo::readUnit(Node* unit) {
@@ -87,9 +95,12 @@ void CRVUserInfo::readUnit(Node* unit) {
             const std::string gear = childText(unit, prefix + "_Name");
             const std::string type = textOf(child);
             if (gear.empty()) break;
-            if (type == "weapon") weapons.push_back(gear);
-            else if (type == "armor") armors.push_back(gear);
-            else if (type == "enchant") enchants.push_back(gear);
+            if (type == "weapon")
+                weapons.push_back(gear);
+            else if (type == "armor")
+                armors.push_back(gear);
+            else if (type == "enchant")
+                enchants.push_back(gear);
             break;
         }
     }
@@ -129,8 +140,12 @@ std::vector<std::string> CRVUserInfo::listOf(const Lists& lists, const std::stri
     return it == lists.end() ? std::vector<std::string>() : it->second;
 }
 
-std::vector<std::string> CRVUserInfo::getWeaponEquipped(const std::string& name) const { return listOf(m_weapons, name); }
-std::vector<std::string> CRVUserInfo::getArmorEquipped(const std::string& name) const { return listOf(m_armors, name); }
+std::vector<std::string> CRVUserInfo::getWeaponEquipped(const std::string& name) const {
+    return listOf(m_weapons, name);
+}
+std::vector<std::string> CRVUserInfo::getArmorEquipped(const std::string& name) const {
+    return listOf(m_armors, name);
+}
 std::vector<std::string> CRVUserInfo::getEnchantEquipped(const std::string& name) const {
     return listOf(m_enchants, name);
 }

@@ -13,7 +13,9 @@ std::string fullPath(const std::string& name) {
     return engine::FileUtils::sharedFileUtils()->fullPathForFilename(name);
 }
 
-std::string writablePath() { return engine::FileUtils::sharedFileUtils()->getWritablePath(); }
+std::string writablePath() {
+    return engine::FileUtils::sharedFileUtils()->getWritablePath();
+}
 
 bool read(const std::string& fullPath, std::vector<char>& bytes) {
     bytes.clear();

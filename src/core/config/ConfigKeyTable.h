@@ -13,8 +13,7 @@
 // key's own value with the level overrides ("K_lv<N>") and the per-level
 // increment ("K_PLv") stored under its derived names, so that a levelled
 // lookup is one probe. Keys are never removed.
-template <class T>
-class ConfigKeyTable {
+template <class T> class ConfigKeyTable {
 public:
     struct Entry {
         std::optional<T> value;
@@ -52,12 +51,15 @@ private:
         uint32_t index = 0; // entry position + 1; 0 marks a free slot
     };
 
-    static uint32_t tagOf(std::size_t hash) { return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32); }
+    static uint32_t tagOf(std::size_t hash) {
+        return static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32);
+    }
 
     void place(std::size_t hash, uint32_t index) {
         const std::size_t mask = m_slots.size() - 1;
         std::size_t i = hash & mask;
-        while (m_slots[i].index != 0) i = (i + 1) & mask;
+        while (m_slots[i].index != 0)
+            i = (i + 1) & mask;
         m_slots[i] = Slot{tagOf(hash), index};
     }
 

@@ -46,17 +46,14 @@ namespace {
 
 // Standard-library containers drawing from a chunk allocator; nothing is
 // given back before the whole allocator goes.
-template <class T>
-struct ChunkAllocator {
+template <class T> struct ChunkAllocator {
     using value_type = T;
     fkw_chunk_allocator* chunks;
     explicit ChunkAllocator(fkw_chunk_allocator* c) : chunks(c) {}
-    template <class U>
-    ChunkAllocator(const ChunkAllocator<U>& other) : chunks(other.chunks) {}
+    template <class U> ChunkAllocator(const ChunkAllocator<U>& other) : chunks(other.chunks) {}
     T* allocate(std::size_t n) { return static_cast<T*>(chunks->allocate(n * sizeof(T))); }
     void deallocate(T*, std::size_t) {}
-    template <class U>
-    bool operator==(const ChunkAllocator<U>& o) const { return chunks == o.chunks; }
+    template <class U> bool operator==(const ChunkAllocator<U>& o) const { return chunks == o.chunks; }
 };
 
 struct DictWord {
@@ -65,7 +62,8 @@ struct DictWord {
     DictWord* next;
 };
 
-using Bucket = std::map<uint32_t, DictWord*, std::less<uint32_t>, ChunkAllocator<std::pair<const uint32_t, DictWord*>>>;
+using Bucket =
+    std::map<uint32_t, DictWord*, std::less<uint32_t>, ChunkAllocator<std::pair<const uint32_t, DictWord*>>>;
 
 constexpr int kSizeClasses = 5;
 constexpr int kMaxWindow = 5;
@@ -78,7 +76,9 @@ char* copyBytes(fkw_chunk_allocator* chunks, const char* bytes, std::size_t leng
     return copy;
 }
 
-int sizeClass(int wordSize) { return (wordSize >= kSizeClasses ? kSizeClasses : wordSize) - 1; }
+int sizeClass(int wordSize) {
+    return (wordSize >= kSizeClasses ? kSizeClasses : wordSize) - 1;
+}
 
 } // namespace
 
@@ -103,13 +103,15 @@ int get_mblen(unsigned char first) {
 
 int get_word_size(const char* bytes, std::size_t length) {
     int size = 0;
-    for (std::size_t i = 0; i < length; i += get_mblen(static_cast<unsigned char>(bytes[i]))) ++size;
+    for (std::size_t i = 0; i < length; i += get_mblen(static_cast<unsigned char>(bytes[i])))
+        ++size;
     return size;
 }
 
 uint32_t create_hash_key(const char* bytes, std::size_t length) {
     uint32_t hash = 0;
-    for (std::size_t i = 0; i < length; ++i) hash = hash * 31u + static_cast<unsigned char>(bytes[i]);
+    for (std::size_t i = 0; i < length; ++i)
+        hash = hash * 31u + static_cast<unsigned char>(bytes[i]);
     return hash;
 }
 
@@ -119,7 +121,8 @@ fkw_dict* fkw_dict_array_init(int buckets) {
     dict->buckets = buckets;
     const int count = kSizeClasses * buckets;
     dict->table = static_cast<Bucket*>(dict->chunks.allocate(sizeof(Bucket) * count));
-    for (int i = 0; i < count; ++i) new (&dict->table[i]) Bucket(ChunkAllocator<int>(&dict->chunks));
+    for (int i = 0; i < count; ++i)
+        new (&dict->table[i]) Bucket(ChunkAllocator<int>(&dict->chunks));
     return dict;
 }
 
@@ -147,7 +150,8 @@ bool fkw_load_dict(fkw_dict* dict, const char* path) {
         }
         if (used == 0) break;
         std::size_t length = 0;
-        while (length < used && piece[length] != '\r' && piece[length] != '\n') ++length;
+        while (length < used && piece[length] != '\r' && piece[length] != '\n')
+            ++length;
         fkw_add_dict_word(dict, piece, length);
     }
     std::fclose(file);
@@ -209,11 +213,13 @@ fkw_word_list* fkw_full_seg(const char* text, std::size_t length, const fkw_dict
         at = next;
         if (held == kMaxWindow) {
             checkStart(text, window, kMaxWindow, list, dict);
-            for (int k = 0; k < kMaxWindow; ++k) window[k] = window[k + 1];
+            for (int k = 0; k < kMaxWindow; ++k)
+                window[k] = window[k + 1];
             --held;
         }
     }
-    for (int start = 0; start < held; ++start) checkStart(text, window + start, held - start, list, dict);
+    for (int start = 0; start < held; ++start)
+        checkStart(text, window + start, held - start, list, dict);
     return list;
 }
 
@@ -223,4 +229,6 @@ void fkw_free_word_list(fkw_word_list* list) {
     delete list;
 }
 
-void fkw_free_dict(fkw_dict* dict) { delete dict; }
+void fkw_free_dict(fkw_dict* dict) {
+    delete dict;
+}

@@ -36,7 +36,8 @@ void ZRNSpriteConfig::loadSection(rapidxml::xml_node<char>* section) {
 }
 
 void ZRNSpriteConfig::loadItem(rapidxml::xml_node<char>* element) {
-    m_items[std::string(element->name(), element->name_size())] = std::make_unique<ZRNSpriteConfigItem>(element);
+    m_items[std::string(element->name(), element->name_size())] =
+        std::make_unique<ZRNSpriteConfigItem>(element);
 }
 
 ZRNSpriteConfigItem* ZRNSpriteConfig::find(const std::string& name) {

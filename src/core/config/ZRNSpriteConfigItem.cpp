@@ -9,8 +9,12 @@ namespace {
 
 using Node = rapidxml::xml_node<char>;
 
-std::string nameOf(const Node* node) { return std::string(node->name(), node->name_size()); }
-std::string textOf(const Node* node) { return std::string(node->value(), node->value_size()); }
+std::string nameOf(const Node* node) {
+    return std::string(node->name(), node->name_size());
+}
+std::string textOf(const Node* node) {
+    return std::string(node->value(), node->value_size());
+}
 
 bool isContent(const Node* node) {
     return node->type() == rapidxml::node_element || node->type() == rapidxml::node_data ||
@@ -19,13 +23,15 @@ bool isContent(const Node* node) {
 
 Node* firstContent(Node* parent) {
     Node* node = parent->first_node();
-    while (node && !isContent(node)) node = node->next_sibling();
+    while (node && !isContent(node))
+        node = node->next_sibling();
     return node;
 }
 
 Node* nextContent(Node* node) {
     node = node->next_sibling();
-    while (node && !isContent(node)) node = node->next_sibling();
+    while (node && !isContent(node))
+        node = node->next_sibling();
     return node;
 }
 
@@ -33,14 +39,17 @@ Node* nextContent(Node* node) {
 // letter is reported before it is taken whole.
 std::string typeHead(const std::string& name) {
     bool capital = false;
-    for (char c : name) capital = capital || (c >= 'A' && c <= 'Z');
+    for (char c : name)
+        capital = capital || (c >= 'A' && c <= 'Z');
     ENGINE_ASSERT(name.empty() || capital, "");
     return CRVConfigParser::strGetTypeHead(name);
 }
 
 } // namespace
 
-ZRNSpriteConfigItem::ZRNSpriteConfigItem(Node* element) { initFromXml(element); }
+ZRNSpriteConfigItem::ZRNSpriteConfigItem(Node* element) {
+    initFromXml(element);
+}
 
 void ZRNSpriteConfigItem::initFromXml(Node* element) {
     ENGINE_ASSERT(element, "ZRNSpriteConfigItem::initFromXml pElementItem == NULL!");
@@ -50,7 +59,8 @@ void ZRNSpriteConfigItem::initFromXml(Node* element) {
         engine::log("xml element %s error.", nameOf(element).c_str());
         return;
     }
-    for (Node* key = first; key; key = nextContent(key)) addKey(nameOf(key), key);
+    for (Node* key = first; key; key = nextContent(key))
+        addKey(nameOf(key), key);
 }
 
 void ZRNSpriteConfigItem::addKey(const std::string& name, Node* key) {
@@ -66,7 +76,8 @@ void ZRNSpriteConfigItem::addKey(const std::string& name, Node* key) {
         m_floats[name] = CRVConfigParser::readFloat(text.c_str());
     } else if (head == "ls") {
         std::vector<std::string> list;
-        for (Node* child = firstContent(key); child; child = nextContent(child)) list.push_back(textOf(child));
+        for (Node* child = firstContent(key); child; child = nextContent(child))
+            list.push_back(textOf(child));
         m_lists[name] = std::move(list);
     } else if (head == "pt") {
         m_points[name] = engine::pointFromString(text);
@@ -78,7 +89,8 @@ void ZRNSpriteConfigItem::addKey(const std::string& name, Node* key) {
 }
 
 template <class T>
-T ZRNSpriteConfigItem::lookup(const std::map<std::string, T>& map, const std::string& key, int level, const T& def) {
+T ZRNSpriteConfigItem::lookup(const std::map<std::string, T>& map, const std::string& key, int level,
+                              const T& def) {
     if (level != 1) {
         auto it = map.find(key + "_lv" + std::to_string(level));
         if (it != map.end()) return it->second;
@@ -87,11 +99,15 @@ T ZRNSpriteConfigItem::lookup(const std::map<std::string, T>& map, const std::st
     return it == map.end() ? def : it->second;
 }
 
-int ZRNSpriteConfigItem::getInt(const std::string& key, int def) const { return lookup(m_ints, key, 1, def); }
+int ZRNSpriteConfigItem::getInt(const std::string& key, int def) const {
+    return lookup(m_ints, key, 1, def);
+}
 int ZRNSpriteConfigItem::getInt(const std::string& key, int level, int def) const {
     return lookup(m_ints, key, level, def);
 }
-float ZRNSpriteConfigItem::getFloat(const std::string& key, float def) const { return lookup(m_floats, key, 1, def); }
+float ZRNSpriteConfigItem::getFloat(const std::string& key, float def) const {
+    return lookup(m_floats, key, 1, def);
+}
 float ZRNSpriteConfigItem::getFloat(const std::string& key, int level, float def) const {
     return lookup(m_floats, key, level, def);
 }
@@ -112,10 +128,13 @@ std::vector<std::string> ZRNSpriteConfigItem::getListString(const std::string& k
 engine::Point ZRNSpriteConfigItem::getPoint(const std::string& key, const engine::Point& def) const {
     return lookup(m_points, key, 1, def);
 }
-engine::Point ZRNSpriteConfigItem::getPoint(const std::string& key, int level, const engine::Point& def) const {
+engine::Point ZRNSpriteConfigItem::getPoint(const std::string& key, int level,
+                                            const engine::Point& def) const {
     return lookup(m_points, key, level, def);
 }
-bool ZRNSpriteConfigItem::getBool(const std::string& key, bool def) const { return lookup(m_bools, key, 1, def); }
+bool ZRNSpriteConfigItem::getBool(const std::string& key, bool def) const {
+    return lookup(m_bools, key, 1, def);
+}
 bool ZRNSpriteConfigItem::getBool(const std::string& key, int level, bool def) const {
     return lookup(m_bools, key, level, def);
 }

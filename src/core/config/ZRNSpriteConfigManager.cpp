@@ -39,4 +39,6 @@ ZRNSpriteConfig* ZRNSpriteConfigManager::getSpriteConfig(int slot) {
     return m_slots[slot].get();
 }
 
-void ZRNSpriteConfigManager::clear() { m_slots.clear(); }
+void ZRNSpriteConfigManager::clear() {
+    m_slots.clear();
+}

@@ -12,7 +12,9 @@ namespace {
 ZRN_FilterKeyWords* g_filter = nullptr;
 constexpr int kBuckets = 50;
 
-void timedLog(const char* text) { engine::log("%s:%ld", text, static_cast<long>(std::time(nullptr))); }
+void timedLog(const char* text) {
+    engine::log("%s:%ld", text, static_cast<long>(std::time(nullptr)));
+}
 } // namespace
 
 ZRN_FilterKeyWords* ZRN_FilterKeyWords::share() {
@@ -28,7 +30,9 @@ void ZRN_FilterKeyWords::purge() {
     g_filter = nullptr;
 }
 
-ZRN_FilterKeyWords::~ZRN_FilterKeyWords() { fkw_free_dict(m_pDict); }
+ZRN_FilterKeyWords::~ZRN_FilterKeyWords() {
+    fkw_free_dict(m_pDict);
+}
 
 bool ZRN_FilterKeyWords::initDict(const std::string& path) {
     fkw_free_dict(m_pDict);
@@ -49,7 +53,8 @@ bool ZRN_FilterKeyWords::isLegal(const char* text, std::size_t length) {
     fkw_word_list* found = fkw_full_seg(text, length, m_pDict);
     timedLog("end seg");
     const bool legal = found->count == 0;
-    for (const fkw_word* word = found->first; word; word = word->next) engine::log("key words  = %s !", word->bytes);
+    for (const fkw_word* word = found->first; word; word = word->next)
+        engine::log("key words  = %s !", word->bytes);
     if (legal) engine::log("key words no found !");
     fkw_free_word_list(found);
     return legal;

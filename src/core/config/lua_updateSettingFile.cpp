@@ -30,7 +30,8 @@ Node* child(Node* parent, const char* name) {
 
 int versionOf(Node* element) {
     rapidxml::xml_attribute<char>* version = element ? element->first_attribute("version", 0, true) : nullptr;
-    return version ? CRVConfigParser::readInt(std::string(version->value(), version->value_size()).c_str()) : 0;
+    return version ? CRVConfigParser::readInt(std::string(version->value(), version->value_size()).c_str())
+                   : 0;
 }
 
 // Records the version on the settings' "common" element, adding the
@@ -54,7 +55,8 @@ void setVersion(Document& document, Node* set, int version) {
 bool lua_updateSettingFile::update(const std::string& defaultsName, const std::string& settingsName) {
     std::vector<char> defaultsBytes, settingsBytes;
     Document defaults, settings;
-    if (!readDocument(defaultsName, defaultsBytes, defaults) || !readDocument(settingsName, settingsBytes, settings))
+    if (!readDocument(defaultsName, defaultsBytes, defaults) ||
+        !readDocument(settingsName, settingsBytes, settings))
         return false;
     Node* defaultRoot = defaults.first_node("default", 0, true);
     Node* set = settings.first_node("set", 0, true);
@@ -69,7 +71,8 @@ bool lua_updateSettingFile::update(const std::string& defaultsName, const std::s
     return saveSettingFile(settingsName, settings);
 }
 
-void lua_updateSettingFile::checkAndUpdate(Node* sourceParent, Node* source, Node* targetParent, Node* target) {
+void lua_updateSettingFile::checkAndUpdate(Node* sourceParent, Node* source, Node* targetParent,
+                                           Node* target) {
     ENGINE_ASSERT(sourceParent, "");
     ENGINE_ASSERT(targetParent, "");
     if (!source) return;

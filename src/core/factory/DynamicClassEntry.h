@@ -22,16 +22,14 @@ struct DynamicClassEntry {
 
 namespace dynamic_class_detail {
 
-template <class T>
-bool isExactClass(void* object) {
+template <class T> bool isExactClass(void* object) {
     if constexpr (std::is_polymorphic_v<T>)
         return typeid(*static_cast<T*>(object)) == typeid(T);
     else
         return object != nullptr;
 }
 
-template <class T>
-void destroy(void* object) {
+template <class T> void destroy(void* object) {
     if constexpr (std::is_base_of_v<engine::Object, T>)
         static_cast<T*>(object)->release();
     else
@@ -41,6 +39,8 @@ void destroy(void* object) {
 } // namespace dynamic_class_detail
 
 // The table row of a class, registered under its own name.
-#define VEK2_DYNAMIC_CLASS_ENTRY(ClassName) \
-    DynamicClassEntry { #ClassName, &ClassName::createDynamicClass, \
-        &dynamic_class_detail::isExactClass<ClassName>, &dynamic_class_detail::destroy<ClassName> }
+#define VEK2_DYNAMIC_CLASS_ENTRY(ClassName)                                                                  \
+    DynamicClassEntry {                                                                                      \
+#ClassName, &ClassName::createDynamicClass, &dynamic_class_detail::isExactClass < ClassName>,        \
+            &dynamic_class_detail::destroy < ClassName>                                                      \
+    }

@@ -7,8 +7,7 @@ DynamicClassFactory* g_pFactory = nullptr;
 }
 
 DynamicClassFactory* DynamicClassFactory::share() {
-    if (!g_pFactory)
-        g_pFactory = new DynamicClassFactory();
+    if (!g_pFactory) g_pFactory = new DynamicClassFactory();
     return g_pFactory;
 }
 
@@ -26,25 +25,20 @@ void DynamicClassFactory::reg(const std::string& name, CreateFunc creator) {
 }
 
 void DynamicClassFactory::reg(int id, CreateFunc creator) {
-    if (creator)
-        m_createById[id] = creator;
+    if (creator) m_createById[id] = creator;
 }
 
 void* DynamicClassFactory::CreateClass(const std::string& name) {
-    if (name.empty())
-        return nullptr;
+    if (name.empty()) return nullptr;
     auto it = m_createByName.find(name);
-    if (it == m_createByName.end() || !it->second)
-        return nullptr;
+    if (it == m_createByName.end() || !it->second) return nullptr;
     return it->second();
 }
 
 void* DynamicClassFactory::CreateClass(const std::string& name, const std::string& fallback) {
-    if (name.empty())
-        return nullptr;
+    if (name.empty()) return nullptr;
     auto it = m_createByName.find(name);
-    if (it != m_createByName.end() && it->second)
-        return it->second();
+    if (it != m_createByName.end() && it->second) return it->second();
     return CreateClass(fallback);
 }
 

@@ -39,5 +39,7 @@ private:
 };
 
 // Declares the creator the factory registers for a class.
-#define VEK2_DYNAMIC_CLASS(ClassName) \
-    static void* createDynamicClass() { return new ClassName(); }
+#define VEK2_DYNAMIC_CLASS(ClassName)                                                                        \
+    static void* createDynamicClass() {                                                                      \
+        return new ClassName();                                                                              \
+    }

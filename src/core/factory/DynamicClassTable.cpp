@@ -6,8 +6,7 @@ namespace {
 
 // The core's own rows, each with VEK2_DYNAMIC_CLASS_ENTRY.
 std::vector<DynamicClassEntry>& table() {
-    static std::vector<DynamicClassEntry> rows = {
-    };
+    static std::vector<DynamicClassEntry> rows = {};
     return rows;
 }
 
@@ -19,7 +18,9 @@ bool holds(const char* name) {
 
 } // namespace
 
-const std::vector<DynamicClassEntry>& dynamicClassTable() { return table(); }
+const std::vector<DynamicClassEntry>& dynamicClassTable() {
+    return table();
+}
 
 void provideDynamicClasses(std::span<const DynamicClassEntry> entries) {
     for (const DynamicClassEntry& entry : entries)

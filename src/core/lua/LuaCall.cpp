@@ -16,8 +16,10 @@ bool sharesMainRegistry(lua_State* L) {
 }
 
 void pushErrorHandle(lua_State* L) {
-    if (g_refErrorHandle > 0 && sharesMainRegistry(L)) lua_rawgeti(L, LUA_REGISTRYINDEX, g_refErrorHandle);
-    else lua_pushnil(L);
+    if (g_refErrorHandle > 0 && sharesMainRegistry(L))
+        lua_rawgeti(L, LUA_REGISTRYINDEX, g_refErrorHandle);
+    else
+        lua_pushnil(L);
 }
 
 } // namespace

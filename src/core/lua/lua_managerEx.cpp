@@ -59,7 +59,8 @@ void lua_managerEx::close() {
     if (!g_pLuaState) return;
     // A listener may remove itself while being told.
     const std::vector<CloseListener> listeners = closeListeners();
-    for (CloseListener listener : listeners) listener(g_pLuaState);
+    for (CloseListener listener : listeners)
+        listener(g_pLuaState);
     if (g_refLuaThread != LUA_NOREF) luaL_unref(g_pLuaState, LUA_REGISTRYINDEX, g_refLuaThread);
     if (g_refErrorHandle > 0) luaL_unref(g_pLuaState, LUA_REGISTRYINDEX, g_refErrorHandle);
     lua_close(g_pLuaState);
@@ -69,7 +70,6 @@ void lua_managerEx::close() {
     g_refErrorHandle = 0;
     s_bErrorHandleLookedUp = false;
 }
-
 
 bool lua_createMainThreadCoroutine() {
     if (!g_pLuaState) return false;

@@ -19,7 +19,6 @@ struct ZRNMessage {
 
 // Casts a member function of a class derived from the object base to the
 // queue's member-function type.
-template <class T>
-ZRNMessageMemberFunc zrnMessageSelector(void (T::*member)(void*)) {
+template <class T> ZRNMessageMemberFunc zrnMessageSelector(void (T::*member)(void*)) {
     return static_cast<ZRNMessageMemberFunc>(member);
 }

@@ -33,7 +33,8 @@ void hotUpdateTeardown() {
     engine::GLState::invalidateStateCache();
     if (hasGLContext()) {
         const GLenum error = glGetError();
-        if (error != GL_NO_ERROR) engine::log("OpenGL error 0x%04X in %s %s %d", error, __FILE__, __func__, __LINE__);
+        if (error != GL_NO_ERROR)
+            engine::log("OpenGL error 0x%04X in %s %s %d", error, __FILE__, __func__, __LINE__);
     }
     lua_system::executeHotUpdate();
 }

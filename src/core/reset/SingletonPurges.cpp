@@ -14,8 +14,10 @@ std::map<std::string, SingletonPurges::PurgeFunction>& providedPurges() {
 
 void SingletonPurges::provide(const char* name, PurgeFunction purge) {
     if (!name) return;
-    if (purge) providedPurges()[name] = purge;
-    else providedPurges().erase(name);
+    if (purge)
+        providedPurges()[name] = purge;
+    else
+        providedPurges().erase(name);
 }
 
 SingletonPurges::PurgeFunction SingletonPurges::provided(const char* name) {

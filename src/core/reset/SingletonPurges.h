@@ -24,8 +24,5 @@ public:
     // Runs the steps in order; answers how many purges ran.
     static int run(const SingletonPurgeStep* steps, std::size_t count);
 
-    template <std::size_t N>
-    static int run(const SingletonPurgeStep (&steps)[N]) {
-        return run(steps, N);
-    }
+    template <std::size_t N> static int run(const SingletonPurgeStep (&steps)[N]) { return run(steps, N); }
 };

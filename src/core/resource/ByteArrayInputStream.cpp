@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-int arrayLength(const DynArray& array) { return array.length() > 0 ? array.length() : 0; }
+int arrayLength(const DynArray& array) {
+    return array.length() > 0 ? array.length() : 0;
+}
 } // namespace
 
 ByteArrayInputStream::ByteArrayInputStream(const DynArray& array)

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-int DataOutputStream::close() { return m_pInner ? m_pInner->close() : 0; }
+int DataOutputStream::close() {
+    return m_pInner ? m_pInner->close() : 0;
+}
 void DataOutputStream::flush() {
     if (m_pInner) m_pInner->flush();
 }
@@ -19,19 +21,26 @@ void DataOutputStream::write(int byte) {
     if (m_pInner) m_pInner->write(byte);
 }
 
-void DataOutputStream::writeBoolean(bool value) { write(value ? 1 : 0); }
-void DataOutputStream::writeByte(int value) { write(value); }
+void DataOutputStream::writeBoolean(bool value) {
+    write(value ? 1 : 0);
+}
+void DataOutputStream::writeByte(int value) {
+    write(value);
+}
 
 void DataOutputStream::writeShort(int value) {
     write((value >> 8) & 0xFF);
     write(value & 0xFF);
 }
 
-void DataOutputStream::writeChar(int value) { writeShort(value); }
+void DataOutputStream::writeChar(int value) {
+    writeShort(value);
+}
 
 void DataOutputStream::writeInt(int value) {
     const uint32_t bits = static_cast<uint32_t>(value);
-    for (int shift = 24; shift >= 0; shift -= 8) write(static_cast<int>((bits >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        write(static_cast<int>((bits >> shift) & 0xFF));
 }
 
 void DataOutputStream::writeFloat(float value) {
@@ -42,5 +51,6 @@ void DataOutputStream::writeFloat(float value) {
 
 void DataOutputStream::writeLong(int64_t value) {
     const uint64_t bits = static_cast<uint64_t>(value);
-    for (int shift = 56; shift >= 0; shift -= 8) write(static_cast<int>((bits >> shift) & 0xFF));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        write(static_cast<int>((bits >> shift) & 0xFF));
 }

@@ -24,7 +24,9 @@ DynArray& DynArray::operator=(const DynArray& other) {
     return *this;
 }
 
-DynArray::~DynArray() { releaseBytes(); }
+DynArray::~DynArray() {
+    releaseBytes();
+}
 
 void DynArray::createNull() {
     releaseBytes();

@@ -23,7 +23,9 @@ FileInputStream::FileInputStream(FILE* file) : m_pFile(file) {
     std::fseek(m_pFile, here, SEEK_SET);
 }
 
-FileInputStream::~FileInputStream() { close(); }
+FileInputStream::~FileInputStream() {
+    close();
+}
 
 int FileInputStream::available() {
     if (m_pInner) return m_pInner->available();

@@ -2,7 +2,9 @@
 
 FileOutputStream::FileOutputStream(const char* path) : m_pFile(path ? std::fopen(path, "wb") : nullptr) {}
 
-FileOutputStream::~FileOutputStream() { close(); }
+FileOutputStream::~FileOutputStream() {
+    close();
+}
 
 int FileOutputStream::close() {
     if (!m_pFile) return 0;

@@ -1,6 +1,8 @@
 #include "src/core/resource/InputStream.h"
 
-int InputStream::read(DynArray& buffer) { return read(buffer, 0, buffer.length()); }
+int InputStream::read(DynArray& buffer) {
+    return read(buffer, 0, buffer.length());
+}
 
 int InputStream::read(DynArray& buffer, int offset, int length) {
     if (offset < 0 || length < 0 || offset > buffer.length() - length) return -1;
@@ -28,6 +30,7 @@ int InputStream::readBytes(unsigned char* target, int length) {
 
 int64_t InputStream::skip(int64_t n) {
     int64_t skipped = 0;
-    while (skipped < n && read() != -1) ++skipped;
+    while (skipped < n && read() != -1)
+        ++skipped;
     return skipped;
 }

@@ -38,7 +38,8 @@ void addAttribute(lua_State* L, const std::string& token) {
     if (equals == std::string::npos) return;
     const size_t start = equals + 2;
     const size_t end = token.size() - 1;
-    const std::string_view value = start < end ? std::string_view(token).substr(start, end - start) : std::string_view();
+    const std::string_view value =
+        start < end ? std::string_view(token).substr(start, end - start) : std::string_view();
     lua_pushlstring(L, token.data(), equals);
     pushDecoded(L, value);
     lua_rawset(L, -3);
@@ -116,7 +117,9 @@ int xml_eval(lua_State* L) {
     return evalText(L, copy.data(), copy.size());
 }
 
-int xml_loadString(lua_State* L) { return xml_eval(L); }
+int xml_loadString(lua_State* L) {
+    return xml_eval(L);
+}
 
 int xml_load(lua_State* L) {
     const char* path = luaL_checkstring(L, 1);
@@ -163,12 +166,8 @@ int xml_save(lua_State* L) {
 }
 
 const luaL_Reg kXmlFunctions[] = {
-    {"load", xml_load},
-    {"loadString", xml_loadString},
-    {"eval", xml_eval},
-    {"encode", xml_encode},
-    {"registerCode", xml_registerCode},
-    {"_save", xml_save},
+    {"load", xml_load},     {"loadString", xml_loadString},     {"eval", xml_eval},
+    {"encode", xml_encode}, {"registerCode", xml_registerCode}, {"_save", xml_save},
     {nullptr, nullptr},
 };
 
@@ -182,4 +181,6 @@ int luaopen_xml(lua_State* L) {
     return 1;
 }
 
-void luaclose_xml() { XmlCodeTable::release(); }
+void luaclose_xml() {
+    XmlCodeTable::release();
+}

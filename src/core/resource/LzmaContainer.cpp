@@ -32,12 +32,13 @@ struct Header {
 };
 
 uint32_t readLE32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 void writeLE32(unsigned char* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 bool hasMagic(const unsigned char* bytes, size_t length) {
@@ -98,8 +99,8 @@ bool compressToFile(const unsigned char* bytes, size_t length, size_t capacity, 
     std::vector<unsigned char> stream(capacity);
     size_t streamLength = stream.size();
     size_t propsSize = kLzmaPropsSize;
-    if (LzmaCompress(stream.data(), &streamLength, decoded.data(), decoded.size(), header + kPropsOffset, &propsSize,
-                     kLevel, kDictSize, kLc, kLp, kPb, kFb, kThreads) != 0)
+    if (LzmaCompress(stream.data(), &streamLength, decoded.data(), decoded.size(), header + kPropsOffset,
+                     &propsSize, kLevel, kDictSize, kLc, kLp, kPb, kFb, kThreads) != 0)
         return false;
     md5(stream.data(), streamLength, header + kDigestOffset);
     writeLE32(header + kDecodedSizeOffset, static_cast<uint32_t>(decodedSize));
@@ -132,8 +133,8 @@ bool lzma_uncompress_buffer_to_buffer(const unsigned char* bytes, size_t length,
     if (!decoded) return false;
     size_t decodedLength = header.decodedSize;
     size_t payloadLength = length - kLzmaContainerHeaderSize;
-    const int result = LzmaUncompress(decoded, &decodedLength, bytes + kLzmaContainerHeaderSize, &payloadLength,
-                                      header.props, kLzmaPropsSize);
+    const int result = LzmaUncompress(decoded, &decodedLength, bytes + kLzmaContainerHeaderSize,
+                                      &payloadLength, header.props, kLzmaPropsSize);
     // A stream that ends before the decoded size would leave bytes unset.
     if (result != 0 || decodedLength != header.decodedSize) {
         std::free(decoded);
@@ -162,7 +163,9 @@ bool lzma_uncompress_file(const char* sourcePath, const char* destinationPath) {
     return ok;
 }
 
-bool lzma_is_lzma_buffer(const unsigned char* bytes, size_t length) { return hasMagic(bytes, length); }
+bool lzma_is_lzma_buffer(const unsigned char* bytes, size_t length) {
+    return hasMagic(bytes, length);
+}
 
 bool lzma_is_lzma_file(const char* path) {
     if (!path) return false;

@@ -6,14 +6,18 @@
 #include <cstdlib>
 
 namespace {
-void* sdkAlloc(void*, size_t size) { return std::malloc(size); }
-void sdkFree(void*, void* address) { std::free(address); }
+void* sdkAlloc(void*, size_t size) {
+    return std::malloc(size);
+}
+void sdkFree(void*, void* address) {
+    std::free(address);
+}
 ISzAlloc g_sdkAlloc = {sdkAlloc, sdkFree};
 } // namespace
 
 int LzmaCompress(unsigned char* dest, size_t* destLen, const unsigned char* src, size_t srcLen,
-                 unsigned char* outProps, size_t* outPropsSize, int level, unsigned dictSize, int lc, int lp, int pb,
-                 int fb, int numThreads) {
+                 unsigned char* outProps, size_t* outPropsSize, int level, unsigned dictSize, int lc, int lp,
+                 int pb, int fb, int numThreads) {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
     props.level = level;
@@ -25,8 +29,8 @@ int LzmaCompress(unsigned char* dest, size_t* destLen, const unsigned char* src,
     props.numThreads = numThreads;
     SizeT outLen = *destLen;
     SizeT propsLen = *outPropsSize;
-    const SRes result = LzmaEncode(dest, &outLen, src, srcLen, &props, outProps, &propsLen, 0, nullptr, &g_sdkAlloc,
-                                   &g_sdkAlloc);
+    const SRes result = LzmaEncode(dest, &outLen, src, srcLen, &props, outProps, &propsLen, 0, nullptr,
+                                   &g_sdkAlloc, &g_sdkAlloc);
     *destLen = outLen;
     *outPropsSize = propsLen;
     return result;

@@ -7,7 +7,9 @@ XmlCodeTable* g_pCodeTable = nullptr;
 
 constexpr size_t kInitialCapacity = 16;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Every occurrence of from, left to right, without looking into what was put in.
 std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
@@ -52,7 +54,9 @@ XmlCodeTable* XmlCodeTable::shared() {
     return g_pCodeTable;
 }
 
-bool XmlCodeTable::exists() { return g_pCodeTable != nullptr; }
+bool XmlCodeTable::exists() {
+    return g_pCodeTable != nullptr;
+}
 
 void XmlCodeTable::release() {
     delete g_pCodeTable;
@@ -68,13 +72,15 @@ bool XmlCodeTable::registerCode(std::string_view plain, std::string_view encoded
 
 std::string XmlCodeTable::decode(std::string_view text) const {
     std::string out = decodeNumericReferences(text);
-    for (auto it = m_codes.rbegin(); it != m_codes.rend(); ++it) out = replaceAll(out, it->second, it->first);
+    for (auto it = m_codes.rbegin(); it != m_codes.rend(); ++it)
+        out = replaceAll(out, it->second, it->first);
     return out;
 }
 
 std::string XmlCodeTable::encode(std::string_view text) const {
     std::string out(text);
-    for (const auto& code : m_codes) out = replaceAll(out, code.first, code.second);
+    for (const auto& code : m_codes)
+        out = replaceAll(out, code.first, code.second);
     std::string wide;
     wide.reserve(out.size());
     for (const char c : out) {

@@ -3,11 +3,14 @@
 #include <cstring>
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 void trimRight(std::string& token) {
     size_t end = token.size();
-    while (end > 0 && isBlank(token[end - 1])) --end;
+    while (end > 0 && isBlank(token[end - 1]))
+        --end;
     token.resize(end);
 }
 } // namespace

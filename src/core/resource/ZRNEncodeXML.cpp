@@ -22,10 +22,15 @@ void ZRNEncodeXML::Encode(unsigned char** outBuffer, const char* text, size_t te
 bool ZRNEncodeXML::Decode(unsigned char* buffer, size_t length) {
     if (!buffer || length < kHeaderLength || std::memcmp(buffer, kHeader, kHeaderLength) != 0) return false;
     const size_t textLength = length - kHeaderLength;
-    for (size_t i = 0; i < textLength; ++i) buffer[i] = buffer[kHeaderLength + i] ^ kScrambleByte;
+    for (size_t i = 0; i < textLength; ++i)
+        buffer[i] = buffer[kHeaderLength + i] ^ kScrambleByte;
     std::memset(buffer + textLength, 0, kHeaderLength);
     return true;
 }
 
-bool ZRNEncodeXML::LoadFile(const char*) { return true; }
-bool ZRNEncodeXML::LoadFile(FILE*) { return true; }
+bool ZRNEncodeXML::LoadFile(const char*) {
+    return true;
+}
+bool ZRNEncodeXML::LoadFile(FILE*) {
+    return true;
+}

@@ -14,11 +14,13 @@ constexpr size_t kKeyedLength = 256;
 void applyKey(unsigned char* data, size_t length, const unsigned char* key, size_t keyLength) {
     if (!key || keyLength == 0) return;
     const size_t keyed = length < kKeyedLength ? length : kKeyedLength;
-    for (size_t i = 0; i < keyed; ++i) data[i] ^= key[i % keyLength];
+    for (size_t i = 0; i < keyed; ++i)
+        data[i] ^= key[i % keyLength];
 }
 
 void complement(unsigned char* data, size_t length) {
-    for (size_t i = 0; i < length; ++i) data[i] = static_cast<unsigned char>(~data[i]);
+    for (size_t i = 0; i < length; ++i)
+        data[i] = static_cast<unsigned char>(~data[i]);
 }
 } // namespace
 

@@ -53,7 +53,8 @@ unsigned char* qelFileUtils::getFileData(const char* path, const char* mode, uns
     unsigned char* data = engine::FileUtils::getFileData(path, mode, &length);
     if (!data && path) data = packFileData(path, &length);
     if (!data) {
-        const std::string message = std::string("error: Get data from file(") + (path ? path : "") + ") failed!";
+        const std::string message =
+            std::string("error: Get data from file(") + (path ? path : "") + ") failed!";
         engine::log("%s", message.c_str());
         printToSystemErrorLog(message.c_str());
         if (size) *size = 0;

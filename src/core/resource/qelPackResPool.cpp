@@ -1,7 +1,7 @@
 #include "src/core/resource/qelPackResPool.h"
 
-#include "src/core/resource/DataInputStream.h"
 #include "src/core/resource/ByteArrayInputStream.h"
+#include "src/core/resource/DataInputStream.h"
 
 #include "engine/platform/FileUtils.h"
 
@@ -91,7 +91,8 @@ int qelPackResPool::getFileCount() {
 
 int32_t qelPackResPool::calcCheckSum(const std::string& name) {
     uint32_t sum = 0;
-    for (const char c : name) sum += static_cast<unsigned char>(c);
+    for (const char c : name)
+        sum += static_cast<unsigned char>(c);
     return static_cast<int32_t>(sum);
 }
 
@@ -164,7 +165,9 @@ const qelPackResFileInfo* qelPackResPool::getFileInfoByIndex(int index) {
     return &m_records[index];
 }
 
-bool qelPackResPool::isFileExist(const char* name) { return getFileInfoByFileName(name) != nullptr; }
+bool qelPackResPool::isFileExist(const char* name) {
+    return getFileInfoByFileName(name) != nullptr;
+}
 
 unsigned char* qelPackResPool::getFileData(const char* name, size_t* size) {
     if (size) *size = 0;

@@ -135,8 +135,10 @@ void GameDelegate::initConfig() {
     // 6. The ten native-owned script classes ("RVBattleField" ...
     // "CRVSoundCatch"); without the subsystems above, the core's own one.
     const StartupHooks& hooks = StartupHooks::shared();
-    if (hooks.registerNativeOwnedClasses) runStartupHook(hooks.registerNativeOwnedClasses, L);
-    else if (L) Lunar<lua_CRVSoundCatch>::Register_noGc(L);
+    if (hooks.registerNativeOwnedClasses)
+        runStartupHook(hooks.registerNativeOwnedClasses, L);
+    else if (L)
+        Lunar<lua_CRVSoundCatch>::Register_noGc(L);
     // 7. The coroutine thread of the plot scripts.
     const bool threadCreated = lua_createMainThreadCoroutine();
     ENGINE_ASSERT(threadCreated, "create coroutine failed!");

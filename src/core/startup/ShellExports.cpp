@@ -8,13 +8,13 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/Scheduler.h"
-#include "src/core/util/qelUtil.h"
 #include "src/core/log/HXLogManager.h"
 #include "src/core/lua/FailedCheck.h"
 #include "src/core/resource/qelFileUtils.h"
 #include "src/core/startup/FrameHooks.h"
 #include "src/core/startup/GameDelegate.h"
 #include "src/core/startup/ShellState.h"
+#include "src/core/util/qelUtil.h"
 
 namespace {
 
@@ -29,11 +29,20 @@ void forwardTouch(int phase, int id, float x, float y) {
     engine::GLView* view = startedView();
     if (!view) return;
     switch (phase) {
-    case VEK2_TOUCH_BEGAN: view->handleTouchesBegin(1, &id, &x, &y); break;
-    case VEK2_TOUCH_MOVED: view->handleTouchesMove(1, &id, &x, &y); break;
-    case VEK2_TOUCH_ENDED: view->handleTouchesEnd(1, &id, &x, &y); break;
-    case VEK2_TOUCH_CANCELLED: view->handleTouchesCancel(1, &id, &x, &y); break;
-    default: break;
+    case VEK2_TOUCH_BEGAN:
+        view->handleTouchesBegin(1, &id, &x, &y);
+        break;
+    case VEK2_TOUCH_MOVED:
+        view->handleTouchesMove(1, &id, &x, &y);
+        break;
+    case VEK2_TOUCH_ENDED:
+        view->handleTouchesEnd(1, &id, &x, &y);
+        break;
+    case VEK2_TOUCH_CANCELLED:
+        view->handleTouchesCancel(1, &id, &x, &y);
+        break;
+    default:
+        break;
     }
 }
 
@@ -50,9 +59,13 @@ void vek2_setShellFolders(const char* internalFiles, const char* externalFiles, 
     folders.cache = cache ? cache : "";
 }
 
-void vek2_setPackagePath(const char* package) { ShellState::packagePath() = package ? package : ""; }
+void vek2_setPackagePath(const char* package) {
+    ShellState::packagePath() = package ? package : "";
+}
 
-void vek2_useVirtualClock(double startSeconds) { ShellState::useVirtualClock(startSeconds); }
+void vek2_useVirtualClock(double startSeconds) {
+    ShellState::useVirtualClock(startSeconds);
+}
 
 void vek2_advanceVirtualClock(double seconds) {
     if (engine::ManualClock* clock = ShellState::virtualClock()) clock->advance(seconds);
@@ -78,13 +91,17 @@ void vek2_renderFrame(void) {
     if (engine::Director* director = engine::Director::existingDirector()) director->mainLoop();
 }
 
-void vek2_touch(int phase, int id, float x, float y) { forwardTouch(phase, id, x, y); }
+void vek2_touch(int phase, int id, float x, float y) {
+    forwardTouch(phase, id, x, y);
+}
 
 void vek2_key(int key) {
     engine::GLView* view = startedView();
     if (!view) return;
-    if (key == VEK2_KEY_BACK) view->handleKey(engine::kKeyCodeBack);
-    else if (key == VEK2_KEY_MENU) view->handleKey(engine::kKeyCodeMenu);
+    if (key == VEK2_KEY_BACK)
+        view->handleKey(engine::kKeyCodeBack);
+    else if (key == VEK2_KEY_MENU)
+        view->handleKey(engine::kKeyCodeMenu);
 }
 
 void vek2_pause(void) {
@@ -100,7 +117,9 @@ int vek2_saveFrame(const char* pngPath) {
     return view && pngPath && view->saveFrameToPNG(pngPath) ? 1 : 0;
 }
 
-int vek2_wantsExit(void) { return g_delegate && !engine::Director::existingDirector() ? 1 : 0; }
+int vek2_wantsExit(void) {
+    return g_delegate && !engine::Director::existingDirector() ? 1 : 0;
+}
 
 void vek2_exit(void) {
     qelUtil::exitSDK();

@@ -26,7 +26,9 @@ engine::GLView* ShellState::sharedGLView() {
     return view;
 }
 
-engine::ManualClock* ShellState::virtualClock() { return g_virtualClock.get(); }
+engine::ManualClock* ShellState::virtualClock() {
+    return g_virtualClock.get();
+}
 
 void ShellState::useVirtualClock(double startSeconds) {
     auto clock = std::make_unique<engine::ManualClock>(startSeconds);

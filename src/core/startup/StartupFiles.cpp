@@ -27,7 +27,8 @@ bool isUnpacked(const std::string& name) {
 // A zip entry names a file inside the package only: no absolute path, no
 // "..", no folder entry.
 bool isSafeEntryName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos) return false;
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos)
+        return false;
     for (const auto& part : fs::path(name)) {
         if (part == "..") return false;
     }
@@ -70,11 +71,21 @@ std::string StartupFiles::getCachePath() {
     return folderOf(folders.cache.empty() ? folders.internalFiles : folders.cache);
 }
 
-std::string StartupFiles::getExternalFilesDir() { return folderOf(ShellState::folders().externalFiles); }
-std::string StartupFiles::getExternalStorageDirectory() { return folderOf(ShellState::folders().externalStorage); }
-std::string StartupFiles::getAssetsPath() { return getCachePath() + "assets/"; }
-std::string StartupFiles::getDownloadPath() { return getCachePath() + "download/"; }
-std::string StartupFiles::getUncompressPath() { return getCachePath() + "uncompress/"; }
+std::string StartupFiles::getExternalFilesDir() {
+    return folderOf(ShellState::folders().externalFiles);
+}
+std::string StartupFiles::getExternalStorageDirectory() {
+    return folderOf(ShellState::folders().externalStorage);
+}
+std::string StartupFiles::getAssetsPath() {
+    return getCachePath() + "assets/";
+}
+std::string StartupFiles::getDownloadPath() {
+    return getCachePath() + "download/";
+}
+std::string StartupFiles::getUncompressPath() {
+    return getCachePath() + "uncompress/";
+}
 
 bool StartupFiles::createDirectory(const std::string& path) {
     std::error_code ec;
@@ -100,8 +111,8 @@ bool StartupFiles::uncompressAssets() {
     std::error_code ec;
     const fs::path root = package.empty() ? fs::current_path(ec) : fs::path(package);
     bool ok = true;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         const std::string name = "assets/" + fs::relative(it->path(), root, ec).generic_string();
         if (!isUnpacked(name)) continue;

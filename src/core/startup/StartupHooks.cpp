@@ -7,4 +7,6 @@ StartupHooks& StartupHooks::shared() {
     return hooks;
 }
 
-unsigned qelPlayEffect(const char* file, bool loop) { return CRVAudioEngine::sharedEngine()->playEffect(file, loop); }
+unsigned qelPlayEffect(const char* file, bool loop) {
+    return CRVAudioEngine::sharedEngine()->playEffect(file, loop);
+}

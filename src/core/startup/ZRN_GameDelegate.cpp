@@ -8,10 +8,9 @@
 #include "engine/director/KeypadDispatcher.h"
 #include "engine/director/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "src/core/startup/StartupFiles.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "engine/render/ShaderCache.h"
 #include "engine/sprite/TextureCache.h"
 #include "src/core/audio/CRVAudioEngine.h"
 #include "src/core/audio/CRVFMODStudio.h"
@@ -24,13 +23,14 @@
 #include "src/core/resource/LuaXml.h"
 #include "src/core/resource/qelPackResPool.h"
 #include "src/core/startup/ShellState.h"
+#include "src/core/startup/StartupFiles.h"
 #include "src/core/startup/StartupHooks.h"
 #include "src/core/texture/qelTextureFramework.h"
 
 #include <cmath>
-#include <string>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 ZRN_GameDelegate* ZRN_GameDelegate::m_pMe = nullptr;
 bool ZRN_GameDelegate::m_bHasCallLua = false;
@@ -89,7 +89,8 @@ void ZRN_GameDelegate::frameworkLaunch() {
     // and the placeholder texture.
     qelTextureFramework::launch();
     // 14. The touch-sound player.
-    if (StartupHooks::shared().setTouchSoundPlayer) StartupHooks::shared().setTouchSoundPlayer(&qelPlayEffect);
+    if (StartupHooks::shared().setTouchSoundPlayer)
+        StartupHooks::shared().setTouchSoundPlayer(&qelPlayEffect);
     // 15. Keys, 16. the per-step update, 17. the loading scene.
     director->getKeypadDispatcher()->addDelegate(this);
     director->getScheduler()->scheduleUpdateForTarget(this, 0, false);
@@ -130,7 +131,8 @@ int ZRN_GameDelegate::runMainScript(const char* name) {
     int outcome = 1;
     if (L) {
         const int top = lua_gettop(L);
-        outcome = (luaL_loadfile(L, path.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK) ? 0 : 1;
+        outcome =
+            (luaL_loadfile(L, path.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK) ? 0 : 1;
         if (outcome) engine::log("%s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
         lua_settop(L, top);
     }
@@ -168,7 +170,9 @@ void ZRN_GameDelegate::enterForeground() {
     engine::log("Enter Foreground end");
 }
 
-void ZRN_GameDelegate::exit() { frameworkExit(); }
+void ZRN_GameDelegate::exit() {
+    frameworkExit();
+}
 
 void ZRN_GameDelegate::ZRN_ResetApplication() {
     m_bHasCallLua = false;

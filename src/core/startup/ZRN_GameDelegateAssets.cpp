@@ -73,7 +73,8 @@ void ZRN_GameDelegate::initSearchPath() {
     engine::log("The SD Path is : %s", storage.c_str());
     if (!storage.empty()) paths.insert(paths.begin(), storage + "assets/");
     engine::log("SearchPath Include : ");
-    for (const std::string& path : paths) engine::log("%s", path.c_str());
+    for (const std::string& path : paths)
+        engine::log("%s", path.c_str());
     engine::log("SearchPath  End");
     files->setSearchPaths(paths);
 }

@@ -18,7 +18,8 @@ lua_State* lua_system::m_pHotUpdateState = nullptr;
 
 namespace {
 
-const char* const kPlatformNames[] = {"unknow", "ios", "android", "windows", "symbian", "webos", "bada", "wince"};
+const char* const kPlatformNames[] = {"unknow",  "ios",   "android", "windows",
+                                      "symbian", "webos", "bada",    "wince"};
 
 const luaL_Reg kSystemFunctions[] = {
     {"ZRN_GetPathWithFileName", &lua_system::ZRN_GetPathWithFileName},
@@ -51,11 +52,9 @@ const luaL_Reg kSystemFunctions[] = {
 // The UTF-16 units of the text up to its first zero unit.
 std::u16string unitsOf(const char* text) {
     std::u16string units;
-    if (text)
-        utf8ToUtf16(text, units);
+    if (text) utf8ToUtf16(text, units);
     std::size_t end = units.find(u'\0');
-    if (end != std::u16string::npos)
-        units.resize(end);
+    if (end != std::u16string::npos) units.resize(end);
     return units;
 }
 
@@ -79,11 +78,9 @@ float lua_system::getCpuClock() {
 }
 
 bool lua_system::pathFileExist(const char* path) {
-    if (!path)
-        return false;
+    if (!path) return false;
     FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     std::fclose(file);
     return true;
 }
@@ -95,30 +92,27 @@ bool lua_system::isCJK(std::uint16_t unit) {
 }
 
 bool lua_system::checkNickName(const char* name) {
-    if (!name)
-        return false;
+    if (!name) return false;
     const int length = static_cast<int>(std::strlen(name));
     // Every byte gives at most one unit.
     std::vector<std::uint16_t> units(static_cast<std::size_t>(length) + 1);
     int count = qelUtil::utf8ToUnicode(reinterpret_cast<const unsigned char*>(name), length, units.data(),
                                        static_cast<int>(units.size()));
-    if (count == 0)
-        return false;
+    if (count == 0) return false;
     for (int i = 0; i < count; ++i) {
         std::uint16_t unit = units[i];
         bool letter = (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z');
         bool digit = unit >= '0' && unit <= '9';
-        if (!letter && !digit && !isCJK(unit))
-            return false;
+        if (!letter && !digit && !isCJK(unit)) return false;
     }
     return true;
 }
 
 void lua_system::spliteString(char* text, const char* separators, std::vector<char*>& pieces) {
-    if (!text || !separators)
-        return;
+    if (!text || !separators) return;
     char* state = nullptr;
-    for (char* piece = strtok_r(text, separators, &state); piece; piece = strtok_r(nullptr, separators, &state))
+    for (char* piece = strtok_r(text, separators, &state); piece;
+         piece = strtok_r(nullptr, separators, &state))
         pieces.push_back(piece);
 }
 
@@ -134,8 +128,7 @@ int lua_system::getUtf8WordLength(const char* text) {
 }
 
 const char* lua_system::getPlatformString() {
-    if (s_nPlatformType < 0)
-        s_nPlatformType = 0;
+    if (s_nPlatformType < 0) s_nPlatformType = 0;
     return kPlatformNames[s_nPlatformType];
 }
 

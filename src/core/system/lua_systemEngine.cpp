@@ -17,10 +17,8 @@ namespace {
 
 // The length a script gave, clamped to the text's byte length.
 std::size_t clampedLength(double given, std::size_t byteLength) {
-    if (!(given > 0))
-        return 0;
-    if (given >= static_cast<double>(byteLength))
-        return byteLength;
+    if (!(given > 0)) return 0;
+    if (given >= static_cast<double>(byteLength)) return byteLength;
     return static_cast<std::size_t>(given);
 }
 
@@ -30,8 +28,7 @@ int lua_system::ZRN_CheckStringLegal(lua_State* L) {
     const char* text = lua_tostring(L, 1);
     std::string checked = std::string(text ? text : "") + "aa";
     std::size_t length = checked.size();
-    if (lua_gettop(L) == 2)
-        length = clampedLength(lua_tonumber(L, 2), checked.size());
+    if (lua_gettop(L) == 2) length = clampedLength(lua_tonumber(L, 2), checked.size());
     lua_pushboolean(L, ZRN_FilterKeyWords::share()->isLegal(checked.c_str(), length));
     return 1;
 }
@@ -40,8 +37,7 @@ namespace {
 
 // Raises the director's hot-update teardown flag, which the next frame acts
 // on; a director without the flag is a failed check.
-template <class D>
-void requestHotUpdateTeardown(D* director) {
+template <class D> void requestHotUpdateTeardown(D* director) {
     if constexpr (requires { director->fakeEnd(); })
         director->fakeEnd();
     else
@@ -67,18 +63,15 @@ int lua_system::ZRN_CloseGame(lua_State*) {
 
 int lua_system::ZRN_ShowUmengFeedback(lua_State*) {
     JNIEnv* env = JniHelper::getEnv();
-    if (!env)
-        return 0;
+    if (!env) return 0;
     jclass shell = env->FindClass(kShellUtilClass);
     if (!shell) {
         env->ExceptionClear();
         return 0;
     }
     jmethodID method = env->GetStaticMethodID(shell, "showUmengFeedback", "()V");
-    if (method)
-        env->CallStaticVoidMethod(shell, method);
-    if (env->ExceptionCheck())
-        env->ExceptionClear();
+    if (method) env->CallStaticVoidMethod(shell, method);
+    if (env->ExceptionCheck()) env->ExceptionClear();
     env->DeleteLocalRef(shell);
     return 0;
 }

@@ -32,8 +32,7 @@ bool hasRootElement(std::vector<char>& text) {
 int lua_system::ZRN_CopyFile(lua_State* L) {
     for (int argument = 1; argument <= 2; ++argument) {
         int type = lua_type(L, argument);
-        if (type != LUA_TSTRING && type != LUA_TNUMBER)
-            return luaL_argerror(L, argument, "string expected");
+        if (type != LUA_TSTRING && type != LUA_TNUMBER) return luaL_argerror(L, argument, "string expected");
     }
     std::vector<unsigned char> bytes;
     if (!readResourceFile(lua_tostring(L, 1), bytes)) {

@@ -57,8 +57,7 @@ int lua_system::ZRN_GetExternalStorageDirectory(lua_State* L) {
 
 int lua_system::ZRN_DeleteDownloadPath(lua_State*) {
     std::string folder = StartupFiles::getDownloadPath();
-    if (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
     StartupFiles::deletePath(folder);
     StartupFiles::createDirectory(folder);
     return 0;

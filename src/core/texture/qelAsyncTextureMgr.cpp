@@ -17,11 +17,9 @@ void qelAsyncTextureMgr::setDefaultTexture(const std::string& file) {
     engine::Texture2D* old = m_pDefaultTexture;
     m_pDefaultTexture = nullptr;
     engine::Texture2D* texture = engine::TextureCache::sharedTextureCache()->addImage(file);
-    if (texture)
-        texture->retain();
+    if (texture) texture->retain();
     m_pDefaultTexture = texture;
-    if (old)
-        old->release();
+    if (old) old->release();
     m_bIsOpen = wasOpen;
 }
 
@@ -30,8 +28,7 @@ unsigned qelAsyncTextureMgr::getDefaultTextureName() const {
 }
 
 engine::SpriteFrame* qelAsyncTextureMgr::getDefaultSpriteFrame() const {
-    if (!m_pDefaultTexture)
-        return nullptr;
+    if (!m_pDefaultTexture) return nullptr;
     const engine::Rect rect(0, 0, static_cast<float>(m_pDefaultTexture->getPixelsWide()),
                             static_cast<float>(m_pDefaultTexture->getPixelsHigh()));
     return engine::SpriteFrame::create(m_pDefaultTexture, rect);

@@ -5,7 +5,7 @@
 namespace engine {
 class SpriteFrame;
 class Texture2D;
-}
+} // namespace engine
 
 // The placeholder texture the caches hand out when an image or a frame
 // cannot be found, with a sprite frame over it. Rendering thread only.

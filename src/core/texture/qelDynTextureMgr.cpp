@@ -20,8 +20,7 @@ long qelDynTextureMgr::textureBytes(const engine::Texture2D* texture) {
 
 void qelDynTextureMgr::push(engine::Texture2D* texture) {
     engine::TextureCache* cache = engine::TextureCache::sharedTextureCache();
-    if (!texture || !cache->qelTextureIsInCache(texture))
-        return;
+    if (!texture || !cache->qelTextureIsInCache(texture)) return;
     qelDynTextureNode*& node = m_nodes[texture];
     if (!node) {
         node = new qelDynTextureNode();
@@ -29,14 +28,12 @@ void qelDynTextureMgr::push(engine::Texture2D* texture) {
     }
     node->m_nSortID = getCurSortID();
     // A texture released by an earlier frame comes back before it is drawn.
-    if (texture->getName() == 0)
-        cache->qelReLoadTexture(texture);
+    if (texture->getName() == 0) cache->qelReLoadTexture(texture);
 }
 
 void qelDynTextureMgr::pop(engine::Texture2D* texture) {
     auto it = m_nodes.find(texture);
-    if (it == m_nodes.end())
-        return;
+    if (it == m_nodes.end()) return;
     it->second->release();
     m_nodes.erase(it);
 }
@@ -57,8 +54,9 @@ void qelDynTextureMgr::reAdjust() {
     nodes.reserve(m_nodes.size());
     for (auto& [texture, node] : m_nodes)
         nodes.push_back(node);
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const qelDynTextureNode* a, const qelDynTextureNode* b) { return a->m_nSortID > b->m_nSortID; });
+    std::stable_sort(nodes.begin(), nodes.end(), [](const qelDynTextureNode* a, const qelDynTextureNode* b) {
+        return a->m_nSortID > b->m_nSortID;
+    });
     engine::TextureCache* cache = engine::TextureCache::sharedTextureCache();
     long sum = 0;
     for (qelDynTextureNode* node : nodes) {

@@ -8,8 +8,7 @@ qelRemovePlistMgr* qelRemovePlistMgr::shared() {
 }
 
 void qelRemovePlistMgr::removePlistAndTexture() {
-    if (m_deferred.empty())
-        return;
+    if (m_deferred.empty()) return;
     const auto retries = m_deferred;
     for (const auto& [name, sheet] : retries)
         qelUtil::removePlistAndTexture(sheet);

@@ -12,11 +12,9 @@ namespace {
 
 // The root and one "/" after it, when the path begins with the root.
 bool stripRoot(const std::string& path, const std::string& root, std::string& out) {
-    if (root.empty() || path.compare(0, root.size(), root) != 0)
-        return false;
+    if (root.empty() || path.compare(0, root.size(), root) != 0) return false;
     size_t start = root.size();
-    if (start < path.size() && path[start] == '/')
-        ++start;
+    if (start < path.size() && path[start] == '/') ++start;
     out = path.substr(start);
     return true;
 }
@@ -34,20 +32,17 @@ void qelResScaleMgr::setResPath(const std::string& firstRoot, const std::string&
 }
 
 std::string qelResScaleMgr::relativeName(const char* path) const {
-    if (!path)
-        return {};
+    if (!path) return {};
     const std::string name(path);
     std::string out;
-    if (stripRoot(name, m_strFirstRoot, out) || stripRoot(name, m_strSecondRoot, out))
-        return out;
+    if (stripRoot(name, m_strFirstRoot, out) || stripRoot(name, m_strSecondRoot, out)) return out;
     return name;
 }
 
 void qelResScaleMgr::initWithScaleSettingJsonFile(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     std::string text;
-    if (!files->isFileExist(path) || !files->readFile(path, text))
-        return;
+    if (!files->isFileExist(path) || !files->readFile(path, text)) return;
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
@@ -55,14 +50,13 @@ void qelResScaleMgr::initWithScaleSettingJsonFile(const std::string& path) {
         return;
     }
     auto list = doc.FindMember("scaleFileArr");
-    if (list == doc.MemberEnd() || !list->value.IsArray())
-        return;
+    if (list == doc.MemberEnd() || !list->value.IsArray()) return;
     for (const auto& item : list->value.GetArray()) {
-        if (!item.IsObject())
-            continue;
+        if (!item.IsObject()) continue;
         auto file = item.FindMember("filePath");
         auto wh = item.FindMember("wh");
-        if (file == item.MemberEnd() || wh == item.MemberEnd() || !file->value.IsString() || !wh->value.IsString())
+        if (file == item.MemberEnd() || wh == item.MemberEnd() || !file->value.IsString() ||
+            !wh->value.IsString())
             continue;
         const engine::Size size = engine::sizeFromString(wh->value.GetString());
         addScaleInfo(file->value.GetString(), size.width, size.height);
@@ -71,15 +65,13 @@ void qelResScaleMgr::initWithScaleSettingJsonFile(const std::string& path) {
 
 void qelResScaleMgr::addScaleInfo(const std::string& path, float width, float height) {
     const std::string key = relativeName(path.c_str());
-    if (m_table.count(key))
-        return;
+    if (m_table.count(key)) return;
     m_table[key] = new qelResScaleInfo(engine::Size(width, height));
     ++m_nCount;
 }
 
 void qelResScaleMgr::pushInfo(const std::string& path) {
-    if (m_table.empty())
-        return;
+    if (m_table.empty()) return;
     auto it = m_table.find(relativeName(path.c_str()));
     m_pPushed = it == m_table.end() ? nullptr : it->second;
 }

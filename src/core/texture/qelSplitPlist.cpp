@@ -22,18 +22,15 @@ qelSplitPlist* qelSplitPlist::shared() {
 }
 
 void qelSplitPlist::pushSpriteFrameName(const engine::PlistValue* sheet, const std::string& sheetName) {
-    if (!sheet || sheetName.empty() || isLoad(sheetName))
-        return;
+    if (!sheet || sheetName.empty() || isLoad(sheetName)) return;
     m_sheets.insert(sheetName);
-    if (!hasSheetParts(*sheet))
-        return;
+    if (!hasSheetParts(*sheet)) return;
     for (const auto& [name, frame] : (*sheet)["frames"].dict())
         m_frames.insert(name);
 }
 
 void qelSplitPlist::popSpriteFrameName(const engine::PlistValue* sheet, const std::string& sheetName) {
-    if (!sheet || !isLoad(sheetName) || !hasSheetParts(*sheet))
-        return;
+    if (!sheet || !isLoad(sheetName) || !hasSheetParts(*sheet)) return;
     for (const auto& [name, frame] : (*sheet)["frames"].dict())
         m_frames.erase(name);
     m_sheets.erase(sheetName);
@@ -42,14 +39,12 @@ void qelSplitPlist::popSpriteFrameName(const engine::PlistValue* sheet, const st
 std::string qelSplitPlist::getSpriteTexturePathByFrameName(const std::string& frameName) const {
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     const std::string inFolder = files->fullPathForFilename(m_strFolder + "/" + frameName);
-    if (files->isFileExist(inFolder))
-        return inFolder;
+    if (files->isFileExist(inFolder)) return inFolder;
     return files->fullPathForFilename(frameName);
 }
 
 engine::SpriteFrame* qelSplitPlist::createSpriteFrameByName(const std::string& frameName) const {
-    if (frameName.empty() || !holdsFrame(frameName))
-        return nullptr;
+    if (frameName.empty() || !holdsFrame(frameName)) return nullptr;
     engine::Texture2D* texture =
         engine::TextureCache::sharedTextureCache()->addImage(getSpriteTexturePathByFrameName(frameName));
     // The cache answers the placeholder for an image it cannot load.

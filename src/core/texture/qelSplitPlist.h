@@ -6,7 +6,7 @@
 namespace engine {
 class PlistValue;
 class SpriteFrame;
-}
+} // namespace engine
 
 // Split sprite sheets: sheets whose frames are shipped as one image file
 // per frame (in the split folder) instead of one atlas image. The sheet's

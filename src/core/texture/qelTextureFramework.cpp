@@ -23,13 +23,14 @@ void installTextureHooks() {
     hooks.readFile = [](const std::string& path, std::vector<unsigned char>& out) {
         unsigned long size = 0;
         unsigned char* data = engine::FileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
-        if (!data)
-            return false;
+        if (!data) return false;
         out.assign(data, data + size);
         delete[] data;
         return true;
     };
-    hooks.fileExists = [](const std::string& path) { return engine::FileUtils::sharedFileUtils()->isFileExist(path); };
+    hooks.fileExists = [](const std::string& path) {
+        return engine::FileUtils::sharedFileUtils()->isFileExist(path);
+    };
     hooks.textureUsed = [](engine::Texture2D* texture) { qelDynTextureMgr::shared()->push(texture); };
     hooks.textureRemoved = [](engine::Texture2D* texture) { qelDynTextureMgr::shared()->pop(texture); };
     hooks.allTexturesRemoved = [] { qelDynTextureMgr::shared()->popAll(); };
@@ -37,8 +38,7 @@ void installTextureHooks() {
     hooks.pushScaleInfo = [](const std::string& path) { qelResScaleMgr::shared()->pushInfo(path); };
     hooks.popScaleInfo = [](engine::Size& size) {
         qelResScaleInfo* info = qelResScaleMgr::shared()->popInfo();
-        if (info)
-            size = info->m_size;
+        if (info) size = info->m_size;
         return info != nullptr;
     };
 }
@@ -78,4 +78,6 @@ void qelTextureFramework::launch() {
     qelAsyncTextureMgr::sharedAsyncTextureMgr()->setDefaultTexture("assets/qelDefaultTexture_release.png");
 }
 
-void qelTextureFramework::afterDraw() { qelDynTextureMgr::shared()->reAdjust(); }
+void qelTextureFramework::afterDraw() {
+    qelDynTextureMgr::shared()->reAdjust();
+}

@@ -25,8 +25,7 @@ unsigned expectedHolders(const engine::PlistValue& sheet, const engine::Texture2
     for (const auto& [name, f] : sheet["frames"].dict()) {
         engine::SpriteFrame* frame = frames->spriteFrameByName(name, true);
         engine::Texture2D* shown = frame ? frame->getLoadedTexture() : nullptr;
-        if (shown && shown->getName() == texture->getName())
-            ++holders;
+        if (shown && shown->getName() == texture->getName()) ++holders;
     }
     return holders;
 }
@@ -42,16 +41,13 @@ bool qelUtil::removePlistAndTexture(const std::string& sheetName) {
         return false;
     }
     std::string text;
-    if (!files->readFile(full, text))
-        return false;
+    if (!files->readFile(full, text)) return false;
     const engine::PlistValue sheet = engine::PlistReader::parse(text.data(), text.size(), full);
     const std::string& real = sheet["metadata"]["realTextureFileName"].asString();
-    if (real.empty())
-        return false;
+    if (real.empty()) return false;
     engine::TextureCache* cache = engine::TextureCache::sharedTextureCache();
     engine::Texture2D* texture = cache->textureForKey(directoryOf(full) + real);
-    if (!texture)
-        return false;
+    if (!texture) return false;
     if (texture->retainCount() > expectedHolders(sheet, texture)) {
         engine::log("warning: qelDwqMgrPool %s not remove texture", cache->getNameByTexture(texture).c_str());
         qelRemovePlistMgr::shared()->defer(sheetName);
@@ -62,4 +58,6 @@ bool qelUtil::removePlistAndTexture(const std::string& sheetName) {
     return true;
 }
 
-void qelUtil::removePlistAndTextureLeave() { qelRemovePlistMgr::shared()->removePlistAndTexture(); }
+void qelUtil::removePlistAndTextureLeave() {
+    qelRemovePlistMgr::shared()->removePlistAndTexture();
+}

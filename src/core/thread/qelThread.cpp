@@ -53,8 +53,7 @@ void* qelThread::threadEntry(void* argument) {
     auto* self = static_cast<qelThread*>(argument);
     {
         engine::ThreadAutoreleasePool pool;
-        if (self->m_pRunnable)
-            self->m_pRunnable->run();
+        if (self->m_pRunnable) self->m_pRunnable->run();
     }
     // The thread's pool stack goes with the thread.
     engine::PoolManager::purgePoolManager();

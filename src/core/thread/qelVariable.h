@@ -4,20 +4,18 @@
 
 // A value with its own mutex. lock and unLock take and give the mutex only
 // when locking was enabled at construction; set assigns under the lock.
-template <class T>
-class qelVariable {
+template <class T> class qelVariable {
 public:
-    explicit qelVariable(T value = T(), bool lockEnabled = true) : m_value(value), m_bLockEnabled(lockEnabled) {}
+    explicit qelVariable(T value = T(), bool lockEnabled = true)
+        : m_value(value), m_bLockEnabled(lockEnabled) {}
     qelVariable(const qelVariable&) = delete;
     qelVariable& operator=(const qelVariable&) = delete;
 
     void lock() {
-        if (m_bLockEnabled)
-            m_mutex.lock();
+        if (m_bLockEnabled) m_mutex.lock();
     }
     void unLock() {
-        if (m_bLockEnabled)
-            m_mutex.unlock();
+        if (m_bLockEnabled) m_mutex.unlock();
     }
     void set(T value) {
         lock();

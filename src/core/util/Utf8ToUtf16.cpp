@@ -25,17 +25,14 @@ long decodeOne(const std::string& text, std::size_t& i) {
     } else {
         return -1;
     }
-    if (i + trailing >= text.size())
-        return -1;
+    if (i + trailing >= text.size()) return -1;
     for (int k = 1; k <= trailing; ++k) {
         unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80)
-            return -1;
+        if ((next & 0xC0) != 0x80) return -1;
         code = (code << 6) | (next & 0x3F);
     }
     static const long kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[trailing] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return -1;
+    if (code < kSmallest[trailing] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
     i += trailing + 1;
     return code;
 }
@@ -48,8 +45,7 @@ bool utf8ToUtf16(const std::string& utf8, std::u16string& out) {
     result.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         long code = decodeOne(utf8, i);
-        if (code < 0)
-            return false;
+        if (code < 0) return false;
         if (code < 0x10000) {
             result.push_back(static_cast<char16_t>(code));
         } else {

@@ -18,8 +18,7 @@ namespace {
 // exists.
 bool pushDecoderAndFileText(lua_State* L, const char* path) {
     std::vector<unsigned char> bytes;
-    if (!path || !readResourceFile(path, bytes))
-        return false;
+    if (!path || !readResourceFile(path, bytes)) return false;
     lua_getglobal(L, "cjson");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -28,7 +27,8 @@ bool pushDecoderAndFileText(lua_State* L, const char* path) {
     lua_getfield(L, -1, "decode");
     lua_remove(L, -2);
     auto end = std::find(bytes.begin(), bytes.end(), 0);
-    lua_pushlstring(L, reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(end - bytes.begin()));
+    lua_pushlstring(L, reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::size_t>(end - bytes.begin()));
     return true;
 }
 
@@ -55,14 +55,12 @@ int lua_qelUtil::qelUtil_useTimePop(lua_State* L) {
 
 int lua_qelUtil::qelUtil_log(lua_State* L) {
     int type = lua_type(L, 1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-        engine::log("%s", lua_tostring(L, 1));
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) engine::log("%s", lua_tostring(L, 1));
     return 0;
 }
 
 int lua_qelUtil::qetUtil_jsonDecodeByFile(lua_State* L) {
-    if (!pushDecoderAndFileText(L, lua_tostring(L, 1)))
-        return 0;
+    if (!pushDecoderAndFileText(L, lua_tostring(L, 1))) return 0;
     // A malformed file raises the decoder's error in the calling script;
     // no native object is alive here for the error to skip.
     lua_call(L, 1, 1);

@@ -19,8 +19,7 @@ constexpr const char* kBlanks = " \n\r\t";
 
 bool folderOpens(const std::string& path) {
     DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return false;
+    if (!dir) return false;
     closedir(dir);
     return true;
 }
@@ -47,16 +46,15 @@ bool qelUtil::resGetIsUsePvr() {
     return g_bUsePvr;
 }
 
-void qelUtil::splitStringList(const std::string& text, const std::string& separator, std::vector<std::string>& list) {
+void qelUtil::splitStringList(const std::string& text, const std::string& separator,
+                              std::vector<std::string>& list) {
     list.clear();
-    if (separator.empty() || text.empty())
-        return;
+    if (separator.empty() || text.empty()) return;
     std::string copy = text + separator;
     std::size_t position = 0;
     while (position < copy.size()) {
         std::size_t found = copy.find(separator, position);
-        if (found == std::string::npos)
-            break;
+        if (found == std::string::npos) break;
         list.push_back(copy.substr(position, found - position));
         position = found + separator.size();
     }
@@ -74,51 +72,42 @@ std::string& qelUtil::trim(std::string& text) {
 }
 
 bool qelUtil::endWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 void qelUtil::creatMultiDir(const char* path, bool stripFileName) {
-    if (!path)
-        return;
+    if (!path) return;
     std::string copy = path;
     if (stripFileName) {
         std::size_t cut = copy.rfind('/');
-        if (cut == std::string::npos)
-            cut = copy.rfind('\\');
+        if (cut == std::string::npos) cut = copy.rfind('\\');
         copy = cut == std::string::npos ? std::string() : copy.substr(0, cut + 1);
     }
-    if (copy.empty())
-        return;
-    if (copy.back() != '/' && copy.back() != '\\')
-        copy += '/';
+    if (copy.empty()) return;
+    if (copy.back() != '/' && copy.back() != '\\') copy += '/';
     for (std::size_t i = 1; i < copy.size(); ++i) {
-        if (copy[i] != '/' && copy[i] != '\\')
-            continue;
+        if (copy[i] != '/' && copy[i] != '\\') continue;
         std::string folder = copy.substr(0, i);
-        if (!folderOpens(folder))
-            mkdir(folder.c_str(), 0755);
+        if (!folderOpens(folder)) mkdir(folder.c_str(), 0755);
     }
 }
 
 bool qelUtil::saveFile(const char* path, const unsigned char* data, int length) {
-    if (!data || !path)
-        return false;
+    if (!data || !path) return false;
     creatMultiDir(path, true);
     FileOutputStream stream(path);
-    if (!stream.isOpen())
-        return false;
+    if (!stream.isOpen()) return false;
     stream.write(data, 0, length);
     return stream.close() == 0;
 }
 
 std::string qelUtil::getCurResVersion() {
     std::vector<unsigned char> bytes;
-    if (!readResourceFile("version.ini", bytes))
-        return std::string();
+    if (!readResourceFile("version.ini", bytes)) return std::string();
     std::string version;
     for (unsigned char byte : bytes) {
-        if (byte == '\n' || byte == '\r' || byte == '\0' || version.size() == 255)
-            break;
+        if (byte == '\n' || byte == '\r' || byte == '\0' || version.size() == 255) break;
         version.push_back(static_cast<char>(byte));
     }
     return version;
@@ -126,8 +115,7 @@ std::string qelUtil::getCurResVersion() {
 
 void qelUtil::exitSDK() {
     engine::log("exit sdk!");
-    if (g_exitSdkLogout)
-        g_exitSdkLogout();
+    if (g_exitSdkLogout) g_exitSdkLogout();
 }
 
 void qelUtil::setExitSdkLogout(LogoutHook logout) {

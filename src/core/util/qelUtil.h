@@ -65,7 +65,8 @@ public:
 
     // The pieces between separators, empty ones kept; nothing for an empty
     // text or an empty separator.
-    static void splitStringList(const std::string& text, const std::string& separator, std::vector<std::string>& list);
+    static void splitStringList(const std::string& text, const std::string& separator,
+                                std::vector<std::string>& list);
     // Removes blanks, line feeds, carriage returns and tabs at both ends.
     static std::string& trim(std::string& text);
     static bool endWith(const std::string& text, const std::string& suffix);

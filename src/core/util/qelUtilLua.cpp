@@ -11,8 +11,7 @@ namespace {
 // on the stack (lua_tolstring would turn a number key into a string).
 bool copyAsString(lua_State* L, int index, std::string& out) {
     int type = lua_type(L, index);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
-        return false;
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return false;
     lua_pushvalue(L, index);
     std::size_t length = 0;
     const char* text = lua_tolstring(L, -1, &length);
@@ -23,14 +22,12 @@ bool copyAsString(lua_State* L, int index, std::string& out) {
 
 // Calls visit(key, value) with the text of every string-or-number pair of
 // the table at the absolute index; other pairs are skipped.
-template <class Visit>
-void forEachStringPair(lua_State* L, int table, Visit visit) {
+template <class Visit> void forEachStringPair(lua_State* L, int table, Visit visit) {
     lua_pushnil(L);
     while (lua_next(L, table) != 0) {
         std::string key;
         std::string value;
-        if (copyAsString(L, -2, key) && copyAsString(L, -1, value))
-            visit(key, value);
+        if (copyAsString(L, -2, key) && copyAsString(L, -1, value)) visit(key, value);
         lua_pop(L, 1);
     }
 }
@@ -63,14 +60,11 @@ int qelUtil::getTableFuncRef(lua_State* L, int tableRef, const char* fieldName) 
 }
 
 std::string qelUtil::luaTableToJsonStr(lua_State* L, int index) {
-    if (!L || !lua_istable(L, index))
-        return "null";
+    if (!L || !lua_istable(L, index)) return "null";
     std::map<std::string, std::string> members;
-    forEachStringPair(L, lua_absindex(L, index), [&](const std::string& key, const std::string& value) {
-        members.emplace(key, value);
-    });
-    if (members.empty())
-        return "null";
+    forEachStringPair(L, lua_absindex(L, index),
+                      [&](const std::string& key, const std::string& value) { members.emplace(key, value); });
+    if (members.empty()) return "null";
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
@@ -83,8 +77,7 @@ std::string qelUtil::luaTableToJsonStr(lua_State* L, int index) {
 }
 
 bool qelUtil::mapToLuaTable(lua_State* L, const std::map<std::string, std::string>& map) {
-    if (!L)
-        return false;
+    if (!L) return false;
     lua_createtable(L, 0, static_cast<int>(map.size()));
     for (const auto& [key, value] : map) {
         lua_pushlstring(L, key.data(), key.size());
@@ -95,8 +88,7 @@ bool qelUtil::mapToLuaTable(lua_State* L, const std::map<std::string, std::strin
 }
 
 bool qelUtil::mapToLuaTable(lua_State* L, const std::map<int, int>& map) {
-    if (!L)
-        return false;
+    if (!L) return false;
     lua_createtable(L, 0, static_cast<int>(map.size()));
     for (const auto& [key, value] : map) {
         lua_pushinteger(L, key);
@@ -107,16 +99,13 @@ bool qelUtil::mapToLuaTable(lua_State* L, const std::map<int, int>& map) {
 }
 
 bool qelUtil::jsonStrToLuaTable(lua_State* L, const char* json) {
-    if (!L || !json)
-        return false;
+    if (!L || !json) return false;
     rapidjson::Document document;
     document.Parse(json);
     lua_newtable(L);
-    if (document.HasParseError() || !document.IsObject())
-        return true;
+    if (document.HasParseError() || !document.IsObject()) return true;
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
-        if (!it->value.IsString())
-            continue;
+        if (!it->value.IsString()) continue;
         lua_pushlstring(L, it->name.GetString(), it->name.GetStringLength());
         lua_pushlstring(L, it->value.GetString(), it->value.GetStringLength());
         lua_rawset(L, -3);
@@ -125,11 +114,9 @@ bool qelUtil::jsonStrToLuaTable(lua_State* L, const char* json) {
 }
 
 bool qelUtil::luaTableToMap(lua_State* L, int index, std::map<std::string, std::string>& map) {
-    if (!L || !lua_istable(L, index))
-        return false;
+    if (!L || !lua_istable(L, index)) return false;
     map.clear();
-    forEachStringPair(L, lua_absindex(L, index), [&](const std::string& key, const std::string& value) {
-        map.emplace(key, value);
-    });
+    forEachStringPair(L, lua_absindex(L, index),
+                      [&](const std::string& key, const std::string& value) { map.emplace(key, value); });
     return true;
 }

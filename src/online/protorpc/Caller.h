@@ -14,7 +14,8 @@ namespace google::protobuf::rpc {
 class Caller {
 public:
     virtual ~Caller() = default;
-    virtual std::string CallMethod(const MethodDescriptor* method, const Message* request, Message* response) = 0;
+    virtual std::string CallMethod(const MethodDescriptor* method, const Message* request,
+                                   Message* response) = 0;
 };
 
 } // namespace google::protobuf::rpc

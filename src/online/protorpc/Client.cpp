@@ -11,7 +11,9 @@ namespace google::protobuf::rpc {
 Client::Client(const std::string& host, int port, bool waitReply)
     : m_host(host), m_port(port), m_bWaitReply(waitReply) {}
 
-Client::~Client() { m_conn.Close(); }
+Client::~Client() {
+    m_conn.Close();
+}
 
 void Client::SetConnect(const std::string& host, int port, bool waitReply) {
     m_host = host;

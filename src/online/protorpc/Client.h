@@ -24,7 +24,8 @@ public:
     // keep-alive on.
     std::string Connect(float timeout);
     std::string CallMethod(const std::string& method, const Message* request, Message* response);
-    std::string CallMethod(const MethodDescriptor* method, const Message* request, Message* response) override;
+    std::string CallMethod(const MethodDescriptor* method, const Message* request,
+                           Message* response) override;
     void Close() { m_conn.Close(); }
 
     Conn& GetConn() { return m_conn; }

@@ -87,9 +87,13 @@ struct Conn::Shared {
     }
 };
 
-Conn::Conn() : m_pShared(new Shared()) { InitSocket(); }
+Conn::Conn() : m_pShared(new Shared()) {
+    InitSocket();
+}
 
-Conn::Conn(int socket) : m_pShared(new Shared()) { m_pShared->socket.store(socket); }
+Conn::Conn(int socket) : m_pShared(new Shared()) {
+    m_pShared->socket.store(socket);
+}
 
 Conn::Conn(const Conn& other) {
     std::lock_guard<std::mutex> lock(other.m_pShared->mutex);
@@ -118,13 +122,21 @@ bool Conn::InitSocket() {
     return true;
 }
 
-bool Conn::IsValid() const { return m_pShared->socket.load() != 0; }
+bool Conn::IsValid() const {
+    return m_pShared->socket.load() != 0;
+}
 
-int Conn::GetID() const { return m_pShared->socket.load(); }
+int Conn::GetID() const {
+    return m_pShared->socket.load();
+}
 
-bool Conn::hasError() { return errno != EINPROGRESS && errno != EAGAIN; }
+bool Conn::hasError() {
+    return errno != EINPROGRESS && errno != EAGAIN;
+}
 
-void Conn::PrintError(const char* text) { Logf("%s ,error code:%d.", text, errno); }
+void Conn::PrintError(const char* text) {
+    Logf("%s ,error code:%d.", text, errno);
+}
 
 bool Conn::DialTCP(const char* host, int port, float timeout, bool keepAlive) {
     std::lock_guard<std::mutex> lock(m_pShared->mutex);
@@ -141,7 +153,8 @@ bool Conn::DialTCP(const char* host, int port, float timeout, bool keepAlive) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
-    if (!host || port < 0 || port > 65535 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1) return fail();
+    if (!host || port < 0 || port > 65535 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1)
+        return fail();
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (hasError()) return fail();
         if (!waitConnected(s, timeout)) return fail();
@@ -360,7 +373,9 @@ FrameStatus Conn::RecvFrame(std::string* data, std::uint64_t limit) {
     return FrameStatus::kOk;
 }
 
-bool Conn::RecvFrame(std::string* data) { return RecvFrame(data, kMaxFrameLen) == FrameStatus::kOk; }
+bool Conn::RecvFrame(std::string* data) {
+    return RecvFrame(data, kMaxFrameLen) == FrameStatus::kOk;
+}
 
 bool Conn::SendFrame(const std::string* data) {
     if (!data || data->empty()) return WriteUvarint(0);

@@ -8,8 +8,12 @@ namespace {
 std::atomic<qelGetFileDataBufFunc> g_hook{nullptr};
 }
 
-void qelProtoBufSetGetFileDataBufFuc(qelGetFileDataBufFunc hook) { g_hook.store(hook); }
+void qelProtoBufSetGetFileDataBufFuc(qelGetFileDataBufFunc hook) {
+    g_hook.store(hook);
+}
 
-qelGetFileDataBufFunc qelProtoBufGetGetFileDataBufFuc() { return g_hook.load(); }
+qelGetFileDataBufFunc qelProtoBufGetGetFileDataBufFuc() {
+    return g_hook.load();
+}
 
 } // namespace google::protobuf::io

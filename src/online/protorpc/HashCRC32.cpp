@@ -20,11 +20,13 @@ constexpr Tables makeTables() {
     Tables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         t[0][i] = c;
     }
     for (int k = 1; k < 16; ++k) {
-        for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xff];
+        for (std::uint32_t i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xff];
     }
     return t;
 }
@@ -55,7 +57,8 @@ std::uint32_t crcTables(std::uint32_t crc, const unsigned char* p, std::size_t l
         p += 16;
         length -= 16;
     }
-    while (length-- > 0) crc = t[0][(crc ^ *p++) & 0xff] ^ (crc >> 8);
+    while (length-- > 0)
+        crc = t[0][(crc ^ *p++) & 0xff] ^ (crc >> 8);
     return crc;
 }
 
@@ -75,7 +78,7 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i 
 // bits (Barrett); length is at least 64 and a multiple of 16. The running
 // (inverted) CRC goes in and comes out.
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t crcFold(std::uint32_t crc, const unsigned char* p,
-                                                                 std::size_t length) {
+                                                               std::size_t length) {
     alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
     alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
     alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};

@@ -6,8 +6,12 @@ namespace google::protobuf::rpc {
 
 namespace {
 
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -33,12 +37,15 @@ std::string Service::CamelCase(const std::string& name) {
         }
         out.push_back(isLower(c) ? static_cast<char>(c - 'a' + 'A') : c);
         ++i;
-        while (i < name.size() && isLower(name[i])) out.push_back(name[i++]);
+        while (i < name.size() && isLower(name[i]))
+            out.push_back(name[i++]);
     }
     return out;
 }
 
-std::string Service::GetServiceName(const ServiceDescriptor* service) { return CamelCase(service->name()); }
+std::string Service::GetServiceName(const ServiceDescriptor* service) {
+    return CamelCase(service->name());
+}
 
 std::string Service::GetServiceMethodName(const MethodDescriptor* method) {
     return GetServiceName(method->service()) + "." + CamelCase(method->name());

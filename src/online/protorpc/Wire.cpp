@@ -16,7 +16,6 @@ void appendUvarint(std::string* out, std::uint64_t value) {
     out->push_back(static_cast<char>(value));
 }
 
-
 // The serialisation of a payload, its compression and the header, in
 // buffers kept per thread so that encoding a message allocates nothing
 // once warm.
@@ -72,7 +71,8 @@ std::string encode(const char* prefix, std::uint64_t id, const std::string& text
     const std::size_t bodyLength = buffers.compressedLength;
     encodeHeader(&buffers.header, id, text, static_cast<std::uint32_t>(buffers.raw.size()),
                  static_cast<std::uint32_t>(bodyLength), HashCRC32(body, bodyLength));
-    if (buffers.header.size() > MaxHeaderLen()) return std::string(prefix) + ": header larger than max_header_len.";
+    if (buffers.header.size() > MaxHeaderLen())
+        return std::string(prefix) + ": header larger than max_header_len.";
     out->reserve(out->size() + buffers.header.size() + bodyLength + 20);
     appendUvarint(out, buffers.header.size());
     out->append(buffers.header);
@@ -81,8 +81,7 @@ std::string encode(const char* prefix, std::uint64_t id, const std::string& text
     return {};
 }
 
-template <class Header>
-std::string recvHeader(Conn* conn, const std::string& prefix, Header* header) {
+template <class Header> std::string recvHeader(Conn* conn, const std::string& prefix, Header* header) {
     std::string bytes;
     switch (conn->RecvFrame(&bytes, MaxHeaderLen())) {
     case FrameStatus::kOk:
@@ -115,13 +114,17 @@ std::string recvBody(Conn* conn, const std::string& prefix, std::uint32_t checks
 
 } // namespace
 
-std::uint32_t MaxHeaderLen() { return Const::default_instance().max_header_len(); }
+std::uint32_t MaxHeaderLen() {
+    return Const::default_instance().max_header_len();
+}
 
-std::string EncodeRequest(std::uint64_t id, const std::string& method, const Message* request, std::string* out) {
+std::string EncodeRequest(std::uint64_t id, const std::string& method, const Message* request,
+                          std::string* out) {
     return encode("SendRequest", id, method, request, out);
 }
 
-std::string EncodeResponse(std::uint64_t id, const std::string& error, const Message* response, std::string* out) {
+std::string EncodeResponse(std::uint64_t id, const std::string& error, const Message* response,
+                           std::string* out) {
     return encode("SendResponse", id, error, response, out);
 }
 

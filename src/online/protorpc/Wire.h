@@ -17,8 +17,10 @@ inline constexpr std::uint32_t kMaxRawBodyLen = 64u * 1024u * 1024u;
 
 // The whole of one message as it crosses the wire (header frame, body
 // frame) appended to out; the texts are those of the matching Send.
-std::string EncodeRequest(std::uint64_t id, const std::string& method, const Message* request, std::string* out);
-std::string EncodeResponse(std::uint64_t id, const std::string& error, const Message* response, std::string* out);
+std::string EncodeRequest(std::uint64_t id, const std::string& method, const Message* request,
+                          std::string* out);
+std::string EncodeResponse(std::uint64_t id, const std::string& error, const Message* response,
+                           std::string* out);
 
 // Each answers an error text, empty on success.
 std::string SendRequest(Conn* conn, std::uint64_t id, const std::string& method, const Message* request);

@@ -24,7 +24,8 @@ inline std::string fixture(const std::string& name) {
 // A unit node with fixed configuration keys.
 class FakeUnit : public engine::Node, public CRVMapUnit {
 public:
-    static FakeUnit* create(int type, int zIndex, int showPriority, float lane, const std::string& name = "Soldier") {
+    static FakeUnit* create(int type, int zIndex, int showPriority, float lane,
+                            const std::string& name = "Soldier") {
         auto* unit = new FakeUnit();
         unit->init();
         unit->m_type = type;
@@ -74,9 +75,10 @@ public:
     }
 
     void calculSpriteLayout(CRVMapUnit*) override { ++layouts; }
-    engine::Node* createSprite(lua_RVBattleField*, float column, float row, const std::string& name, const std::string&,
-                               int level, bool active) override {
-        sprites.push_back(name + "@" + std::to_string(static_cast<int>(column)) + "," + std::to_string(static_cast<int>(row)));
+    engine::Node* createSprite(lua_RVBattleField*, float column, float row, const std::string& name,
+                               const std::string&, int level, bool active) override {
+        sprites.push_back(name + "@" + std::to_string(static_cast<int>(column)) + "," +
+                          std::to_string(static_cast<int>(row)));
         return nullptr;
     }
     CRVGangUp* createArmy(const char*) override {

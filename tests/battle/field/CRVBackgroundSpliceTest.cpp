@@ -19,7 +19,8 @@ protected:
     BackgroundSpliceTest() {
         m_parallax = engine::ParallaxNode::create();
         m_parallax->retain();
-        for (int j = 0; j < 3; ++j) m_pieces.push_back(addPiece("gb0_" + std::to_string(j), 1000.0f * j, 1.0f));
+        for (int j = 0; j < 3; ++j)
+            m_pieces.push_back(addPiece("gb0_" + std::to_string(j), 1000.0f * j, 1.0f));
     }
     ~BackgroundSpliceTest() override {
         CRVBackgroundSplice::purge();
@@ -76,7 +77,8 @@ TEST_F(BackgroundSpliceTest, PassedPiecesMoveToTheFront) {
 
 TEST_F(BackgroundSpliceTest, ChecksWaitForTheIntervalAndIgnoreNegativePositions) {
     CRVBackgroundSplice* splice = start(false);
-    for (int i = 0; i < 3; ++i) splice->checkSplice(0.05f, 5000);
+    for (int i = 0; i < 3; ++i)
+        splice->checkSplice(0.05f, 5000);
     EXPECT_EQ(splice->getCurrentPiece(0), 0);
     splice->checkSplice(0.05f, 5000);
     splice->checkSplice(0.05f, 5000);

@@ -58,10 +58,10 @@ TEST_F(DarkeningTest, NestedDarkeningFadesOnlyAtTheOuterEdges) {
         int opacityAfter;
     };
     const Step steps[] = {
-        {true, 1, 198}, // the first fades in
-        {true, 2, 198}, // the second only counts
+        {true, 1, 198},  // the first fades in
+        {true, 2, 198},  // the second only counts
         {false, 1, 198}, // the first release only counts
-        {false, 0, 0},  // the second fades out
+        {false, 0, 0},   // the second fades out
     };
     for (const Step& s : steps) {
         m_darkening.setLayerDark(m_layer, m_map, s.dark);
@@ -78,7 +78,8 @@ TEST_F(DarkeningTest, NestedDarkeningFadesOnlyAtTheOuterEdges) {
 
 TEST_F(DarkeningTest, ACutInFlashesInHalfItsTimeAtMostATenthAndRestarts) {
     CRVBattleDarkening::setCutInDark(m_layer, m_map, 0.1f);
-    auto* flash = dynamic_cast<engine::Sequence*>(m_layer->getActionByTag(CRVBattleDarkening::kCutInActionTag));
+    auto* flash =
+        dynamic_cast<engine::Sequence*>(m_layer->getActionByTag(CRVBattleDarkening::kCutInActionTag));
     ASSERT_NE(flash, nullptr);
     EXPECT_FLOAT_EQ(flash->getDuration(), 0.1f);
     CRVBattleDarkening::setCutInDark(m_layer, m_map, 2.0f);

@@ -53,7 +53,8 @@ TEST_F(DebugSwitchesTest, FlipsAnswerTheNewStateAndStatusesNameThemselves) {
         int n;
         int first, second;
     };
-    const Case cases[] = {{6, 1, -1}, {7, 1, -1}, {8, 1, -1}, {11, 1, -1}, {12, 1, -1}, {24, 1, -1}, {3, 0, 0}, {9, 0, 0}, {99, 0, 0}};
+    const Case cases[] = {{6, 1, -1},  {7, 1, -1}, {8, 1, -1}, {11, 1, -1}, {12, 1, -1},
+                          {24, 1, -1}, {3, 0, 0},  {9, 0, 0},  {99, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(press(c.n), c.first) << c.n;
         EXPECT_EQ(press(c.n), c.second) << c.n;
@@ -72,7 +73,8 @@ TEST_F(DebugSwitchesTest, FlipsAnswerTheNewStateAndStatusesNameThemselves) {
 TEST_F(DebugSwitchesTest, ReleaseBuildsLeaveEverySwitchAlone) {
     engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
     scheduler->setTimeScale(1.0f);
-    for (int n : {1, 2, 5, 6, 24}) EXPECT_EQ(press(n), 0);
+    for (int n : {1, 2, 5, 6, 24})
+        EXPECT_EQ(press(n), 0);
     EXPECT_FLOAT_EQ(scheduler->getTimeScale(), 1.0f);
     EXPECT_FALSE(CRVBattleDebugSwitches::share()->m_bDebugDrawCamera);
     EXPECT_FALSE(CRVBattleDebugSwitches::share()->m_bDebugTroopsOneHit);

@@ -1,8 +1,8 @@
 // The battle field with the default services: its camera, background
 // splicing, darkening and debug switches are wired to the field's life.
 
-#include "src/battle/field/CRVBackgroundSplice.h"
 #include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVBackgroundSplice.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVNotificationCenter.h"
@@ -69,9 +69,7 @@ protected:
         m_pParallax->addChild(m_pField, 1, engine::Point(1, 1), engine::Point(0, 0));
         run("bf:_Lua_StartGame(1, 2, 1, '', 0, false)");
     }
-    void TearDown() override {
-        closeFieldScene(m_pField, m_pScene, L);
-    }
+    void TearDown() override { closeFieldScene(m_pField, m_pScene, L); }
     void run(const std::string& script) {
         ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
     }

@@ -69,16 +69,18 @@ TEST_F(CameraTest, TheFollowSpeedEasesInThenSlowsNearTheTarget) {
     const Case cases[] = {
         {0, 500.0f, 0.0f},
         {3, 500.0f, 200.0f * std::pow(0.5f, 1.2f)},
-        {9, 500.0f, 200.0f},                                // full speed after 0.6 s
-        {9, 90.0f, 200.0f * std::pow(0.5f, 1.2f)},          // slowing within 180 px
-        {1, 90.0f, 200.0f * std::pow(0.1f / 0.6f, 1.2f)},   // too early to slow
+        {9, 500.0f, 200.0f},                              // full speed after 0.6 s
+        {9, 90.0f, 200.0f * std::pow(0.5f, 1.2f)},        // slowing within 180 px
+        {1, 90.0f, 200.0f * std::pow(0.1f / 0.6f, 1.2f)}, // too early to slow
     };
     for (const Case& c : cases) {
         m_camera->StopFollow();
         m_target->setPosition(50000, 0);
         m_camera->StartFollow(m_target, false);
-        for (int i = 0; i < c.frames; ++i) m_camera->update(0.1f);
-        EXPECT_NEAR(m_camera->variableSpeed(200, c.distance), c.expected, 1e-3) << c.frames << " " << c.distance;
+        for (int i = 0; i < c.frames; ++i)
+            m_camera->update(0.1f);
+        EXPECT_NEAR(m_camera->variableSpeed(200, c.distance), c.expected, 1e-3)
+            << c.frames << " " << c.distance;
     }
 }
 
@@ -176,9 +178,11 @@ TEST_F(CameraTest, ZoomsApplyAtOnceOrAfterTheirDelay) {
     m_camera->setCameraScale(0.5f, 10, 3.0f, nullptr, nullptr); // replaced below
     m_camera->setCameraScale(0.5f, 1, 2.0f, nullptr, engine::CallFunc::create([&followUps] { ++followUps; }));
     engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
-    for (int i = 0; i < 9; ++i) scheduler->update(0.1f);
+    for (int i = 0; i < 9; ++i)
+        scheduler->update(0.1f);
     EXPECT_FLOAT_EQ(m_parallax->getScaleX(), 1.5f);
-    for (int i = 0; i < 8; ++i) scheduler->update(0.1f);
+    for (int i = 0; i < 8; ++i)
+        scheduler->update(0.1f);
     EXPECT_FLOAT_EQ(m_parallax->getScaleX(), 2.0f);
     EXPECT_EQ(followUps, 1);
     m_parallax->setRunning(false);

@@ -93,7 +93,7 @@ TEST_F(NotificationCenterTest, ChangesDuringAPostTakeEffectNextPost) {
     observe(second, "N");
     first.action = [&](Listener*) {
         center->removeObserver(&second, "N"); // still called in this post
-        observe(late, "N");                  // not called in this post
+        observe(late, "N");                   // not called in this post
     };
     center->postNotification("N");
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));

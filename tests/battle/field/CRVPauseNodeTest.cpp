@@ -1,5 +1,5 @@
-#include "src/battle/field/BattlePause.h"
 #include "src/battle/field/CRVPauseNode.h"
+#include "src/battle/field/BattlePause.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/MoveBy.h"
@@ -73,7 +73,8 @@ TEST_F(CRVPauseNodeTest, ExceptedChildrenAreLeftAlone) {
     EXPECT_TRUE(paused(m_children[2]));
     EXPECT_EQ(pauser.getPauseCount(m_children[1]), -1);
     pauser.pause(false);
-    for (Node* child : m_children) EXPECT_FALSE(paused(child));
+    for (Node* child : m_children)
+        EXPECT_FALSE(paused(child));
 }
 
 // The direct pause bypasses the counts: the next counted resume frees it.

@@ -45,7 +45,7 @@ TEST_F(RecordTest, ReplayGivesTheRecordedValuesBack) {
     EXPECT_EQ(record->track("Seed", 0, 1, 0), 777);
     EXPECT_EQ(record->track("Seed", 3, 1, 0), -5);
     EXPECT_EQ(record->track("Seed", 4, 1, 42), 42); // absent index: the default
-    EXPECT_EQ(record->getRecord(), "");            // replaying hands out no text
+    EXPECT_EQ(record->getRecord(), "");             // replaying hands out no text
 }
 
 TEST_F(RecordTest, ReAddingAnIndexKeepsOneMember) {
@@ -85,6 +85,7 @@ TEST_F(RecordTest, ReplayTextFromOutsideCarriesOnlyIntegerTracks) {
 }
 
 TEST_F(RecordTest, RecordFileNamesStayInTheRecordFolder) {
-    for (const char* bad : {"../secret", "a/b", "..", "", "x\\y"}) EXPECT_FALSE(record->readFile(bad)) << bad;
+    for (const char* bad : {"../secret", "a/b", "..", "", "x\\y"})
+        EXPECT_FALSE(record->readFile(bad)) << bad;
     EXPECT_FALSE(record->readFile(nullptr));
 }

@@ -1,7 +1,7 @@
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/CRVMapGround.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVShakeAction.h"
-#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -55,8 +55,8 @@ TEST_F(CRVTMXTiledMapTest, InWhichCell) {
         bool inside;
         Point cell;
     } cases[] = {
-        {{64, 0}, true, {1, 0}},       {{63.9f, 63.9f}, true, {0, 0}}, {{-1, 10}, false, {-1, -1}},
-        {{1280, 100}, true, {20, 1}},  {{1280.5f, 0}, false, {-1, -1}}, {{0, 384}, true, {0, 6}},
+        {{64, 0}, true, {1, 0}},         {{63.9f, 63.9f}, true, {0, 0}},  {{-1, 10}, false, {-1, -1}},
+        {{1280, 100}, true, {20, 1}},    {{1280.5f, 0}, false, {-1, -1}}, {{0, 384}, true, {0, 6}},
         {{10, 384.5f}, false, {-1, -1}},
     };
     for (const auto& c : cases) {
@@ -73,8 +73,8 @@ TEST_F(CRVTMXTiledMapTest, InWhichCellExClampsAndFlags) {
         int flags;
         Point cell;
     } cases[] = {
-        {{-5, -5}, 3, {0, 0}},   {{1300, 10}, 4, {19, 0}},  {{10, 400}, 8, {0, 5}},
-        {{-1, 400}, 9, {0, 5}},  {{1281, 385}, 12, {19, 5}}, {{100, 100}, 0, {1, 1}},
+        {{-5, -5}, 3, {0, 0}},     {{1300, 10}, 4, {19, 0}},   {{10, 400}, 8, {0, 5}},
+        {{-1, 400}, 9, {0, 5}},    {{1281, 385}, 12, {19, 5}}, {{100, 100}, 0, {1, 1}},
         {{1280, 384}, 0, {20, 6}},
     };
     for (const auto& c : cases) {
@@ -108,7 +108,8 @@ TEST_F(CRVTMXTiledMapTest, MapTable) {
     const struct {
         Point cell;
         bool inside;
-    } cases[] = {{{0, 0}, false}, {{1, 0}, true}, {{9, 5}, true}, {{10, 5}, false}, {{5, 6}, false}, {{5, -1}, false}};
+    } cases[] = {{{0, 0}, false},  {{1, 0}, true},  {{9, 5}, true},
+                 {{10, 5}, false}, {{5, 6}, false}, {{5, -1}, false}};
     for (const auto& c : cases)
         EXPECT_EQ(CRVTMXTiledMap::isInMapTable(c.cell, table), c.inside) << c.cell.x << "," << c.cell.y;
 }
@@ -119,7 +120,8 @@ TEST_F(CRVTMXTiledMapTest, GroundAreasTakeOnlyGroundClasses) {
     EXPECT_EQ(grounds.count(), 3u);
     const struct {
         int column, row, type;
-    } cases[] = {{2, 0, 1}, {3, 1, 1}, {4, 0, 0}, {2, 2, 0}, {10, 0, 2}, {11, 0, 0}, {0, 5, 3}, {0, 4, 0}, {15, 3, 0}};
+    } cases[] = {{2, 0, 1},  {3, 1, 1}, {4, 0, 0}, {2, 2, 0}, {10, 0, 2},
+                 {11, 0, 0}, {0, 5, 3}, {0, 4, 0}, {15, 3, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(grounds.getGroundType(c.column, c.row), c.type) << c.column << "," << c.row;
     EXPECT_EQ(CRVMapGroundManager::createGround("CRVSpriteRole"), nullptr);
@@ -181,7 +183,8 @@ TEST_F(CRVTMXTiledMapTest, ZOrderFromLanesAndShowPriorities) {
 TEST_F(CRVTMXTiledMapTest, AddToMapTurnsCountsAndAnnounces) {
     Announcements announcements;
     CRVNotificationCenter::sharedNotificationCenter()->addObserver(
-        &announcements, static_cast<engine::SEL_CallFuncO>(&Announcements::onAdded), "Notification_Add_To_Map", nullptr);
+        &announcements, static_cast<engine::SEL_CallFuncO>(&Announcements::onAdded),
+        "Notification_Add_To_Map", nullptr);
     FakeUnit* unit = FakeUnit::create(1, 10, 0, 1, "Archer");
     unit->m_facing = -1;
     m_pMap->addToMap(unit);
@@ -265,7 +268,7 @@ TEST_F(CRVTMXTiledMapTest, ShakeLevels) {
         float expectDuration;
         float strength;
     } cases[] = {
-        {0, -1, 0.2f, 70}, {1, -1, 0.2f, 70}, {2, -1, 0.3f, 160}, {3, 1.5f, 1.5f, 240},
+        {0, -1, 0.2f, 70},  {1, -1, 0.2f, 70},  {2, -1, 0.3f, 160},   {3, 1.5f, 1.5f, 240},
         {4, -1, 0.5f, 300}, {5, -1, 0.6f, 360}, {9, 2.0f, 2.0f, 360}, {-3, 0, 0, 70},
     };
     for (const auto& c : cases) {

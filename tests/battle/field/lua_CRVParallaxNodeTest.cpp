@@ -28,13 +28,13 @@ protected:
     }
     ~ParallaxCameraTest() override {
         if (m_state) lua_close(m_state);
-        for (engine::Node* node : m_nodes) node->stopAllActions();
+        for (engine::Node* node : m_nodes)
+            node->stopAllActions();
         engine::Director::sharedDirector()->setOpenGLView(nullptr);
         engine::Director::sharedDirector()->purgeDirector();
         engine::PoolManager::sharedPoolManager()->getCurPool()->clear();
     }
-    template <class T>
-    T* make() {
+    template <class T> T* make() {
         T* node = new T();
         node->autorelease();
         m_layer = engine::Node::create();
@@ -64,7 +64,8 @@ TEST_F(ParallaxCameraTest, ScaleToTakesTheDurationOrTheSpeedOfTheZoom) {
         std::optional<float> expected; // none: applied at once
     };
     const Case cases[] = {
-        {2.0f, -1.0f, 2.0f}, {0.5f, -1.0f, 2.0f}, {1.0005f, 3.0f, 0.0f}, {3.0f, 1.5f, 1.5f}, {1.5f, 0.0f, std::nullopt},
+        {2.0f, -1.0f, 2.0f}, {0.5f, -1.0f, 2.0f},        {1.0005f, 3.0f, 0.0f},
+        {3.0f, 1.5f, 1.5f},  {1.5f, 0.0f, std::nullopt},
     };
     for (const Case& c : cases) {
         auto* node = make<lua_ZRNParallaxNode>();
@@ -90,7 +91,8 @@ TEST_F(ParallaxCameraTest, MoveToAtASpeedTakesDistanceOverSpeed) {
     const Case cases[] = {{500.0f - 600.0f, 0.5f}, {500.0f - 0.5f, 0.0f}};
     for (const Case& c : cases) {
         auto* node = make<lua_CRVParallaxNode>();
-        engine::FiniteTimeAction* move = node->MoveTo(Point(c.pointX, 250), Point(0.5f, 0.5f), -1200.0f, 1.0f, -1.0f);
+        engine::FiniteTimeAction* move =
+            node->MoveTo(Point(c.pointX, 250), Point(0.5f, 0.5f), -1200.0f, 1.0f, -1.0f);
         ASSERT_NE(move, nullptr);
         EXPECT_FLOAT_EQ(move->getDuration(), c.expectedDuration);
         EXPECT_FLOAT_EQ(node->GetRecordPosition().x, 500.0f - c.pointX);
@@ -183,7 +185,8 @@ TEST_F(ParallaxCameraTest, ASceneZoomHoldsScalingUntilItEnds) {
     node->setRunning(true);
     ASSERT_TRUE(node->ScaleSceneTo(2.0f, 0.5f));
     EXPECT_TRUE(node->IsScaling());
-    for (int i = 0; i < 10 && node->IsScaling(); ++i) engine::Director::sharedDirector()->getScheduler()->update(0.1f);
+    for (int i = 0; i < 10 && node->IsScaling(); ++i)
+        engine::Director::sharedDirector()->getScheduler()->update(0.1f);
     EXPECT_FALSE(node->IsScaling());
     EXPECT_FLOAT_EQ(node->getScaleX(), 2.0f);
     node->setRunning(false);
@@ -202,16 +205,15 @@ TEST_F(ParallaxCameraTest, TheBattleNodeStaysOnTheGroundAndMarksTheStage) {
 
 TEST_F(ParallaxCameraTest, ScriptsCreateAndMoveTheBattleNode) {
     lua_State* L = scriptState();
-    const char* script =
-        "local n = CRVParallaxNode.new()\n"
-        "n:retain()\n"
-        "n:setPosition(100, 40)\n"
-        "local x, y = n:getPosition()\n"
-        "n:setScaleX(2)\n"
-        "n:setScaleY(2)\n"
-        "local zoom = n:ScaleTo(1, 3)\n"
-        "n:release()\n"
-        "return x, y, zoom == nil\n";
+    const char* script = "local n = CRVParallaxNode.new()\n"
+                         "n:retain()\n"
+                         "n:setPosition(100, 40)\n"
+                         "local x, y = n:getPosition()\n"
+                         "n:setScaleX(2)\n"
+                         "n:setScaleY(2)\n"
+                         "local zoom = n:ScaleTo(1, 3)\n"
+                         "n:release()\n"
+                         "return x, y, zoom == nil\n";
     ASSERT_EQ(luaL_dostring(L, script), LUA_OK) << lua_tostring(L, -1);
     EXPECT_EQ(lua_tonumber(L, -3), 100);
     EXPECT_EQ(lua_tonumber(L, -2), 0);

@@ -1,8 +1,8 @@
+#include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
-#include "src/battle/field/lua_RVBattleField.h"
 #include "src/core/behaviour/Delay.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         engine::FileUtils::sharedFileUtils()->addSearchPath(fixture(""));
         CRVSpriteConfigManager::share()->load(
-            R"({"g":{"Lane":{"fLaneWidth":0.5},"Stage":{"fRoleScale_Normal":1.25,"fRoleScale_Arena":0.9,"nDispatchLimit":12}}})", 2, 2);
+            R"({"g":{"Lane":{"fLaneWidth":0.5},"Stage":{"fRoleScale_Normal":1.25,"fRoleScale_Arena":0.9,"nDispatchLimit":12}}})",
+            2, 2);
         CRVRecord::share()->setRecordMode(CRVRecord::Off);
         L = newFieldState();
         m_pScene = enterScene();
@@ -57,7 +58,8 @@ protected:
     }
     void enter() { m_pParent->addChild(m_pField); }
     void start(int chapterType, const char* drama = "intro", const char* dramaFlag = "false") {
-        run("bf:_Lua_StartGame(1, 2, " + std::to_string(chapterType) + ", '" + drama + "', 0, " + dramaFlag + ")");
+        run("bf:_Lua_StartGame(1, 2, " + std::to_string(chapterType) + ", '" + drama + "', 0, " + dramaFlag +
+            ")");
     }
     static bool paused(engine::Node* node) { return node->getScheduler()->isTargetPaused(node); }
 
@@ -155,16 +157,16 @@ TEST_F(BattleFieldTest, PlotNamesNeverBecomePaths) {
         std::string name;
         bool found;
     } cases[] = {
-        {"intro", true},          {"missing", false},         {"../plot/drama_intro", false},
-        {"x/../../intro", false}, {"sub\\intro", false},      {"..", false},
-        {std::string(200, 'a'), false},
+        {"intro", true},       {"missing", false}, {"../plot/drama_intro", false}, {"x/../../intro", false},
+        {"sub\\intro", false}, {"..", false},      {std::string(200, 'a'), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(lua_RVBattleField::plotPathFor(c.name).empty(), !c.found) << c.name;
 }
 
 TEST_F(BattleFieldTest, ChapterItemEnablesLeadership) {
-    CRVSpriteConfigManager::share()->load(R"({"g":{"Chapter":{"LeaderShip":30,"LeaderShipResume":4}}})", 5, 2);
+    CRVSpriteConfigManager::share()->load(R"({"g":{"Chapter":{"LeaderShip":30,"LeaderShipResume":4}}})", 5,
+                                          2);
     ASSERT_NE(scriptField(), nullptr);
     start(1);
     EXPECT_TRUE(m_pField->isLeaderShipEnabled());
@@ -372,7 +374,8 @@ namespace {
 // The demo's own map loads into a battle field as the demo script does it.
 TEST_F(BattleFieldTest, DemoMapLoads) {
     const std::string map = std::string(VEK2_SOURCE_DIR) + "/content/demo/map/battle_demo.tmx";
-    run("bf = RVBattleField()\nbf:_Lua_LoadMap('" + map + "')\nbf:_Lua_StartGame(1, 1, 1, '', 0, false)\n"
+    run("bf = RVBattleField()\nbf:_Lua_LoadMap('" + map +
+        "')\nbf:_Lua_StartGame(1, 1, 1, '', 0, false)\n"
         "bf:_Lua_PauseGame(true)\nbf:_Lua_PauseGame(false)\nbf:_Lua_ClearGameData()");
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     ASSERT_NE(field, nullptr);

@@ -25,7 +25,9 @@ public:
     void loadBackgroundResource(const char* bank) override { note("loadBackground", bank); }
     void unloadResource(const char* bank) override { note("unload", bank); }
     void unloadAllResource() override { calls.push_back("unloadAll"); }
-    void playBackgroundMusic(const char* path, bool loop) override { note(loop ? "playMusicLoop" : "playMusic", path); }
+    void playBackgroundMusic(const char* path, bool loop) override {
+        note(loop ? "playMusicLoop" : "playMusic", path);
+    }
     std::uint32_t playEffect(const char* path, bool loop) override {
         note(loop ? "playEffectLoop" : "playEffect", path);
         return ++lastId;

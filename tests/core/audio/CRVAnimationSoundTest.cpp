@@ -13,7 +13,8 @@ const char* kSoundConfig =
     "<run><Sound frame=\"5\" sound=\"event:/R5\"/><Sound frame=\"6\" sound=\"event:/R6\"/>"
     "<Sound frame=\"7\" sound=\"event:/R7\"/></run>"
     "<walk><Sound frame=\"10\" sound=\"event:/W10\"/></walk>"
-    "<broken><Sound sound=\"event:/NoFrame\"/><Sound frame=\"x\" sound=\"event:/Bad\"/><Sound frame=\"2\"/></broken>"
+    "<broken><Sound sound=\"event:/NoFrame\"/><Sound frame=\"x\" sound=\"event:/Bad\"/><Sound "
+    "frame=\"2\"/></broken>"
     "</Guanyu>"
     "</animations>";
 
@@ -42,7 +43,13 @@ TEST_F(AnimationSoundTest, FrameZeroPlaysOnTheFirstUpdate) {
 }
 
 TEST_F(AnimationSoundTest, FrameTimingFollowsTheRate) {
-    const struct { float rate; float first; float second; bool afterFirst; bool afterSecond; } kCases[] = {
+    const struct {
+        float rate;
+        float first;
+        float second;
+        bool afterFirst;
+        bool afterSecond;
+    } kCases[] = {
         {60.0f, 0.5f, 0.0f, true, true},
         {30.0f, 0.5f, 0.5f, false, true},
         {15.0f, 1.0f, 0.5f, false, false},
@@ -60,12 +67,12 @@ TEST_F(AnimationSoundTest, FrameTimingFollowsTheRate) {
 
 TEST_F(AnimationSoundTest, ActionWrapsAfterItsLength) {
     m_sounds.setCurrentAction("walk", 20); // 1/3 s at 60 frames per second
-    m_sounds.update(0.2f, 60.0f);  // frame 12: the unit at 10 plays
-    m_sounds.update(0.15f, 60.0f); // frame 21: wraps, clock ~0.0167 s
+    m_sounds.update(0.2f, 60.0f);          // frame 12: the unit at 10 plays
+    m_sounds.update(0.15f, 60.0f);         // frame 21: wraps, clock ~0.0167 s
     EXPECT_EQ(calls().size(), 1u);
-    m_sounds.update(0.1f, 60.0f);  // frame ~7: not yet
+    m_sounds.update(0.1f, 60.0f); // frame ~7: not yet
     EXPECT_EQ(calls().size(), 1u);
-    m_sounds.update(0.1f, 60.0f);  // frame ~13: the next cycle's unit
+    m_sounds.update(0.1f, 60.0f); // frame ~13: the next cycle's unit
     EXPECT_EQ(calls().size(), 2u);
     EXPECT_EQ(m_sounds.getStartedEffects().size(), 2u);
 }
@@ -76,7 +83,8 @@ TEST_F(AnimationSoundTest, OneUnitStartsPerCall) {
     EXPECT_EQ(calls().size(), 1u);
     m_sounds.update(0.0f, 60.0f);
     m_sounds.update(0.0f, 60.0f);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"playEffect event:/R5", "playEffect event:/R6", "playEffect event:/R7"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"playEffect event:/R5", "playEffect event:/R6",
+                                                 "playEffect event:/R7"}));
 }
 
 TEST_F(AnimationSoundTest, UnknownActionOrZeroLengthStaysSilent) {
@@ -112,8 +120,9 @@ TEST_F(AnimationSoundTest, UnitsWithoutFrameOrSoundAreLeftOut) {
 TEST_F(AnimationSoundTest, ReloadingTheTableKeepsPlayersSafe) {
     m_sounds.setCurrentAction("run", 100);
     m_sounds.update(0.5f, 60.0f); // R5
-    m_package.write("banks/sound_config.xml",
-                    "<animations><Guanyu><run><Sound frame=\"0\" sound=\"event:/New\"/></run></Guanyu></animations>");
+    m_package.write(
+        "banks/sound_config.xml",
+        "<animations><Guanyu><run><Sound frame=\"0\" sound=\"event:/New\"/></run></Guanyu></animations>");
     ASSERT_TRUE(CRVAnimationSoundManager::share()->loadAnimationSound("banks/sound_config.xml"));
     m_sounds.update(0.0f, 60.0f); // next unit position 1 is past the new single unit
     m_sounds.update(2.0f, 60.0f); // wraps
@@ -122,14 +131,20 @@ TEST_F(AnimationSoundTest, ReloadingTheTableKeepsPlayersSafe) {
 }
 
 TEST(ActSound, AddSoundUnitKeepsFrameOrder) {
-    const struct { int frame; const char* sound; std::vector<int> frames; } kSteps[] = {
-        {10, "a", {10}}, {5, "b", {5, 10}}, {20, "c", {5, 10, 20}}, {10, "d", {5, 10, 20}}, {15, "e", {5, 10, 15, 20}},
+    const struct {
+        int frame;
+        const char* sound;
+        std::vector<int> frames;
+    } kSteps[] = {
+        {10, "a", {10}},        {5, "b", {5, 10}},          {20, "c", {5, 10, 20}},
+        {10, "d", {5, 10, 20}}, {15, "e", {5, 10, 15, 20}},
     };
     ActSound action;
     for (const auto& step : kSteps) {
         action.addSoundUnit(step.frame, step.sound);
         std::vector<int> frames;
-        for (const auto& unit : action.units) frames.push_back(unit.frame);
+        for (const auto& unit : action.units)
+            frames.push_back(unit.frame);
         EXPECT_EQ(frames, step.frames) << step.frame;
     }
     EXPECT_EQ(action.units[1].sound, "d");

@@ -64,7 +64,10 @@ protected:
 };
 
 TEST_F(AudioGlobalsTest, EachGlobalAnswersTrueAndGettersTheVolume) {
-    const struct { const char* chunk; const char* results; } kCases[] = {
+    const struct {
+        const char* chunk;
+        const char* results;
+    } kCases[] = {
         {"return playSoundEffect('event:/Nowhere')", "true"},
         {"return playSoundEffect()", "true"},
         {"return loadBackgroundMusic('event:/Music/Title')", "true"},
@@ -79,7 +82,8 @@ TEST_F(AudioGlobalsTest, EachGlobalAnswersTrueAndGettersTheVolume) {
         {"return getEffectsVolume()", "true,0.5"},
         {"return getBackgroundMusicVolume()", "true,0"},
     };
-    for (const auto& c : kCases) EXPECT_EQ(run(c.chunk), c.results) << c.chunk;
+    for (const auto& c : kCases)
+        EXPECT_EQ(run(c.chunk), c.results) << c.chunk;
     EXPECT_EQ(m_player->calls[0], "playEffect event:/Nowhere");
     EXPECT_EQ(m_player->calls[1], "playMusic event:/Music/Title");
 }

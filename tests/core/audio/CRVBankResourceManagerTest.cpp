@@ -78,7 +78,8 @@ TEST_F(BankScopeTest, ReloadCountedBanksLoadsEachAsItsKind) {
     calls().clear();
     RecordingPlayer fresh;
     banks()->reloadCountedBanks(&fresh);
-    EXPECT_EQ(fresh.calls, (std::vector<std::string>{"loadEffect " + kBank, "loadBackground banks/Music.bank"}));
+    EXPECT_EQ(fresh.calls,
+              (std::vector<std::string>{"loadEffect " + kBank, "loadBackground banks/Music.bank"}));
 }
 
 TEST_F(BankScopeTest, BackUpAndRecoveryBringBanksBackAsEffectBanks) {
@@ -88,7 +89,8 @@ TEST_F(BankScopeTest, BackUpAndRecoveryBringBanksBackAsEffectBanks) {
     EXPECT_EQ(banks()->getScopeDepth(), 1u);
     banks()->recovery();
     EXPECT_EQ(banks()->getCount(kBank), 1);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"loadBackground " + kBank, "unload " + kBank, "loadEffect " + kBank}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"loadBackground " + kBank, "unload " + kBank,
+                                                 "loadEffect " + kBank}));
 }
 
 class BankGlobalsTest : public BankScopeTest {

@@ -111,7 +111,9 @@ TEST_F(FMODStudioTest, MusicVolumeIsClampedAndReachesTheCurrentMusic) {
     m_player->loadBackgroundMusic("event:/Music/Title");
     m_player->playBackgroundMusic("event:/Music/Title", true);
     ASSERT_NE(m_player->getCurrentMusic(), nullptr);
-    const struct { float in, out; } kCases[] = {{-0.5f, 0.0f}, {7.0f, 1.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    const struct {
+        float in, out;
+    } kCases[] = {{-0.5f, 0.0f}, {7.0f, 1.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
     for (const auto& c : kCases) {
         m_player->setBackgroundMusicVolume(c.in);
         EXPECT_EQ(m_player->getBackgroundMusicVolume(), c.out) << c.in;
@@ -202,7 +204,9 @@ TEST_F(FMODStudioTest, ScriptGlobalsThroughTheFacade) {
     EXPECT_TRUE(lua_toboolean(L, 1));
     EXPECT_EQ(lua_tonumber(L, 2), 1.0);
     lua_settop(L, 0);
-    ASSERT_EQ(luaL_dostring(L, "loadBackgroundMusic('event:/Music/Title') playBackgroundMusic('event:/Music/Title')"), 0);
+    ASSERT_EQ(luaL_dostring(
+                  L, "loadBackgroundMusic('event:/Music/Title') playBackgroundMusic('event:/Music/Title')"),
+              0);
     EXPECT_NE(m_player->getCurrentMusic(), nullptr);
     lua_close(L);
 }

@@ -28,7 +28,8 @@ protected:
         });
         ASSERT_TRUE(CRVAnimationSoundManager::share()->loadAnimationSound("banks/sound_config.xml"));
         ASSERT_TRUE(CRVAnimationBankManager::share()->loadAnimationBank("banks/bank_config.xml"));
-        ASSERT_TRUE(CRVFMODStudio::share()->initMasterFile("banks/MasterBank.bank", "banks/MasterBank.strings.bank"));
+        ASSERT_TRUE(
+            CRVFMODStudio::share()->initMasterFile("banks/MasterBank.bank", "banks/MasterBank.strings.bank"));
         CRVAudioEngine::sharedEngine()->setAudioPlayer(CRVFMODStudio::share());
     }
     void TearDown() override {
@@ -48,7 +49,9 @@ protected:
 TEST_F(DemoContentTest, TitleMusicPlaysFromTheScript) {
     lua_State* L = luaL_newstate();
     lua_registerAudioGlobals(L);
-    ASSERT_EQ(luaL_dostring(L, "loadBackgroundMusic('event:/Music/Title') playBackgroundMusic('event:/Music/Title')"), 0);
+    ASSERT_EQ(luaL_dostring(
+                  L, "loadBackgroundMusic('event:/Music/Title') playBackgroundMusic('event:/Music/Title')"),
+              0);
     lua_close(L);
     studio::EventInstance* music = CRVFMODStudio::share()->getCurrentMusic();
     ASSERT_NE(music, nullptr);
@@ -57,18 +60,21 @@ TEST_F(DemoContentTest, TitleMusicPlaysFromTheScript) {
     studio::PlaybackState state = studio::PLAYBACK_STOPPED;
     EXPECT_EQ(music->getPlaybackState(&state), studio::OK);
     EXPECT_EQ(state, studio::PLAYBACK_PLAYING);
-    EXPECT_NE(CRVAudioEngine::sharedEngine()->playEffect("event:/UI/UI_Select", false), CRVFMODStudio::kNoEffect);
+    EXPECT_NE(CRVAudioEngine::sharedEngine()->playEffect("event:/UI/UI_Select", false),
+              CRVFMODStudio::kNoEffect);
     EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 
 TEST_F(DemoContentTest, AnimationBanksBringTheirSounds) {
-    EXPECT_EQ(CRVAudioEngine::sharedEngine()->playEffect("event:/Battle/Sword_Swing", false), CRVFMODStudio::kNoEffect);
+    EXPECT_EQ(CRVAudioEngine::sharedEngine()->playEffect("event:/Battle/Sword_Swing", false),
+              CRVFMODStudio::kNoEffect);
     m_log.clear();
     for (const std::string& bank : CRVAnimationBankManager::share()->getAnimationBank("Guanyu")->banks)
         CRVBankResourceManager::share()->load("Guanyu", bank, CRVBankResourceManager::EFFECT);
     const auto& attack = CRVAnimationSoundManager::share()->getAnimationSound("Guanyu")->actions.at("attack");
     ASSERT_EQ(attack.units.size(), 1u);
-    EXPECT_NE(CRVAudioEngine::sharedEngine()->playEffect(attack.units[0].sound.c_str(), false), CRVFMODStudio::kNoEffect);
+    EXPECT_NE(CRVAudioEngine::sharedEngine()->playEffect(attack.units[0].sound.c_str(), false),
+              CRVFMODStudio::kNoEffect);
     EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 

@@ -49,10 +49,8 @@ inline const char* kMasterBank =
     "event {00000000-0000-0000-0000-000000000001} 100 once event:/UI/UI_Select\n"
     "event {00000000-0000-0000-0000-000000000002} 60000 loop event:/Music/Title\n"
     "event {00000000-0000-0000-0000-000000000003} 0 once event:/UI/Blip\n";
-inline const char* kStringsBank =
-    "studio-bank 1\n"
-    "string {00000000-0000-0000-0000-000000000001} event:/UI/UI_Select\n"
-    "string {00000000-0000-0000-0000-000000000009} event:/Battle/Hit\n";
-inline const char* kBattleBank =
-    "studio-bank 1\n"
-    "event {00000000-0000-0000-0000-000000000009} 40 once event:/Battle/Hit\n";
+inline const char* kStringsBank = "studio-bank 1\n"
+                                  "string {00000000-0000-0000-0000-000000000001} event:/UI/UI_Select\n"
+                                  "string {00000000-0000-0000-0000-000000000009} event:/Battle/Hit\n";
+inline const char* kBattleBank = "studio-bank 1\n"
+                                 "event {00000000-0000-0000-0000-000000000009} 40 once event:/Battle/Hit\n";

@@ -124,17 +124,20 @@ TEST(StudioBankFile, RefusesMalformedFiles) {
 
 TEST_F(StudioSystemTest, BankLoadingAnswersTheDocumentedCodes) {
     studio::Bank* bank = reinterpret_cast<studio::Bank*>(1);
-    EXPECT_EQ(m_system->loadBankFile(asset("banks/Missing.bank").c_str(), 0, &bank), studio::ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_system->loadBankFile(asset("banks/Missing.bank").c_str(), 0, &bank),
+              studio::ERR_FILE_NOT_FOUND);
     EXPECT_EQ(bank, nullptr);
     writeFile("banks/Bad.bank", "not a bank\n");
     EXPECT_EQ(m_system->loadBankFile(asset("banks/Bad.bank").c_str(), 0, &bank), studio::ERR_FILE_BAD);
     EXPECT_EQ(bank, nullptr);
 
     studio::Bank* master = load("banks/Master.bank");
-    EXPECT_EQ(m_system->loadBankFile(asset("banks/Master.bank").c_str(), 0, &bank), studio::ERR_BANK_ALREADY_LOADED);
+    EXPECT_EQ(m_system->loadBankFile(asset("banks/Master.bank").c_str(), 0, &bank),
+              studio::ERR_BANK_ALREADY_LOADED);
     EXPECT_EQ(bank, master);
     writeFile("banks/Copy.bank", kMasterBank);
-    EXPECT_EQ(m_system->loadBankFile(asset("banks/Copy.bank").c_str(), 0, &bank), studio::ERR_EVENT_ALREADY_LOADED);
+    EXPECT_EQ(m_system->loadBankFile(asset("banks/Copy.bank").c_str(), 0, &bank),
+              studio::ERR_EVENT_ALREADY_LOADED);
     EXPECT_EQ(m_system->getBankCount(), 1);
 }
 
@@ -269,7 +272,8 @@ TEST_F(StudioSystemTest, AssetReaderReplacesTheFolder) {
     });
     studio::Bank* bank = nullptr;
     EXPECT_EQ(m_system->loadBankFile(asset("banks/Virtual.bank").c_str(), 0, &bank), studio::OK);
-    EXPECT_EQ(m_system->loadBankFile(asset("banks/Master.bank").c_str(), 0, &bank), studio::ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_system->loadBankFile(asset("banks/Master.bank").c_str(), 0, &bank),
+              studio::ERR_FILE_NOT_FOUND);
 }
 
 TEST_F(StudioSystemTest, ReleasedSystemRefusesItsHandles) {

@@ -14,7 +14,8 @@ using ::testing::ElementsAre;
 
 const char* kCatalogue =
     "<sounds>"
-    "<Public><CustomSound><ClickWake>click.ogg</ClickWake><Thunder_Use>thunder.ogg</Thunder_Use></CustomSound></Public>"
+    "<Public><CustomSound><ClickWake>click.ogg</ClickWake><Thunder_Use>thunder.ogg</Thunder_Use></"
+    "CustomSound></Public>"
     "<Soldier>"
     "<EventSound><attack>a_begin.ogg</attack><attack_Start>a_start.ogg</attack_Start>"
     "<attack_End>a_end.ogg</attack_End><hit_End_x>weird.ogg</hit_End_x></EventSound>"
@@ -64,7 +65,8 @@ protected:
 
 TEST_F(SoundCatchTest, EventNamesSplitAtTheFirstUnderscore) {
     ASSERT_NE(soldier(), nullptr);
-    EXPECT_EQ(soldier()->m_beginEventSounds.at("attack"), (CRVSound::SoundList{"a_begin.ogg", "a_start.ogg"}));
+    EXPECT_EQ(soldier()->m_beginEventSounds.at("attack"),
+              (CRVSound::SoundList{"a_begin.ogg", "a_start.ogg"}));
     EXPECT_EQ(soldier()->m_endEventSounds.at("attack"), (CRVSound::SoundList{"a_end.ogg"}));
     EXPECT_EQ(soldier()->m_beginEventSounds.at("hit"), (CRVSound::SoundList{"weird.ogg"}));
     EXPECT_EQ(soldier()->m_endEventSounds.count("hit"), 0u);
@@ -83,9 +85,17 @@ TEST_F(SoundCatchTest, TextStandsForTheRootElementOfThatName) {
 }
 
 TEST_F(SoundCatchTest, FightSoundsByMaterial) {
-    const struct { int material; const char* file; } kCases[] = {
-        {CRVSound::Normal, "n.ogg"}, {CRVSound::Rock, nullptr}, {CRVSound::Metal, "m.ogg"},
-        {CRVSound::Ghost, nullptr}, {0, nullptr}, {7, nullptr}, {-1, nullptr},
+    const struct {
+        int material;
+        const char* file;
+    } kCases[] = {
+        {CRVSound::Normal, "n.ogg"},
+        {CRVSound::Rock, nullptr},
+        {CRVSound::Metal, "m.ogg"},
+        {CRVSound::Ghost, nullptr},
+        {0, nullptr},
+        {7, nullptr},
+        {-1, nullptr},
     };
     for (const auto& c : kCases) {
         m_backend.clearCalls();
@@ -106,7 +116,8 @@ TEST_F(SoundCatchTest, SameFileWaitsFiftyMilliseconds) {
     EXPECT_EQ(soldier()->playCustomSound("Echo"), 0u); // the guard is per file
     m_clock.advance(0.001);
     EXPECT_NE(soldier()->playCustomSound("Echo"), 0u);
-    EXPECT_THAT(played(), ElementsAre(soundPath("shout.ogg"), soundPath("other.ogg"), soundPath("shout.ogg")));
+    EXPECT_THAT(played(),
+                ElementsAre(soundPath("shout.ogg"), soundPath("other.ogg"), soundPath("shout.ogg")));
 }
 
 TEST_F(SoundCatchTest, GuardDoesNotStickWhenTheDayTickWraps) {
@@ -121,7 +132,8 @@ TEST_F(SoundCatchTest, GuardDoesNotStickWhenTheDayTickWraps) {
 TEST_F(SoundCatchTest, SwitchOffSilencesEntriesButNotDirectPlays) {
     const unsigned loop = engine::SimpleAudioPlayer::sharedEngine()->playEffect("sound/rain.ogg", true);
     catalogue()->setSoundSwitch(false);
-    EXPECT_EQ(engine::SimpleAudioPlayer::sharedEngine()->getEffectState(loop), engine::SimpleAudioPlayer::EffectState::None);
+    EXPECT_EQ(engine::SimpleAudioPlayer::sharedEngine()->getEffectState(loop),
+              engine::SimpleAudioPlayer::EffectState::None);
     EXPECT_EQ(soldier()->playEventSound("attack", true), 0u);
     EXPECT_EQ(soldier()->playFightSound(CRVSound::Normal), 0u);
     EXPECT_EQ(catalogue()->getPublic()->playCustomSound("ClickWake"), 0u);
@@ -176,7 +188,8 @@ TEST_F(SoundCatchScriptTest, ConstructedCatalogueBecomesTheSharedOne) {
     lua_CRVSoundCatch* first = catalogue();
     run("catch = CRVSoundCatch.new()");
     EXPECT_NE(catalogue(), first);
-    run("catch:luaPlayPublicEffect('ClickWake') catch:luaPlayPublicEffect() catch:luaPlayEffect('fx/boom.ogg')");
+    run("catch:luaPlayPublicEffect('ClickWake') catch:luaPlayPublicEffect() "
+        "catch:luaPlayEffect('fx/boom.ogg')");
     run("catch:luaPlayMusic('music/title.ogg', true) catch:luaPlayEffect()");
     EXPECT_THAT(played(), ElementsAre(soundPath("click.ogg"), "fx/boom.ogg"));
     EXPECT_EQ(engine::SimpleAudioPlayer::sharedEngine()->getBackgroundMusic(), "music/title.ogg");

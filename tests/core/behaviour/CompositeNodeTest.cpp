@@ -164,11 +164,8 @@ TEST(Repeat, CountsSuccessesOfItsFirstChild) {
         std::vector<BEHAVIOR_STATUS> results;
     };
     const Case cases[] = {
-        {2, {S}, {R, S, R, S}},
-        {-1, {S}, {R, R, R, R}},
-        {3, {S, F, S}, {R, F, R, S}},
-        {2, {R, S}, {R, R, S}},
-        {0, {S}, {S, S}},
+        {2, {S}, {R, S, R, S}}, {-1, {S}, {R, R, R, R}}, {3, {S, F, S}, {R, F, R, S}},
+        {2, {R, S}, {R, R, S}}, {0, {S}, {S, S}},
     };
     for (const Case& c : cases) {
         RepeatNode repeat(c.target);

@@ -34,8 +34,7 @@ public:
     void say(const char* text) { calls.push_back(std::string("say ") + text); }
     void name(const std::string& text) { calls.push_back("name " + text); }
     bool waitAccumulate(float& start, float& accumulated, float& threshold) {
-        if (threshold == 0)
-            threshold = 3;
+        if (threshold == 0) threshold = 3;
         start = 1;
         accumulated += 1;
         return accumulated >= threshold;
@@ -86,12 +85,18 @@ TEST(Leaf, IntConditionComparesByKind) {
         BEHAVIOR_STATUS result;
     };
     const Case cases[] = {
-        {LESS_THAN, 5, 4, BT_SUCCESS}, {LESS_THAN, 5, 5, BT_FAILURE},
-        {GREATER_THAN, 5, 6, BT_SUCCESS}, {GREATER_THAN, 5, 5, BT_FAILURE},
-        {LESS_OR_EQ, 5, 5, BT_SUCCESS}, {LESS_OR_EQ, 5, 6, BT_FAILURE},
-        {GREATER_OR_EQ, 5, 5, BT_SUCCESS}, {GREATER_OR_EQ, 5, 4, BT_FAILURE},
-        {EQUAL, 10003, 10003, BT_SUCCESS}, {EQUAL, 10003, 10001, BT_FAILURE},
-        {NOT_EQUAL, 0, 1, BT_SUCCESS}, {NOT_EQUAL, 0, 0, BT_FAILURE},
+        {LESS_THAN, 5, 4, BT_SUCCESS},
+        {LESS_THAN, 5, 5, BT_FAILURE},
+        {GREATER_THAN, 5, 6, BT_SUCCESS},
+        {GREATER_THAN, 5, 5, BT_FAILURE},
+        {LESS_OR_EQ, 5, 5, BT_SUCCESS},
+        {LESS_OR_EQ, 5, 6, BT_FAILURE},
+        {GREATER_OR_EQ, 5, 5, BT_SUCCESS},
+        {GREATER_OR_EQ, 5, 4, BT_FAILURE},
+        {EQUAL, 10003, 10003, BT_SUCCESS},
+        {EQUAL, 10003, 10001, BT_FAILURE},
+        {NOT_EQUAL, 0, 1, BT_SUCCESS},
+        {NOT_EQUAL, 0, 0, BT_FAILURE},
         {6, 0, 0, BT_FAILURE},
     };
     Unit unit;
@@ -112,11 +117,13 @@ TEST(Leaf, FunctionCallPassesItsStoredArgument) {
     FunctionCall<Unit, unsigned> mark(&Unit::setMark, 7u);
     FunctionCall<Unit, std::string> say(&Unit::say, text);
     FunctionCall<Unit, std::string> name(&Unit::name, "army");
-    text = "changed";  // the node keeps its own copy
+    text = "changed"; // the node keeps its own copy
 
-    for (BehaviorTreeNode* node : std::vector<BehaviorTreeNode*>{&plain, &action, &flag, &speed, &mark, &say, &name})
+    for (BehaviorTreeNode* node :
+         std::vector<BehaviorTreeNode*>{&plain, &action, &flag, &speed, &mark, &say, &name})
         EXPECT_EQ(node->execute(&unit), BT_SUCCESS);
-    EXPECT_EQ(unit.calls, (std::vector<std::string>{"tick", "action 4", "flag on", "speed 15", "mark 7", "say hello", "name army"}));
+    EXPECT_EQ(unit.calls, (std::vector<std::string>{"tick", "action 4", "flag on", "speed 15", "mark 7",
+                                                    "say hello", "name army"}));
 }
 
 TEST(Leaf, FunctionCallWithoutMemberFails) {

@@ -24,7 +24,12 @@ struct PolicyCase {
 TEST(Parallel, DecidesByItsPolicies) {
     const PolicyCase cases[] = {
         {"1,1 one fails, one succeeds later", FAIL_ON_ALL, SUCCEED_ON_ALL, {F}, {R, S}, {R, S}},
-        {"1,1 running while one runs after a failure", FAIL_ON_ALL, SUCCEED_ON_ALL, {F}, {R, R, F}, {R, R, F}},
+        {"1,1 running while one runs after a failure",
+         FAIL_ON_ALL,
+         SUCCEED_ON_ALL,
+         {F},
+         {R, R, F},
+         {R, R, F}},
         {"1,1 all succeed", FAIL_ON_ALL, SUCCEED_ON_ALL, {S}, {R, S}, {R, S}},
         {"1,0 one success is enough", FAIL_ON_ALL, SUCCEED_ON_ONE, {R}, {S}, {S}},
         {"1,0 all fail", FAIL_ON_ALL, SUCCEED_ON_ONE, {F}, {R, F}, {R, F}},

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace BehaviorTree;
 
 namespace {
@@ -13,7 +12,9 @@ int g_agent = 0;
 void* const kAgent = &g_agent;
 
 float g_nextRandom = 0;
-float scriptedRandom() { return g_nextRandom; }
+float scriptedRandom() {
+    return g_nextRandom;
+}
 
 // Installs the scripted random source for one test.
 class ProbabilityNodeTest : public ::testing::Test {
@@ -36,8 +37,8 @@ TEST_F(ProbabilityNodeTest, ChoosesByWeightInTheOrderChildrenWereAdded) {
         bool firstChosen;
     };
     const Case cases[] = {
-        {0.0f, 0.0, 1.0, true},   // u = 0 picks the first added, even with weight 0
-        {0.25f, 1.0, 3.0, true},  // target 1.0 is reached by the first
+        {0.0f, 0.0, 1.0, true},  // u = 0 picks the first added, even with weight 0
+        {0.25f, 1.0, 3.0, true}, // target 1.0 is reached by the first
         {0.5f, 1.0, 3.0, false},
         {1.0f, 1.0, 3.0, false},
     };
@@ -93,7 +94,7 @@ TEST_F(ProbabilityNodeTest, AddingAChildTwiceReplacesItsWeight) {
     selector.addChild(first, 5.0)->addChild(second, 1.0);
     selector.addChild(first, 0.0);
     EXPECT_DOUBLE_EQ(selector.totalWeight(), 6.0);
-    g_nextRandom = 0.1f;  // target 0.6: first holds 0, second reaches 1
+    g_nextRandom = 0.1f; // target 0.6: first holds 0, second reaches 1
     selector.execute(kAgent);
     EXPECT_EQ(second->executes, 1);
 }

@@ -13,18 +13,15 @@ public:
     explicit ScriptedLeaf(std::vector<BehaviorTree::BEHAVIOR_STATUS> script, int* destroyed = nullptr)
         : m_script(script.begin(), script.end()), m_pDestroyed(destroyed) {}
     ~ScriptedLeaf() override {
-        if (m_pDestroyed)
-            ++*m_pDestroyed;
+        if (m_pDestroyed) ++*m_pDestroyed;
     }
 
     BehaviorTree::BEHAVIOR_STATUS execute(void* agent) override {
         ++executes;
         lastExecuteAgent = agent;
-        if (onExecute)
-            onExecute();
+        if (onExecute) onExecute();
         BehaviorTree::BEHAVIOR_STATUS status = m_script.front();
-        if (m_script.size() > 1)
-            m_script.pop_front();
+        if (m_script.size() > 1) m_script.pop_front();
         return status;
     }
     void init(void* agent) override {

@@ -12,7 +12,9 @@ protected:
     bool parse(const char* text) {
         return CRVConfigJson::share()->parseString(text, 2, &recorder, &ReaderRecorder::onItem);
     }
-    std::string key(const std::string& item, const std::string& name) { return recorder.items[item].value(name); }
+    std::string key(const std::string& item, const std::string& name) {
+        return recorder.items[item].value(name);
+    }
 
     LogCapture capture;
     ReaderRecorder recorder{CRVConfigJson::share()};
@@ -26,12 +28,13 @@ TEST_F(ConfigJsonTest, ValueKindsDecideTheType) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"nComboNum", "f:2"},        {"fJumpHigh", "n:3"},       {"bVertical", "s:false"},
-        {"bOn", "b:true"},           {"nNeg", "n:-2147483648"}, {"fExp", "f:100"},
-        {"ptOffset", "pt:1.5,-2"},   {"c3bTint", "c:10,20,30,255"}, {"c4bTint", "c:1,2,3,4"},
-        {"sName", "s:x"},            {"nNull", "<none>"},        {"lsA", "ls:p|q|"},
+        {"nComboNum", "f:2"},      {"fJumpHigh", "n:3"},          {"bVertical", "s:false"},
+        {"bOn", "b:true"},         {"nNeg", "n:-2147483648"},     {"fExp", "f:100"},
+        {"ptOffset", "pt:1.5,-2"}, {"c3bTint", "c:10,20,30,255"}, {"c4bTint", "c:1,2,3,4"},
+        {"sName", "s:x"},          {"nNull", "<none>"},           {"lsA", "ls:p|q|"},
     };
-    for (const auto& c : cases) EXPECT_EQ(key("U", c.key), c.value) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(key("U", c.key), c.value) << c.key;
 }
 
 TEST_F(ConfigJsonTest, IntegerOutsideThirtyTwoBitsIsReported) {
@@ -74,16 +77,19 @@ TEST_F(ConfigJsonTest, ArrayAboveLevelTwoIsReportedAndRead) {
 
 TEST_F(ConfigJsonTest, DocumentsThatLoadNothing) {
     const char* cases[] = {R"(["a"])", "{", "", "7", R"({"a":})"};
-    for (const char* text : cases) EXPECT_FALSE(parse(text)) << text;
+    for (const char* text : cases)
+        EXPECT_FALSE(parse(text)) << text;
     EXPECT_FALSE(CRVConfigJson::share()->parseString(nullptr, 2, &recorder, &ReaderRecorder::onItem));
     EXPECT_TRUE(recorder.items.empty());
 }
 
 TEST_F(ConfigJsonTest, DeepNestingIsRefused) {
     std::string text = R"({"g":{"I":)";
-    for (int i = 0; i < 200; ++i) text += R"({"k":)";
+    for (int i = 0; i < 200; ++i)
+        text += R"({"k":)";
     text += "1";
-    for (int i = 0; i < 200; ++i) text += "}";
+    for (int i = 0; i < 200; ++i)
+        text += "}";
     text += "}}";
     ASSERT_TRUE(parse(text.c_str()));
     EXPECT_TRUE(capture.hasAssert("json items nested too deep"));

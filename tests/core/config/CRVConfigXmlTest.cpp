@@ -13,30 +13,42 @@ protected:
         std::vector<char> buffer(text.begin(), text.end());
         return CRVConfigXml::share()->parseBuffer(buffer, depth, &recorder, &ReaderRecorder::onItem);
     }
-    std::string key(const std::string& item, const std::string& name) { return recorder.items[item].value(name); }
+    std::string key(const std::string& item, const std::string& name) {
+        return recorder.items[item].value(name);
+    }
 
     LogCapture capture;
     ReaderRecorder recorder{CRVConfigXml::share()};
 };
 
 TEST_F(ConfigXmlTest, EveryTypeHead) {
-    ASSERT_TRUE(parse("<config><g><Unit>"
-                      "<nComboNum> 12x</nComboNum><sTrail>t</sTrail><szName>z</szName><bOn>0</bOn>"
-                      "<fJumpHigh>2.5</fJumpHigh><ptOffset>{1.5,-2}</ptOffset><ptBad>{1,2,3}</ptBad>"
-                      "<c3bTint>{10,20,30}</c3bTint><c4bTint>{10,20,30,40}</c4bTint><c3bFour>{1,2,3,4}</c3bFour>"
-                      "<lsNames><a>x</a><b>y</b></lsNames><po2Status>{1,3,5}</po2Status><odd>text</odd>"
-                      "</Unit></g></config>"));
+    ASSERT_TRUE(
+        parse("<config><g><Unit>"
+              "<nComboNum> 12x</nComboNum><sTrail>t</sTrail><szName>z</szName><bOn>0</bOn>"
+              "<fJumpHigh>2.5</fJumpHigh><ptOffset>{1.5,-2}</ptOffset><ptBad>{1,2,3}</ptBad>"
+              "<c3bTint>{10,20,30}</c3bTint><c4bTint>{10,20,30,40}</c4bTint><c3bFour>{1,2,3,4}</c3bFour>"
+              "<lsNames><a>x</a><b>y</b></lsNames><po2Status>{1,3,5}</po2Status><odd>text</odd>"
+              "</Unit></g></config>"));
     const struct {
         const char* key;
         const char* value;
     } cases[] = {
-        {"nComboNum", "n:12"},     {"sTrail", "s:t"},          {"szName", "s:z"},
-        {"bOn", "b:false"},        {"fJumpHigh", "f:2.5"},     {"ptOffset", "pt:1.5,-2"},
-        {"ptBad", "pt:0,0"},       {"c3bTint", "c:10,20,30,255"}, {"c4bTint", "c:10,20,30,40"},
-        {"c3bFour", "c:1,2,3,4"},  {"lsNames", "ls:x|y|"},     {"po2Status", "po2:42"},
+        {"nComboNum", "n:12"},
+        {"sTrail", "s:t"},
+        {"szName", "s:z"},
+        {"bOn", "b:false"},
+        {"fJumpHigh", "f:2.5"},
+        {"ptOffset", "pt:1.5,-2"},
+        {"ptBad", "pt:0,0"},
+        {"c3bTint", "c:10,20,30,255"},
+        {"c4bTint", "c:10,20,30,40"},
+        {"c3bFour", "c:1,2,3,4"},
+        {"lsNames", "ls:x|y|"},
+        {"po2Status", "po2:42"},
         {"odd", "s:text"},
     };
-    for (const auto& c : cases) EXPECT_EQ(key("Unit", c.key), c.value) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(key("Unit", c.key), c.value) << c.key;
     EXPECT_EQ(capture.countLines("!!!!!!!!!!!! Xml key name = odd, not include type."), 1);
 }
 
@@ -84,7 +96,8 @@ TEST_F(ConfigXmlTest, DocumentsThatLoadNothing) {
     EXPECT_FALSE(parse("<config><g><U><nA>1</nA></g></config>"));
     EXPECT_FALSE(parse(""));
     EXPECT_TRUE(recorder.items.empty());
-    EXPECT_TRUE(CRVConfigXml::share()->parseString("<config/>", 3, &recorder, &ReaderRecorder::onItem) == false);
+    EXPECT_TRUE(CRVConfigXml::share()->parseString("<config/>", 3, &recorder, &ReaderRecorder::onItem) ==
+                false);
 }
 
 } // namespace

@@ -14,7 +14,9 @@ protected:
         if (!set.find(name)) CRVSpriteConfig::createItem(&set, name.c_str(), 1);
         return set.find(name);
     }
-    void setInt(const std::string& name, const char* key, int value) { item(name)->setData(key, &value, kConfigInt); }
+    void setInt(const std::string& name, const char* key, int value) {
+        item(name)->setData(key, &value, kConfigInt);
+    }
     void setFloat(const std::string& name, const char* key, float value) {
         item(name)->setData(key, &value, kConfigFloat);
     }

@@ -1,6 +1,6 @@
+#include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/core/config/CRVConfigJson.h"
 #include "src/core/config/CRVConfigXml.h"
-#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "ConfigTestSupport.h"
 
@@ -15,7 +15,8 @@ class ConfigStoreTest : public ::testing::Test {
 protected:
     void TearDown() override {
         CRVSpriteConfigManager::purge();
-        for (const std::string& path : files) std::remove(path.c_str());
+        for (const std::string& path : files)
+            std::remove(path.c_str());
     }
     std::string writeFile(const std::string& name, const std::string& bytes) {
         std::string path = ::testing::TempDir() + name;
@@ -47,8 +48,14 @@ TEST_F(ConfigStoreTest, LoadingAgainCoversEveryItem) {
     const std::string path = writeFile("vek2_units.xml", kUnitsXml);
     store()->load(path.c_str(), 0, 0);
     store()->load(path.c_str(), 0, 0);
-    EXPECT_EQ(capture.countLines("CRVSpriteConfig::createItem !!! the config item Soldier already exists, it will be covered"), 1);
-    EXPECT_EQ(capture.countLines("CRVSpriteConfig::createItem !!! the config item Archer already exists, it will be covered"), 1);
+    EXPECT_EQ(
+        capture.countLines(
+            "CRVSpriteConfig::createItem !!! the config item Soldier already exists, it will be covered"),
+        1);
+    EXPECT_EQ(
+        capture.countLines(
+            "CRVSpriteConfig::createItem !!! the config item Archer already exists, it will be covered"),
+        1);
     EXPECT_EQ(store()->getSpriteConfig(0)->getItems().size(), 2u);
 }
 
@@ -69,12 +76,18 @@ TEST_F(ConfigStoreTest, LoadAnswersWhetherItLoaded) {
         int format;
         int result;
     } cases[] = {
-        {nullptr, 2, 0},           {"/nonexistent/file.xml", 0, 0}, {noConfig.c_str(), 0, 0},
-        {"[1,2]", 2, 0},           {"{", 2, 0},                      {"{}", 2, 1},
-        {"/nonexistent/f.json", 1, 0}, {"{}", 3, 0},
+        {nullptr, 2, 0},
+        {"/nonexistent/file.xml", 0, 0},
+        {noConfig.c_str(), 0, 0},
+        {"[1,2]", 2, 0},
+        {"{", 2, 0},
+        {"{}", 2, 1},
+        {"/nonexistent/f.json", 1, 0},
+        {"{}", 3, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(store()->load(c.source, 5, c.format), c.result) << (c.source ? c.source : "null") << " " << c.format;
+        EXPECT_EQ(store()->load(c.source, 5, c.format), c.result)
+            << (c.source ? c.source : "null") << " " << c.format;
     EXPECT_NE(store()->getSpriteConfig(5), nullptr) << "the slot keeps its set";
 }
 

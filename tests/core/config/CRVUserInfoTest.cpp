@@ -1,5 +1,5 @@
-#include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/core/config/CRVUserInfo.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/core/resource/ZRNEncodeXML.h"
 
 #include "ConfigTestSupport.h"
@@ -14,7 +14,8 @@ const char* kRoster =
     "<szGear2_Type>armor</szGear2_Type><szGear2_Name>Mail</szGear2_Name>"
     "<szGear3_Type>enchant</szGear3_Type><szGear3_Name></szGear3_Name></Guan>"
     "<Zhang><nLevel>3</nLevel></Zhang>"
-    "<Liu><szGear1_Type>weapon</szGear1_Type><szGear2_Type>shield</szGear2_Type><szGear2_Name>Big</szGear2_Name>"
+    "<Liu><szGear1_Type>weapon</szGear1_Type><szGear2_Type>shield</szGear2_Type><szGear2_Name>Big</"
+    "szGear2_Name>"
     "<szGear3_Type>enchant</szGear3_Type><szGear3_Name>Fire</szGear3_Name></Liu>"
     "</human><pet>"
     "<Tiger><nLevel>4</nLevel><nSkill1>2</nSkill1><nSkill2>5</nSkill2><nSkill3>9</nSkill3></Tiger>"

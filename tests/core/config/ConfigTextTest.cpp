@@ -17,7 +17,8 @@ TEST(ConfigText, TypeHeadIsTheTextBeforeTheFirstCapital) {
         {"nComboNum", "n"}, {"lsxFunctions", "lsx"}, {"po2Status", "po2"}, {"ptOffset", "pt"},
         {"szName", "sz"},   {"c4bTint", "c4b"},      {"lower", "lower"},   {"Upper", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(CRVConfigParser::strGetTypeHead(c.name), c.head) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(CRVConfigParser::strGetTypeHead(c.name), c.head) << c.name;
 }
 
 TEST(ConfigText, TypeHeadReportsEmptyAndOverlongNames) {
@@ -35,8 +36,10 @@ TEST(ConfigText, BooleanIsFalseOnlyForZeroAndFalse) {
     const struct {
         const char* text;
         bool value;
-    } cases[] = {{"", true}, {"0", false}, {"false", false}, {"False", true}, {"1", true}, {"00", true}, {"no", true}};
-    for (const auto& c : cases) EXPECT_EQ(CRVConfigParser::booFromString(c.text), c.value) << c.text;
+    } cases[] = {{"", true},  {"0", false}, {"false", false}, {"False", true},
+                 {"1", true}, {"00", true}, {"no", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CRVConfigParser::booFromString(c.text), c.value) << c.text;
 }
 
 TEST(ConfigText, BracedListSplitting) {
@@ -45,10 +48,17 @@ TEST(ConfigText, BracedListSplitting) {
         bool ok;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"{1,2,3}", true, {"1", "2", "3"}}, {"{1,,3}", true, {"1", "", "3"}}, {"x{ a ,b}y", true, {" a ", "b"}},
-        {"{7}", true, {"7"}},               {"{,1}", false, {}},             {"{1,}", false, {}},
-        {"{}", false, {}},                  {"1,2", false, {}},              {"}1,2{", false, {}},
-        {"{1,{2}}", false, {}},             {"", false, {}},
+        {"{1,2,3}", true, {"1", "2", "3"}},
+        {"{1,,3}", true, {"1", "", "3"}},
+        {"x{ a ,b}y", true, {" a ", "b"}},
+        {"{7}", true, {"7"}},
+        {"{,1}", false, {}},
+        {"{1,}", false, {}},
+        {"{}", false, {}},
+        {"1,2", false, {}},
+        {"}1,2{", false, {}},
+        {"{1,{2}}", false, {}},
+        {"", false, {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> out;
@@ -65,9 +75,16 @@ TEST(ConfigText, DecimalReading) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"42", 42},   {"  -7x", -7},       {"+3", 3},           {"abc", 0},
-                 {"", 0},      {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"12.9", 12}};
-    for (const auto& c : cases) EXPECT_EQ(CRVConfigParser::readInt(c.text), c.value) << c.text;
+    } cases[] = {{"42", 42},
+                 {"  -7x", -7},
+                 {"+3", 3},
+                 {"abc", 0},
+                 {"", 0},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN},
+                 {"12.9", 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CRVConfigParser::readInt(c.text), c.value) << c.text;
     EXPECT_FLOAT_EQ(CRVConfigParser::readFloat("2.5"), 2.5f);
     EXPECT_EQ(CRVConfigParser::readFloat("1e300"), std::numeric_limits<float>::infinity());
 }
@@ -76,8 +93,10 @@ TEST(ConfigText, PowerOfTwoSets) {
     const struct {
         const char* text;
         uint32_t bits;
-    } cases[] = {{"{1,3,5}", 42}, {"{0,3}", 9}, {"{40}", 0}, {"1,3", 0}, {"{31}", 0x80000000u}, {"{-1,2}", 4}};
-    for (const auto& c : cases) EXPECT_EQ(CRVConfigParser::readPowerOf2(c.text), c.bits) << c.text;
+    } cases[] = {{"{1,3,5}", 42}, {"{0,3}", 9},          {"{40}", 0},
+                 {"1,3", 0},      {"{31}", 0x80000000u}, {"{-1,2}", 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CRVConfigParser::readPowerOf2(c.text), c.bits) << c.text;
 }
 
 TEST(ConfigText, Colours) {

@@ -43,13 +43,19 @@ struct ReaderRecorder {
     static std::string describe(void* value, int type) {
         char text[128];
         switch (type) {
-        case kConfigInt: return "n:" + std::to_string(*static_cast<int*>(value));
-        case kConfigString: return "s:" + *static_cast<std::string*>(value);
-        case kConfigBool: return *static_cast<bool*>(value) ? "b:true" : "b:false";
-        case kConfigFloat: std::snprintf(text, sizeof text, "f:%g", *static_cast<float*>(value)); return text;
+        case kConfigInt:
+            return "n:" + std::to_string(*static_cast<int*>(value));
+        case kConfigString:
+            return "s:" + *static_cast<std::string*>(value);
+        case kConfigBool:
+            return *static_cast<bool*>(value) ? "b:true" : "b:false";
+        case kConfigFloat:
+            std::snprintf(text, sizeof text, "f:%g", *static_cast<float*>(value));
+            return text;
         case kConfigStringList: {
             std::string joined = "ls:";
-            for (const auto& s : *static_cast<std::vector<std::string>*>(value)) joined += s + "|";
+            for (const auto& s : *static_cast<std::vector<std::string>*>(value))
+                joined += s + "|";
             return joined;
         }
         case kConfigPoint: {
@@ -62,8 +68,10 @@ struct ReaderRecorder {
             std::snprintf(text, sizeof text, "c:%d,%d,%d,%d", c->r, c->g, c->b, c->a);
             return text;
         }
-        case kConfigPowerOf2: return "po2:" + std::to_string(*static_cast<uint32_t*>(value));
-        default: return "?";
+        case kConfigPowerOf2:
+            return "po2:" + std::to_string(*static_cast<uint32_t*>(value));
+        default:
+            return "?";
         }
     }
 

@@ -21,12 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kStartupFiles[] = {
-    "map/global_config.xml", "map/sprite_config.xml", "map/evil_config.xml", "map/hero_config.xml",
-    "map/boss_config.xml",   "map/plugin_config.xml", "map/skill_config.xml", "map/coop_config.xml",
+    "map/global_config.xml", "map/sprite_config.xml",     "map/evil_config.xml",  "map/hero_config.xml",
+    "map/boss_config.xml",   "map/plugin_config.xml",     "map/skill_config.xml", "map/coop_config.xml",
     "map/gear_config.xml",   "map/appearance_config.xml",
 };
 
-std::string fixtureDir() { return std::string(VEK2_SOURCE_DIR) + "/tests/core/config/data"; }
+std::string fixtureDir() {
+    return std::string(VEK2_SOURCE_DIR) + "/tests/core/config/data";
+}
 
 std::string readWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,7 +38,8 @@ std::string readWhole(const fs::path& path) {
 std::string containerOf(const std::string& text) {
     TempDir dir;
     const std::string path = dir.file("packed");
-    if (!lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()), text.size(), path.c_str()))
+    if (!lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                      path.c_str()))
         return {};
     const std::vector<unsigned char> bytes = TempDir::read(path);
     return {bytes.begin(), bytes.end()};
@@ -44,7 +47,8 @@ std::string containerOf(const std::string& text) {
 
 std::string scrambledOf(const std::string& content) {
     std::string bytes = content;
-    qelEncryptMemory(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), kQelFileKey, kQelFileKeyLength);
+    qelEncryptMemory(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), kQelFileKey,
+                     kQelFileKeyLength);
     return bytes + kQelFileMarker;
 }
 
@@ -63,8 +67,8 @@ protected:
         fs::create_directories(scratch / "map");
         for (const char* name : kStartupFiles) {
             const std::string text = readWhole(fs::path(fixtureDir()) / name);
-            ASSERT_TRUE(lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                                     (scratch / name).c_str()));
+            ASSERT_TRUE(lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()),
+                                                     text.size(), (scratch / name).c_str()));
         }
     }
     // A package whose start-up files come in every form: scrambled, compressed,
@@ -74,12 +78,15 @@ protected:
         auto fixture = [](const char* name) { return readWhole(fs::path(fixtureDir()) / name); };
         package.write(std::string("assets/") + kStartupFiles[0], scrambledOf(fixture(kStartupFiles[0])));
         package.write(std::string("assets/") + kStartupFiles[1], containerOf(fixture(kStartupFiles[1])));
-        package.write(std::string("assets/") + kStartupFiles[2], scrambledOf(containerOf(fixture(kStartupFiles[2]))));
+        package.write(std::string("assets/") + kStartupFiles[2],
+                      scrambledOf(containerOf(fixture(kStartupFiles[2]))));
         package.write(std::string("assets/") + kStartupFiles[3], fixture(kStartupFiles[3]));
         PackBuilder pack;
         for (int i = 4; i < 10; ++i) {
             const std::string text = fixture(kStartupFiles[i]);
-            pack.add(kStartupFiles[i], i % 3 == 0 ? text : i % 3 == 1 ? containerOf(text) : scrambledOf(text));
+            pack.add(kStartupFiles[i], i % 3 == 0   ? text
+                                       : i % 3 == 1 ? containerOf(text)
+                                                    : scrambledOf(text));
         }
         package.write("assets/qelPackResPool.bin", pack.build());
         qelFileUtils* utils = qelFileUtils::install();
@@ -103,7 +110,8 @@ protected:
         EXPECT_EQ(units->finds("Soldier")->getInt("nComboNum", 0), 2);
         EXPECT_EQ(units->finds("GuanYu")->getColor3B("c3bTint", 1, {}), (engine::Color3B{255, 200, 0}));
         EXPECT_EQ(units->finds("LuBu")->getPowerOf2("po2Immune", 1, 0), 18u);
-        EXPECT_EQ(units->finds("Fury")->getListString("lsTargets", {}), (std::vector<std::string>{"enemy", "boss"}));
+        EXPECT_EQ(units->finds("Fury")->getListString("lsTargets", {}),
+                  (std::vector<std::string>{"enemy", "boss"}));
         EXPECT_FLOAT_EQ(units->finds("Slash")->getFloat("fDamage", 3, 0), 1.75f);
         EXPECT_FLOAT_EQ(store->getSpriteConfig(2)->finds("Lane")->getFloat("fLaneWidth", 0), 64.5f);
         EXPECT_TRUE(store->getSpriteConfig(2)->finds("Camera")->getBool("bFollow", 1, false));
@@ -144,13 +152,15 @@ TEST_F(StartupConfigurationTest, JsonInEveryFormThroughTheSystemFileUtilities) {
     package.write("assets/conf/scrambled.json", scrambledOf(json));
     package.write("assets/conf/packed.json", containerOf(json));
     package.write("assets/conf/both.json", scrambledOf(containerOf(json)));
-    package.write("assets/qelPackResPool.bin", PackBuilder().add("conf/inpack.json", scrambledOf(json)).build());
+    package.write("assets/qelPackResPool.bin",
+                  PackBuilder().add("conf/inpack.json", scrambledOf(json)).build());
     qelFileUtils* utils = qelFileUtils::install();
     utils->setPackagePath(package.path().string());
     utils->setSearchPaths({"assets/"});
     qelPackResPool::shared()->initWithFile(utils->fullPathForFilename("qelPackResPool.bin").c_str(),
                                            (package.path() / "assets").c_str());
-    for (const char* name : {"conf/scrambled.json", "conf/packed.json", "conf/both.json", "conf/inpack.json"}) {
+    for (const char* name :
+         {"conf/scrambled.json", "conf/packed.json", "conf/both.json", "conf/inpack.json"}) {
         CRVSpriteConfigManager::share()->remove(5);
         ASSERT_EQ(CRVSpriteConfigManager::share()->load(name, 5, 1), 1) << name;
         CRVSpriteConfig* set = CRVSpriteConfigManager::share()->getSpriteConfig(5);

@@ -19,8 +19,9 @@ protected:
 };
 
 TEST_F(FrameworkConfigTest, SupportedTypes) {
-    ZRNSpriteConfigItem* item = load("<U><nA>3</nA><sB>b</sB><bC>false</bC><fD>1.5</fD><lsE><x>1</x><y>2</y></lsE>"
-                                     "<ptF>{1,2}</ptF><c3bG>{1,2,3}</c3bG></U>");
+    ZRNSpriteConfigItem* item =
+        load("<U><nA>3</nA><sB>b</sB><bC>false</bC><fD>1.5</fD><lsE><x>1</x><y>2</y></lsE>"
+             "<ptF>{1,2}</ptF><c3bG>{1,2,3}</c3bG></U>");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getInt("nA", 0), 3);
     EXPECT_EQ(item->getString("sB", ""), "b");
@@ -51,7 +52,8 @@ TEST_F(FrameworkConfigTest, UnsupportedHeadsLoseTheirKeys) {
 }
 
 TEST_F(FrameworkConfigTest, LevelsOtherThanOneLookForOverrides) {
-    ZRNSpriteConfigItem* item = load("<U><nA>1</nA><nA_lv0>10</nA_lv0><nA_lv1>11</nA_lv1><nA_lv3>13</nA_lv3></U>");
+    ZRNSpriteConfigItem* item =
+        load("<U><nA>1</nA><nA_lv0>10</nA_lv0><nA_lv1>11</nA_lv1><nA_lv3>13</nA_lv3></U>");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getInt("nA", 0, -1), 10);
     EXPECT_EQ(item->getInt("nA", 1, -1), 1);

@@ -1,5 +1,5 @@
-#include "src/core/config/FilterKeyWordsDict.h"
 #include "src/core/config/ZRN_FilterKeyWords.h"
+#include "src/core/config/FilterKeyWordsDict.h"
 
 #include "ConfigTestSupport.h"
 
@@ -18,8 +18,12 @@ protected:
     void SetUp() override {
         path = ::testing::TempDir() + "vek2_word_list.txt";
         std::ofstream out(path, std::ios::binary);
-        out << "ab\r\n\n" << kHan << kHan << kHan << "\n"
-            << "abcdef\n" << std::string(62, 'y') << "qw" << "\n" << "x";
+        out << "ab\r\n\n"
+            << kHan << kHan << kHan << "\n"
+            << "abcdef\n"
+            << std::string(62, 'y') << "qw"
+            << "\n"
+            << "x";
         out.close();
         filter = ZRN_FilterKeyWords::share();
         filter->initDict(path);
@@ -41,13 +45,21 @@ TEST_F(FilterKeyWordsTest, WordsAreFoundAnywhere) {
         std::string text;
         bool legal;
     } cases[] = {
-        {"ab", false},        {"xab", false},      {"abx", false},      {"a", true},
-        {"", false},          {"a b", true},       {kHan + kHan + kHan, false},
-        {"hello " + kHan + kHan + kHan + "!", false}, {kHan + kHan, true},
-        {"abcdef", false} /* holds ab */, {"cdef", true},
+        {"ab", false},
+        {"xab", false},
+        {"abx", false},
+        {"a", true},
+        {"", false},
+        {"a b", true},
+        {kHan + kHan + kHan, false},
+        {"hello " + kHan + kHan + kHan + "!", false},
+        {kHan + kHan, true},
+        {"abcdef", false} /* holds ab */,
+        {"cdef", true},
         {"x", true} /* one-character words never match */,
     };
-    for (const auto& c : cases) EXPECT_EQ(legal(c.text), c.legal) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(legal(c.text), c.legal) << c.text;
 }
 
 TEST_F(FilterKeyWordsTest, LongLinesAreSplitIntoPieces) {
@@ -72,9 +84,10 @@ TEST(FilterKeyWordsDict, CharacterLengthsByFirstByte) {
     const struct {
         int first;
         int length;
-    } cases[] = {{0, 1}, {191, 1}, {192, 2}, {223, 2}, {224, 3}, {239, 3}, {240, 4},
+    } cases[] = {{0, 1},   {191, 1}, {192, 2}, {223, 2}, {224, 3}, {239, 3}, {240, 4},
                  {247, 4}, {248, 5}, {251, 5}, {252, 6}, {253, 6}, {254, 1}, {255, 1}};
-    for (const auto& c : cases) EXPECT_EQ(get_mblen(static_cast<unsigned char>(c.first)), c.length) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(get_mblen(static_cast<unsigned char>(c.first)), c.length) << c.first;
     EXPECT_EQ(get_word_size(kHan.data(), kHan.size()), 1);
     EXPECT_EQ(create_hash_key("ab", 2), 97u * 31u + 98u);
 }

@@ -1,5 +1,5 @@
-#include "src/core/config/ConfigFileData.h"
 #include "src/core/config/lua_updateSettingFile.h"
+#include "src/core/config/ConfigFileData.h"
 #include "src/core/resource/LzmaContainer.h"
 
 #include "ConfigTestSupport.h"
@@ -88,7 +88,8 @@ TEST_F(SettingsMergeTest, EmptyElementsReceiveTheDefaultText) {
 
 TEST_F(SettingsMergeTest, DocumentsThatMergeNothing) {
     const std::string before = "<set><common version=\"1\"/></set>";
-    const char* badDefaults[] = {"<default><user/></default>", "<default version=\"2\"/>", "<defaults version=\"2\"><user/></defaults>"};
+    const char* badDefaults[] = {"<default><user/></default>", "<default version=\"2\"/>",
+                                 "<defaults version=\"2\"><user/></defaults>"};
     for (const char* text : badDefaults) {
         write("vek2_defaults.xml", text);
         write("vek2_settings.xml", before);
@@ -106,7 +107,8 @@ TEST_F(SettingsMergeTest, UnreadableFilesAreReported) {
     capture.asserts.clear();
     // A container header whose LZMA properties are invalid.
     std::string broken = std::string("ZRNC") + std::string(80, '\0');
-    for (int i = 8; i < 13; ++i) broken[i] = '\xFF';
+    for (int i = 8; i < 13; ++i)
+        broken[i] = '\xFF';
     broken[32] = 50;
     write("vek2_settings.xml", broken);
     EXPECT_FALSE(lua_updateSettingFile::update(defaults, settings));

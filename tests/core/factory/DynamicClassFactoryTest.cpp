@@ -30,7 +30,9 @@ struct GroundArea {
     int type;
 };
 
-void* createSecondModule() { return new EyeModule(); }
+void* createSecondModule() {
+    return new EyeModule();
+}
 
 class DynamicClassFactoryTest : public ::testing::Test {
 protected:
@@ -50,7 +52,9 @@ protected:
     }
 
     static std::unique_ptr<Module, void (*)(Module*)> own(void* object) {
-        return {static_cast<Module*>(object), [](Module* m) { if (m) m->release(); }};
+        return {static_cast<Module*>(object), [](Module* m) {
+                    if (m) m->release();
+                }};
     }
 
     DynamicClassFactory* factory = nullptr;

@@ -109,7 +109,8 @@ TEST_F(FixedStepFrameTest, ThreeFramesAfterAReplacementRunNoStepWithAccumulation
 TEST_F(FixedStepFrameTest, ThreeFramesAfterAReplacementStillStepWithAccumulationOff) {
     stepTakes(0);
     m_director->replaceScene(engine::Scene::create());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(0.050), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(0.050), 1);
 }
 
 TEST_F(FixedStepFrameTest, ReplacementSwitchesAtOnceAndResetsTheTimeScale) {

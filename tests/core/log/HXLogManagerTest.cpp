@@ -100,9 +100,11 @@ TEST_F(HXLogManagerTest, LinesFromManyThreadsDoNotInterleave) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 200; ++i) engine::log("thread-%d-line-%03d", t, i);
+            for (int i = 0; i < 200; ++i)
+                engine::log("thread-%d-line-%03d", t, i);
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     std::istringstream lines(readFile(defaultFile()));
     std::string line;
     int count = 0;

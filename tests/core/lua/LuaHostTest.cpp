@@ -1,8 +1,8 @@
+#include "src/core/log/HXLogManager.h"
 #include "src/core/lua/FailedCheck.h"
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
 #include "src/core/lua/lua_GameFrame.h"
-#include "src/core/log/HXLogManager.h"
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -28,9 +28,10 @@ struct LogEntry {
 class LuaHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previousSink = engine::PlatformLog::setSink([this](int priority, const char* tag, const char* text) {
-            m_platform.push_back({priority, tag, text});
-        });
+        m_previousSink =
+            engine::PlatformLog::setSink([this](int priority, const char* tag, const char* text) {
+                m_platform.push_back({priority, tag, text});
+            });
         m_previousHook = engine::setLogHook([this](const char* text) { m_engineLog += text; });
         lua_GameFrame::init();
         L = g_pLuaState;
@@ -41,12 +42,11 @@ protected:
         engine::setLogHook(m_previousHook);
         engine::PlatformLog::setSink(m_previousSink);
     }
-    void run(const char* code) {
-        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
-    }
+    void run(const char* code) { ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1); }
     // Installs a handler that collects the texts it receives in `errors`.
     void installCollectingHandler() {
-        run("errors = {} KDebug = { SystemErrorLog = function(e) errors[#errors + 1] = tostring(e) return 'handled: ' .. tostring(e) end }");
+        run("errors = {} KDebug = { SystemErrorLog = function(e) errors[#errors + 1] = tostring(e) return "
+            "'handled: ' .. tostring(e) end }");
     }
     int errorCount() {
         lua_getglobal(L, "errors");
@@ -264,7 +264,8 @@ TEST_P(FailedCheckTest, ReportsToEngineLogHandlerAndErrorLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, FailedCheckTest,
-                         ::testing::Values(FailedCheckCase{"", false}, FailedCheckCase{"create coroutine failed!", true}));
+                         ::testing::Values(FailedCheckCase{"", false},
+                                           FailedCheckCase{"create coroutine failed!", true}));
 
 TEST_F(LuaHostTest, FailedCheckWithoutStateStillLogs) {
     lua_managerEx::close();

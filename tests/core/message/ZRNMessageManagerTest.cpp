@@ -16,7 +16,8 @@ public:
     }
     void pushAnother(void* data) {
         m_out->push_back(static_cast<int>(reinterpret_cast<intptr_t>(data)));
-        ZRNMessageManager::pushMessage(this, zrnMessageSelector(&Recorder::record), reinterpret_cast<void*>(99));
+        ZRNMessageManager::pushMessage(this, zrnMessageSelector(&Recorder::record),
+                                       reinterpret_cast<void*>(99));
     }
     unsigned m_countDuringCall = 0;
 
@@ -25,9 +26,13 @@ private:
 };
 
 std::vector<int>* g_plain = nullptr;
-void plainRecord(void* data) { g_plain->push_back(static_cast<int>(reinterpret_cast<intptr_t>(data))); }
+void plainRecord(void* data) {
+    g_plain->push_back(static_cast<int>(reinterpret_cast<intptr_t>(data)));
+}
 
-void* tag(int v) { return reinterpret_cast<void*>(static_cast<intptr_t>(v)); }
+void* tag(int v) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(v));
+}
 
 class ZRNMessageManagerTest : public ::testing::Test {
 protected:
@@ -37,7 +42,8 @@ protected:
         g_plain = &m_calls;
     }
     void TearDown() override {
-        while (ZRNMessageManager::size()) ZRNMessageManager::updata();
+        while (ZRNMessageManager::size())
+            ZRNMessageManager::updata();
         g_plain = nullptr;
     }
     std::vector<int> m_calls;
@@ -49,7 +55,8 @@ TEST_F(ZRNMessageManagerTest, EmptyQueueCallsNothing) {
 }
 
 TEST_F(ZRNMessageManagerTest, OneMessagePerUpdataInPushOrder) {
-    for (int i = 1; i <= 3; ++i) ZRNMessageManager::pushMessage(plainRecord, tag(i));
+    for (int i = 1; i <= 3; ++i)
+        ZRNMessageManager::pushMessage(plainRecord, tag(i));
     ZRNMessageManager::updata();
     EXPECT_EQ(m_calls, std::vector<int>({1}));
     ZRNMessageManager::updata();
@@ -84,10 +91,13 @@ TEST_F(ZRNMessageManagerTest, MessagesFromManyThreadsKeepEachThreadsOrder) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < kPerThread; ++i) ZRNMessageManager::pushMessage(plainRecord, tag(t * 10000 + i));
+            for (int i = 0; i < kPerThread; ++i)
+                ZRNMessageManager::pushMessage(plainRecord, tag(t * 10000 + i));
         });
-    for (auto& th : threads) th.join();
-    for (int i = 0; i < kThreads * kPerThread; ++i) ZRNMessageManager::updata();
+    for (auto& th : threads)
+        th.join();
+    for (int i = 0; i < kThreads * kPerThread; ++i)
+        ZRNMessageManager::updata();
     ASSERT_EQ(m_calls.size(), static_cast<size_t>(kThreads * kPerThread));
     std::vector<int> next(kThreads, 0);
     for (int v : m_calls) {

@@ -51,12 +51,10 @@ int recordFromScript(lua_State* L) {
 }
 
 // Purges standing in for those of the subsystems above the core.
-template <int N>
-void recordPurge();
-constexpr const char* kRecordedNames[] = {"CRVGroupsCreater", "CRVPluginManager", "CRVSpriteCatch", "CRVRecord",
-                                          "CRVNotificationCenter", "lua_IqelDownloadMgr"};
-template <int N>
-void recordPurge() {
+template <int N> void recordPurge();
+constexpr const char* kRecordedNames[] = {"CRVGroupsCreater", "CRVPluginManager",      "CRVSpriteCatch",
+                                          "CRVRecord",        "CRVNotificationCenter", "lua_IqelDownloadMgr"};
+template <int N> void recordPurge() {
     g_events.emplace_back(kRecordedNames[N]);
 }
 constexpr SingletonPurges::PurgeFunction kRecorders[] = {&recordPurge<0>, &recordPurge<1>, &recordPurge<2>,
@@ -74,21 +72,23 @@ void countClosing(lua_State* closing) {
 class ResetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("vek2_reset_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root =
+            fs::temp_directory_path() / ("vek2_reset_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_package = m_root / "package";
         writeFile(m_package / "version.ini", "1.0\n");
         writeFile(m_package / "sc" / "game.lua", kMainScript);
         writeFile(m_package / "sc" / "hotUpdate.sc", kHotUpdateScript);
-        for (const char* dir : {"files", "external", "storage", "cache"}) fs::create_directories(m_root / dir);
+        for (const char* dir : {"files", "external", "storage", "cache"})
+            fs::create_directories(m_root / dir);
         g_events.clear();
         g_closings = 0;
     }
     void TearDown() override {
         stop();
-        for (const char* name : kRecordedNames) SingletonPurges::provide(name, nullptr);
+        for (const char* name : kRecordedNames)
+            SingletonPurges::provide(name, nullptr);
         lua_managerEx::removeCloseListener(&countClosing);
         fs::remove_all(m_root);
     }
@@ -165,7 +165,8 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
 }
 
 TEST_F(ResetTest, ResetPurgesInItsOrderAndLeavesTheExitOnlySingletons) {
-    for (int i = 0; i < 6; ++i) SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
+    for (int i = 0; i < 6; ++i)
+        SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
     start();
     frames(3);
     requestHotUpdate();
@@ -208,8 +209,10 @@ class FailedHotUpdateTest : public ResetTest, public ::testing::WithParamInterfa
 
 TEST_P(FailedHotUpdateTest, LeavesTheColourSceneWithoutAMainStateAndExitsCleanly) {
     const FailedHotUpdateCase& c = GetParam();
-    if (c.script) writeFile(m_package / "sc" / "hotUpdate.sc", c.script);
-    else fs::remove(m_package / "sc" / "hotUpdate.sc");
+    if (c.script)
+        writeFile(m_package / "sc" / "hotUpdate.sc", c.script);
+    else
+        fs::remove(m_package / "sc" / "hotUpdate.sc");
     start();
     frames(3);
     requestHotUpdate();
@@ -237,20 +240,22 @@ INSTANTIATE_TEST_SUITE_P(Scripts, FailedHotUpdateTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResetTest, ExitCallsOnSystemExitFirstThenPurgesInOrder) {
-    for (int i = 0; i < 6; ++i) SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
+    for (int i = 0; i < 6; ++i)
+        SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
     start();
     frames(3);
     lua_register(g_pLuaState, "record", &recordFromScript);
     stop();
-    EXPECT_EQ(g_events,
-              (std::vector<std::string>{"onSystemExit", "CRVGroupsCreater", "CRVPluginManager", "CRVSpriteCatch",
-                                        "CRVRecord", "CRVNotificationCenter", "lua_IqelDownloadMgr"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"onSystemExit", "CRVGroupsCreater", "CRVPluginManager",
+                                                  "CRVSpriteCatch", "CRVRecord", "CRVNotificationCenter",
+                                                  "lua_IqelDownloadMgr"}));
     EXPECT_EQ(g_pLuaState, nullptr);
     EXPECT_EQ(ZRN_GameDelegate::m_pMe, nullptr);
 }
 
 TEST_F(ResetTest, ExitAfterAResetPurgesOnceAndClosesTheNewState) {
-    for (int i = 0; i < 6; ++i) SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
+    for (int i = 0; i < 6; ++i)
+        SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
     lua_managerEx::addCloseListener(&countClosing);
     start();
     frames(3);

@@ -15,7 +15,8 @@ namespace {
 
 DynArray arrayOf(const std::vector<unsigned char>& bytes) {
     DynArray array(static_cast<int>(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) array[static_cast<int>(i)] = bytes[i];
+    for (size_t i = 0; i < bytes.size(); ++i)
+        array[static_cast<int>(i)] = bytes[i];
     return array;
 }
 
@@ -37,16 +38,23 @@ TEST(DataInputStreamTest, ReadsBigEndianValues) {
         {"readShort negative", {0xFF, 0xFE}, [](DataInputStream& s) { return s.readShort(); }, -2},
         {"readUnsignedShort", {0xFF, 0xFE}, [](DataInputStream& s) { return s.readUnsignedShort(); }, 65534},
         {"readChar", {0x80, 0x00}, [](DataInputStream& s) { return s.readChar(); }, -32768},
-        {"readLong", {0, 0, 0, 1, 0x80, 0, 0, 0}, [](DataInputStream& s) { return s.readLong(); }, 0x180000000LL},
-        {"readLong negative low half", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE},
-         [](DataInputStream& s) { return s.readLong(); }, -2},
+        {"readLong",
+         {0, 0, 0, 1, 0x80, 0, 0, 0},
+         [](DataInputStream& s) { return s.readLong(); },
+         0x180000000LL},
+        {"readLong negative low half",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE},
+         [](DataInputStream& s) { return s.readLong(); },
+         -2},
         {"readBoolean", {2}, [](DataInputStream& s) { return s.readBoolean() ? 1 : 0; }, 1},
         {"readByte", {0xF0}, [](DataInputStream& s) { return s.readByte(); }, 0xF0},
         // At the end of data the readers take the missing byte as -1.
         {"readByte at the end", {}, [](DataInputStream& s) { return s.readByte(); }, 255},
         {"readUnsignedByte at the end", {}, [](DataInputStream& s) { return s.readUnsignedByte(); }, -1},
-        {"readInt with one byte missing", {0x00, 0x00, 0x01},
-         [](DataInputStream& s) { return s.readInt(); }, 0x100 - 1},
+        {"readInt with one byte missing",
+         {0x00, 0x00, 0x01},
+         [](DataInputStream& s) { return s.readInt(); },
+         0x100 - 1},
         {"readUnsignedShort at the end", {}, [](DataInputStream& s) { return s.readUnsignedShort(); }, -257},
     };
     for (const auto& c : cases) {
@@ -79,7 +87,10 @@ TEST(DataInputStreamTest, SkipBytesAnswersWhatWasSkipped) {
 
 TEST(DataInputStreamTest, NotOwningLeavesTheInnerStreamAlive) {
     ByteArrayInputStream inner(arrayOf({7, 8}));
-    { DataInputStream outer(&inner, false); EXPECT_EQ(outer.read(), 7); }
+    {
+        DataInputStream outer(&inner, false);
+        EXPECT_EQ(outer.read(), 7);
+    }
     EXPECT_EQ(inner.read(), 8);
 }
 
@@ -150,8 +161,8 @@ TEST(DataOutputStreamTest, WritesBigEndianValues) {
     out.writeFloat(1.5f);
     out.writeBoolean(true);
     out.writeByte(0x1FF);
-    const std::vector<unsigned char> expected = {0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFE, 0x12, 0x34, 0x56,
-                                                 0x78, 0x3F, 0xC0, 0, 0, 1, 0xFF};
+    const std::vector<unsigned char> expected = {0,    0,    0,    0,    0,    0,    0, 1, 0xFF, 0xFE,
+                                                 0x12, 0x34, 0x56, 0x78, 0x3F, 0xC0, 0, 0, 1,    0xFF};
     EXPECT_EQ(bytesOf(bytes), expected);
 }
 
@@ -168,7 +179,8 @@ TEST(DataOutputStreamTest, RoundTripsThroughTheInputStream) {
 
 TEST(ByteArrayOutputStreamTest, GrowsByDoubling) {
     ByteArrayOutputStream out;
-    for (int i = 0; i < 32; ++i) out.write(i);
+    for (int i = 0; i < 32; ++i)
+        out.write(i);
     EXPECT_EQ(out.capacity(), 32);
     out.write(32);
     EXPECT_EQ(out.capacity(), 64);
@@ -218,9 +230,11 @@ TEST(DynArrayTest, CopiesShareAndNullHasNoBytes) {
 TEST(DynArrayTest, ArrayCopyHandlesOverlapAndBadRanges) {
     DynArray a = arrayOf({1, 2, 3, 4, 5});
     DynArray::arraycopy(a, 0, a, 1, 4);
-    EXPECT_EQ(std::vector<unsigned char>(a.data(), a.data() + 5), (std::vector<unsigned char>{1, 1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<unsigned char>(a.data(), a.data() + 5),
+              (std::vector<unsigned char>{1, 1, 2, 3, 4}));
     DynArray::arraycopy(a, 2, a, 0, 3);
-    EXPECT_EQ(std::vector<unsigned char>(a.data(), a.data() + 5), (std::vector<unsigned char>{2, 3, 4, 3, 4}));
+    EXPECT_EQ(std::vector<unsigned char>(a.data(), a.data() + 5),
+              (std::vector<unsigned char>{2, 3, 4, 3, 4}));
     DynArray::arraycopy(a, 3, a, 0, 3);
     DynArray nothing;
     DynArray::arraycopy(nothing, 0, a, 0, 1);
@@ -229,8 +243,8 @@ TEST(DynArrayTest, ArrayCopyHandlesOverlapAndBadRanges) {
 
 class FileOutputStreamTest : public ::testing::Test {
 protected:
-    std::filesystem::path m_path = std::filesystem::temp_directory_path() /
-                                   ("vek2_fos_" + std::to_string(::getpid()) + ".bin");
+    std::filesystem::path m_path =
+        std::filesystem::temp_directory_path() / ("vek2_fos_" + std::to_string(::getpid()) + ".bin");
     void TearDown() override { std::filesystem::remove(m_path); }
 };
 

@@ -42,9 +42,7 @@ const std::map<std::string, std::string> kPackageFiles = {
 
 class FileUtilsAdditionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_utils.setWritablePath(m_cache.path().string());
-    }
+    void SetUp() override { m_utils.setWritablePath(m_cache.path().string()); }
     void expectUnpacked() {
         const std::string cache = m_utils.getCachePath();
         EXPECT_EQ(readText(cache + "assets/sc/game.sc"), "script");
@@ -103,7 +101,8 @@ TEST_F(FileUtilsAdditionsTest, CreateDirectoryKeepsTheUmask) {
 }
 
 TEST_F(FileUtilsAdditionsTest, UncompressAssetsFromAFolderPackage) {
-    for (const auto& [name, data] : kPackageFiles) m_package.write(name, data);
+    for (const auto& [name, data] : kPackageFiles)
+        m_package.write(name, data);
     m_utils.setPackagePath(m_package.path().string());
     EXPECT_FALSE(m_utils.isZipPackage());
     EXPECT_TRUE(m_utils.uncompressAssets());

@@ -18,7 +18,8 @@ std::vector<std::vector<unsigned char>> seeds() {
     TempDir dir;
     const std::string text = "<cfg v=\"1\">a<x k='&lt;'/><![CDATA[c]]><!-- n --></cfg>";
     const std::string path = dir.file("c.bin");
-    lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()), text.size(), path.c_str());
+    lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                 path.c_str());
     std::vector<unsigned char> container = TempDir::read(path);
     unsigned char* scrambled = nullptr;
     size_t scrambledLength = 0;
@@ -50,7 +51,10 @@ std::vector<unsigned char> mutate(std::vector<unsigned char> input, std::mt19937
         case 1:
             if (!input.empty()) input.resize(random() % input.size());
             break;
-        case 2: input.insert(input.begin() + (input.empty() ? 0 : random() % input.size()), static_cast<unsigned char>(random())); break;
+        case 2:
+            input.insert(input.begin() + (input.empty() ? 0 : random() % input.size()),
+                         static_cast<unsigned char>(random()));
+            break;
         default:
             if (input.size() > 40) input[32 + random() % 8] = static_cast<unsigned char>(random());
             break;
@@ -62,7 +66,8 @@ std::vector<unsigned char> mutate(std::vector<unsigned char> input, std::mt19937
 TEST(FuzzSmoke, SeedsAndMutationsRunCleanly) {
     const auto base = seeds();
     std::mt19937 random(1234);
-    for (const auto& seed : base) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    for (const auto& seed : base)
+        LLVMFuzzerTestOneInput(seed.data(), seed.size());
     for (int i = 0; i < 3000; ++i) {
         const auto input = mutate(base[random() % base.size()], random);
         LLVMFuzzerTestOneInput(input.data(), input.size());

@@ -101,7 +101,8 @@ TEST_F(LuaXmlTest, EvalTable) {
         {"empty", "", "nil"},
         {"close before any element", "</x><a/>", "a[]()"},
     };
-    for (const auto& c : cases) EXPECT_EQ(evalShow(c.text), c.tree) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(evalShow(c.text), c.tree) << c.name;
 }
 
 TEST_F(LuaXmlTest, ElementsGetTheModuleAsMetatable) {

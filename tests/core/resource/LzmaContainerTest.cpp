@@ -11,11 +11,13 @@
 namespace {
 
 uint32_t le32(const std::vector<unsigned char>& bytes, size_t offset) {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           static_cast<uint32_t>(bytes[offset + 3]) << 24;
 }
 
 void setLe32(std::vector<unsigned char>& bytes, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<unsigned char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes.at(offset + i) = static_cast<unsigned char>(value >> (8 * i));
 }
 
 // Decodes a container in memory; answers the bytes up to the reported length.
@@ -49,7 +51,8 @@ TEST_F(LzmaContainerTest, ShortInputIsPaddedAndReadBackExactly) {
     EXPECT_EQ(std::memcmp(container.data(), "ZRNC\0\0\0\0", 8), 0);
     EXPECT_EQ(le32(container, 32), 100u);
     EXPECT_EQ(le32(container, 36), 3u);
-    for (size_t i = 40; i < 68; ++i) EXPECT_EQ(container[i], 0) << i;
+    for (size_t i = 40; i < 68; ++i)
+        EXPECT_EQ(container[i], 0) << i;
     std::vector<unsigned char> out;
     ASSERT_TRUE(decode(container, out));
     EXPECT_EQ(out, plain);
@@ -67,7 +70,8 @@ TEST_F(LzmaContainerTest, EmptyInputReadsBackAsTheZeroPaddedBuffer) {
 TEST_F(LzmaContainerTest, LargeInputRoundTripsThroughFiles) {
     std::mt19937 random(7);
     std::vector<unsigned char> plain(300000);
-    for (auto& b : plain) b = static_cast<unsigned char>(random() % 16);
+    for (auto& b : plain)
+        b = static_cast<unsigned char>(random() % 16);
     const std::string source = m_dir.write("plain.bin", plain);
     const std::string packed = m_dir.file("packed.bin");
     const std::string unpacked = m_dir.file("unpacked.bin");
@@ -88,7 +92,8 @@ TEST_F(LzmaContainerTest, LargeInputRoundTripsThroughFiles) {
 TEST_F(LzmaContainerTest, CompressingCompressedDataDoesNotFitItsPaddedSize) {
     std::mt19937 random(11);
     std::vector<unsigned char> noise(5000);
-    for (auto& b : noise) b = static_cast<unsigned char>(random());
+    for (auto& b : noise)
+        b = static_cast<unsigned char>(random());
     const std::string source = m_dir.write("noise.bin", noise);
     EXPECT_FALSE(lzma_compress_file(source.c_str(), m_dir.file("out.bin").c_str()));
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("out.bin")));

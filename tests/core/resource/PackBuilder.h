@@ -43,10 +43,12 @@ public:
     }
 
     static void appendBE32(std::vector<unsigned char>& out, uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<unsigned char>(v >> shift));
     }
     static void appendLE32(std::vector<unsigned char>& out, uint32_t v) {
-        for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(v >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<unsigned char>(v >> shift));
     }
 
 private:

@@ -39,7 +39,8 @@ public:
 
     static std::vector<unsigned char> read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>());
     }
 
 private:

@@ -17,12 +17,14 @@ std::vector<unsigned char> scrambledFile(const std::string& content) {
 
 TEST(qelEncryptTest, UnscramblingUndoesScramblingBeyondTheKeyedBytes) {
     std::string content(1000, '\0');
-    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7);
     std::vector<unsigned char> bytes(content.begin(), content.end());
     qelEncryptMemory(bytes.data(), bytes.size(), kQelFileKey, kQelFileKeyLength);
     // Keyed part: complement then key; the rest only complemented.
     EXPECT_EQ(bytes[3], static_cast<unsigned char>(~static_cast<unsigned char>(content[3]) ^ kQelFileKey[3]));
-    EXPECT_EQ(bytes[255], static_cast<unsigned char>(~static_cast<unsigned char>(content[255]) ^ kQelFileKey[31]));
+    EXPECT_EQ(bytes[255],
+              static_cast<unsigned char>(~static_cast<unsigned char>(content[255]) ^ kQelFileKey[31]));
     EXPECT_EQ(bytes[256], static_cast<unsigned char>(~static_cast<unsigned char>(content[256])));
     qelUnEncryptMemory(bytes.data(), bytes.size(), kQelFileKey, kQelFileKeyLength);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);

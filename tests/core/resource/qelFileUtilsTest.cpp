@@ -33,11 +33,12 @@ protected:
         m_package.write("assets/secret.txt", scrambled("hidden text"));
         m_package.write("assets/tiny.bin", scrambled("Q"));
         const std::vector<unsigned char> secret = scrambled("packed secret");
-        const std::vector<unsigned char> pack = PackBuilder()
-                                                    .add("map/only.png", "from the pack")
-                                                    .add("conf/packed.txt", std::string(secret.begin(), secret.end()))
-                                                    .add("sc/data.xml", "<d k=\"1\">pack</d>")
-                                                    .build();
+        const std::vector<unsigned char> pack =
+            PackBuilder()
+                .add("map/only.png", "from the pack")
+                .add("conf/packed.txt", std::string(secret.begin(), secret.end()))
+                .add("sc/data.xml", "<d k=\"1\">pack</d>")
+                .build();
         m_package.write("assets/qelPackResPool.bin", pack);
         m_utils = qelFileUtils::install();
         m_utils->setPackagePath(m_package.path().string());
@@ -84,21 +85,19 @@ TEST_F(qelFileUtilsTest, ReadsFromDiskAndPackAndUnscrambles) {
         const char* expected;
     };
     const Case cases[] = {
-        {"disk.txt", "on disk"},
-        {"secret.txt", "hidden text"},
-        {"tiny.bin", "Q"},
-        {"map/only.png", "from the pack"},
-        {"conf/packed.txt", "packed secret"},
-        {"nowhere.txt", "<none>"},
+        {"disk.txt", "on disk"},           {"secret.txt", "hidden text"},        {"tiny.bin", "Q"},
+        {"map/only.png", "from the pack"}, {"conf/packed.txt", "packed secret"}, {"nowhere.txt", "<none>"},
     };
-    for (const auto& c : cases) EXPECT_EQ(read(c.name), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(read(c.name), c.expected) << c.name;
 }
 
 TEST_F(qelFileUtilsTest, PackOnlyFileExistsAndResolvesUnderThePackage) {
     EXPECT_TRUE(m_utils->isFileExist("assets/map/only.png"));
     EXPECT_FALSE(m_utils->isFileExist("assets/map/other.png"));
     EXPECT_FALSE(m_utils->isFileExist(""));
-    EXPECT_EQ(m_utils->fullPathForFilename("map/only.png"), (m_package.path() / "assets/map/only.png").string());
+    EXPECT_EQ(m_utils->fullPathForFilename("map/only.png"),
+              (m_package.path() / "assets/map/only.png").string());
     // The pack answers by the name as given too, with or without the root.
     unsigned long size = 0;
     unsigned char* data = m_utils->getFileData("map/only.png", "rb", &size);
@@ -164,7 +163,8 @@ namespace {
 // a scrambled file, the pack must still be read raw.
 TEST_F(qelFileUtilsTest, PackEndingWithAScrambledEntryOpensIntact) {
     const std::vector<unsigned char> secret = scrambled("last entry");
-    const std::vector<unsigned char> pack = PackBuilder().add("z.txt", std::string(secret.begin(), secret.end())).build();
+    const std::vector<unsigned char> pack =
+        PackBuilder().add("z.txt", std::string(secret.begin(), secret.end())).build();
     const std::string path = m_package.write("assets/second.bin", pack);
     qelPackResPool::shared()->initWithFile(path.c_str(), (m_package.path() / "assets").c_str());
     EXPECT_EQ(qelPackResPool::shared()->getFileCount(), 1);

@@ -79,15 +79,18 @@ TEST_F(qelPackResPoolTest, EveryEntryOfALargePackIsFound) {
     PackBuilder builder;
     std::vector<std::string> names;
     for (int i = 0; i < 500; ++i) {
-        std::string name = "dir" + std::to_string(random() % 7) + "/f" + std::to_string(random() % 1000) + ".png";
+        std::string name =
+            "dir" + std::to_string(random() % 7) + "/f" + std::to_string(random() % 1000) + ".png";
         if (std::find(names.begin(), names.end(), name) != names.end()) continue;
         names.push_back(name);
         builder.add(name, "data:" + name);
     }
     ASSERT_TRUE(open(builder.build()));
     EXPECT_EQ(pool()->getFileCount(), static_cast<int>(names.size()));
-    for (const auto& name : names) EXPECT_EQ(read(name.c_str()), "data:" + name);
-    for (int i = 0; i < pool()->getFileCount(); ++i) ASSERT_NE(pool()->getFileInfoByIndex(i), nullptr);
+    for (const auto& name : names)
+        EXPECT_EQ(read(name.c_str()), "data:" + name);
+    for (int i = 0; i < pool()->getFileCount(); ++i)
+        ASSERT_NE(pool()->getFileInfoByIndex(i), nullptr);
     EXPECT_EQ(pool()->getFileInfoByIndex(-1), nullptr);
     EXPECT_EQ(pool()->getFileInfoByIndex(pool()->getFileCount()), nullptr);
 }
@@ -98,7 +101,8 @@ TEST_F(qelPackResPoolTest, RecordsPointingOutsideThePackAreNotFollowed) {
     const std::vector<unsigned char> good = PackBuilder().add("a.txt", "hello").build();
     auto patch = [&](size_t field, uint32_t value) {
         std::vector<unsigned char> bytes = good;
-        for (int i = 0; i < 4; ++i) bytes.at(4 + field * 4 + i) = static_cast<unsigned char>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes.at(4 + field * 4 + i) = static_cast<unsigned char>(value >> (8 * i));
         return bytes;
     };
     struct Case {
@@ -127,7 +131,8 @@ TEST_F(qelPackResPoolTest, TableThatDoesNotFitKeepsTheOpenPack) {
     std::vector<unsigned char> negative;
     PackBuilder::appendBE32(negative, 0x80000000u);
     const std::vector<std::vector<unsigned char>> cases = {tooMany, negative, {0, 0}, {}};
-    for (const auto& bytes : cases) EXPECT_FALSE(open(bytes));
+    for (const auto& bytes : cases)
+        EXPECT_FALSE(open(bytes));
     EXPECT_EQ(read("keep.txt"), "k");
 }
 

@@ -44,15 +44,16 @@ function OnDeviceUnpause() print("resumed by the device") end
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("vek2_startup_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root =
+            fs::temp_directory_path() / ("vek2_startup_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_package = m_root / "package";
         writeFile(m_package / "version.ini", "1.0\n");
         writeFile(m_package / "sc" / "game.lua", kMainScript);
         writeFile(m_package / "map" / "not_unpacked.xml", "<map/>");
-        for (const char* dir : {"files", "external", "storage", "cache"}) fs::create_directories(m_root / dir);
+        for (const char* dir : {"files", "external", "storage", "cache"})
+            fs::create_directories(m_root / dir);
     }
     void TearDown() override {
         stop();
@@ -181,9 +182,10 @@ TEST_P(StartupSearchPathTest, DownloadsWinOverInstalledAssetsWhichWinOverThePack
     EXPECT_NE(text.find("SearchPath  End"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, StartupSearchPathTest,
-                         ::testing::Values(SearchPathCase{true, {"storage/assets/", "cache/download/", "cache/assets/"}},
-                                           SearchPathCase{false, {"cache/download/", "cache/assets/"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Storage, StartupSearchPathTest,
+    ::testing::Values(SearchPathCase{true, {"storage/assets/", "cache/download/", "cache/assets/"}},
+                      SearchPathCase{false, {"cache/download/", "cache/assets/"}}));
 
 TEST_F(StartupTest, PauseAndResumeTellTheScriptsAndStopTheFrames) {
     start();

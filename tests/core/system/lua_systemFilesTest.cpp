@@ -25,15 +25,15 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         lua_system::initLua(L);
-        root = fs::temp_directory_path() /
-               ("lua_system_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("lua_system_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
-        engine::ScriptEngineManager::sharedManager()->setAssertHook([this](const char*, const char*, const char*, int) {
-            ++failedChecks;
-            return true;
-        });
+        engine::ScriptEngineManager::sharedManager()->setAssertHook(
+            [this](const char*, const char*, const char*, int) {
+                ++failedChecks;
+                return true;
+            });
     }
     void TearDown() override {
         engine::ScriptEngineManager::sharedManager()->setAssertHook(nullptr);
@@ -119,7 +119,8 @@ TEST_F(lua_systemFilesTest, CopiesFiles) {
     write("copy.bin", "longer old content");
     EXPECT_TRUE(call("ZRN_CopyFile", source, destination));
     std::ifstream in(destination, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), std::string("a\0b", 3));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              std::string("a\0b", 3));
     EXPECT_FALSE(call("ZRN_CopyFile", (root / "missing").string(), destination));
     EXPECT_FALSE(call("ZRN_CopyFile", source, (root / "no/such/folder/x").string()));
 }

@@ -14,15 +14,17 @@ TEST(lua_systemNickName, AcceptsCjkLettersAndDigitsOnly) {
         bool valid;
     };
     const Case cases[] = {
-        {"\xE5\x88\x98\xE5\xA4\x87" "Abc09", true},   // two CJK characters, letters and digits
-        {"\xED\x95\x9C\xEA\xB8\x80", true},           // Hangul syllables
+        {"\xE5\x88\x98\xE5\xA4\x87"
+         "Abc09",
+         true},                             // two CJK characters, letters and digits
+        {"\xED\x95\x9C\xEA\xB8\x80", true}, // Hangul syllables
         {"Zz", true},
         {"Liu Bei", false},
         {"liu_bei", false},
-        {"Caf\xC3\xA9", false},                       // accented Latin letter
-        {"\xEF\xBC\x81", false},                      // full-width exclamation mark
-        {"\xF0\x9F\x98\x80", false},                  // outside the 16-bit range
-        {"\xEF\xBB\xBF", false},                      // only a byte-order mark
+        {"Caf\xC3\xA9", false},      // accented Latin letter
+        {"\xEF\xBC\x81", false},     // full-width exclamation mark
+        {"\xF0\x9F\x98\x80", false}, // outside the 16-bit range
+        {"\xEF\xBB\xBF", false},     // only a byte-order mark
         {"", false},
     };
     for (const Case& c : cases)
@@ -36,17 +38,18 @@ TEST(lua_systemCjk, RangeBoundaries) {
         bool cjk;
     };
     const Case cases[] = {
-        {0x2E7F, false}, {0x2E80, true}, {0x2FDF, true}, {0x2FE0, false}, {0x2FEF, false},
-        {0x2FF0, true}, {0x4E2D, true}, {0x9FBF, true}, {0x9FC0, false}, {0xABFF, false},
-        {0xAC00, true}, {0xD7AF, true}, {0xD7B0, false}, {0xF900, true}, {0xFAFF, true},
-        {0xFB00, false}, {0xFE30, true}, {0xFE4F, true}, {0xFE50, false}, {'A', false},
+        {0x2E7F, false}, {0x2E80, true}, {0x2FDF, true},  {0x2FE0, false}, {0x2FEF, false},
+        {0x2FF0, true},  {0x4E2D, true}, {0x9FBF, true},  {0x9FC0, false}, {0xABFF, false},
+        {0xAC00, true},  {0xD7AF, true}, {0xD7B0, false}, {0xF900, true},  {0xFAFF, true},
+        {0xFB00, false}, {0xFE30, true}, {0xFE4F, true},  {0xFE50, false}, {'A', false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lua_system::isCJK(c.unit), c.cjk) << std::hex << c.unit;
 }
 
 TEST(lua_systemWidth, CountsCjkTwice) {
-    const char* text = "\xE4\xB8\xAD\xE6\x96\x87" "abc";
+    const char* text = "\xE4\xB8\xAD\xE6\x96\x87"
+                       "abc";
     EXPECT_EQ(lua_system::getUtf8DisplayWidth(text), 7);
     EXPECT_EQ(lua_system::getUtf8WordLength(text), 5);
     EXPECT_EQ(lua_system::getUtf8DisplayWidth(""), 0);

@@ -35,12 +35,31 @@ protected:
 
 TEST_F(lua_systemScriptTest, RegistersEverySystemGlobal) {
     const char* const names[] = {
-        "ZRN_GetPathWithFileName", "ZRN_GetSaveFilePath", "ZRN_GetSetFilePath", "ZRN_GetPlatformString",
-        "ZRN_CopyFile", "ZRN_GetDateTime", "ZRN_GetTicketCount", "ZRN_ExecExecute", "ZRN_IsFileExist",
-        "ZRN_IsXmlValid", "ZRN_HotUpdate", "ZRN_SetConsoleColor", "ZRN_UncompressAssets",
-        "ZRN_DumpTextureInfo", "ZRN_GetCurrentTime", "ZRN_CheckNickName", "ZRN_CheckStringLegal",
-        "ZRN_GetDownloadPath", "ZRN_GetAssetsPath", "ZRN_GetExternalStorageDirectory", "ZRN_GetUtf8Len",
-        "ZRN_GetUtf8WordLen", "ZRN_DeleteDownloadPath", "ZRN_ShowUmengFeedback", "ZRN_CloseGame",
+        "ZRN_GetPathWithFileName",
+        "ZRN_GetSaveFilePath",
+        "ZRN_GetSetFilePath",
+        "ZRN_GetPlatformString",
+        "ZRN_CopyFile",
+        "ZRN_GetDateTime",
+        "ZRN_GetTicketCount",
+        "ZRN_ExecExecute",
+        "ZRN_IsFileExist",
+        "ZRN_IsXmlValid",
+        "ZRN_HotUpdate",
+        "ZRN_SetConsoleColor",
+        "ZRN_UncompressAssets",
+        "ZRN_DumpTextureInfo",
+        "ZRN_GetCurrentTime",
+        "ZRN_CheckNickName",
+        "ZRN_CheckStringLegal",
+        "ZRN_GetDownloadPath",
+        "ZRN_GetAssetsPath",
+        "ZRN_GetExternalStorageDirectory",
+        "ZRN_GetUtf8Len",
+        "ZRN_GetUtf8WordLen",
+        "ZRN_DeleteDownloadPath",
+        "ZRN_ShowUmengFeedback",
+        "ZRN_CloseGame",
     };
     EXPECT_EQ(std::size(names), 25u);
     for (const char* name : names) {

@@ -52,7 +52,8 @@ TEST_F(AsyncTest, CompletesOnTheMainThreadOrAtOnceWhenCached) {
 TEST_F(AsyncTest, AFailedDecodeCompletesWithNoTexture) {
     std::ofstream(m_dir + "/broken.png") << "not a picture";
     auto* requester = new Requester();
-    cache()->addImageAsync(m_dir + "/broken.png", requester, static_cast<engine::SelTextureLoaded>(&Requester::loaded));
+    cache()->addImageAsync(m_dir + "/broken.png", requester,
+                           static_cast<engine::SelTextureLoaded>(&Requester::loaded));
     pumpUploads(cache());
     EXPECT_EQ(cache()->pendingAsyncCount(), 0);
     EXPECT_EQ(requester->m_calls, 1);

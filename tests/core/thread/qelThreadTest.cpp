@@ -16,11 +16,9 @@
 namespace {
 
 // Waits (bounded) until the condition holds; answers whether it did.
-template <class Condition>
-bool eventually(Condition condition) {
+template <class Condition> bool eventually(Condition condition) {
     for (int i = 0; i < 20000; ++i) {
-        if (condition())
-            return true;
+        if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
@@ -41,8 +39,7 @@ public:
     void run() override {
         runThread = std::this_thread::get_id();
         (new Tracked(&autoreleasedDestroyed))->autorelease();
-        if (hold)
-            proceed.get_future().wait();
+        if (hold) proceed.get_future().wait();
         ++runs;
         finished = true;
     }
@@ -134,7 +131,7 @@ TEST(qelThread, ExtraReferencesKeepTheWrapper) {
     EXPECT_EQ(thread->retainCount(), 2);
     thread->release();
     EXPECT_FALSE(freed);
-    thread->start();  // no runnable: the thread ends at once
+    thread->start(); // no runnable: the thread ends at once
     ASSERT_TRUE(eventually([&] { return thread->retainCount() == 1; }));
     thread->release();
     EXPECT_TRUE(freed);

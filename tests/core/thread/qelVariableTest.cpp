@@ -25,7 +25,7 @@ TEST(qelVariable, LockedCountsSurviveConcurrentChanges) {
 TEST(qelVariable, UnlockedValueNeverTakesTheMutex) {
     qelVariable<bool> flag(false, false);
     flag.lock();
-    flag.lock();  // would deadlock if locking were on
+    flag.lock(); // would deadlock if locking were on
     flag.set(true);
     flag.unLock();
     EXPECT_TRUE(flag.get());

@@ -28,8 +28,7 @@ protected:
         lua_pop(L, 1);
         lua_qelUtil::registerGlobals(L);
         previous = engine::setLogHook([this](const char* text) {
-            if (std::string(text) != "\n")
-                lines.emplace_back(text);
+            if (std::string(text) != "\n") lines.emplace_back(text);
         });
     }
     void TearDown() override {
@@ -84,5 +83,6 @@ TEST_F(lua_qelUtilTest, JsonDecodeByFile) {
     std::string bad = file("qelutil_bad.json", "{broken");
     lua_pushstring(L, bad.c_str());
     lua_setglobal(L, "bad");
-    EXPECT_NE(luaL_dostring(L, "qetUtil_jsonDecodeByFile(bad)"), 0) << "the decoder's error reaches the script";
+    EXPECT_NE(luaL_dostring(L, "qetUtil_jsonDecodeByFile(bad)"), 0)
+        << "the decoder's error reaches the script";
 }

@@ -60,7 +60,8 @@ TEST_F(qelUtilLuaTest, TableToJsonTurnsEverythingIntoStringsInKeyOrder) {
 }
 
 TEST_F(qelUtilLuaTest, MapsBecomeTables) {
-    ASSERT_TRUE(qelUtil::mapToLuaTable(L, std::map<std::string, std::string>{{"name", "army"}, {"side", "1"}}));
+    ASSERT_TRUE(
+        qelUtil::mapToLuaTable(L, std::map<std::string, std::string>{{"name", "army"}, {"side", "1"}}));
     lua_setglobal(L, "strings");
     ASSERT_TRUE(qelUtil::mapToLuaTable(L, std::map<int, int>{{1, 10}, {5, 50}}));
     lua_setglobal(L, "numbers");

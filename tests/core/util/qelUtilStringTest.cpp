@@ -34,11 +34,7 @@ TEST(qelUtilTrim, RemovesBlanksAtBothEnds) {
         const char* trimmed;
     };
     const Case cases[] = {
-        {" \tx y\r\n", "x y"},
-        {"   ", ""},
-        {"", ""},
-        {"x", "x"},
-        {"\n\nx\ty \t", "x\ty"},
+        {" \tx y\r\n", "x y"}, {"   ", ""}, {"", ""}, {"x", "x"}, {"\n\nx\ty \t", "x\ty"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -27,13 +27,25 @@ TEST(qelUtilUtf8, DecodesToUtf16Units) {
     };
     const Case cases[] = {
         {"ascii", "Ab1", {'A', 'b', '1'}},
-        {"leading byte-order mark", "\xEF\xBB\xBF" "A", {'A'}},
+        {"leading byte-order mark",
+         "\xEF\xBB\xBF"
+         "A",
+         {'A'}},
         {"later byte-order mark is kept", "A\xEF\xBB\xBF", {'A', 0xFEFF}},
         {"two bytes", "\xC3\xA9", {0xE9}},
         {"three bytes", "\xE4\xB8\xAD\xE6\x96\x87", {0x4E2D, 0x6587}},
-        {"four bytes fold to one unit", "\xF0\x9F\x98\x80" "a", {0xFFFD, 'a'}},
-        {"stray continuation byte", "\x80" "a", {'?', 'a'}},
-        {"bad lead byte", "\xFF" "a", {'?', 'a'}},
+        {"four bytes fold to one unit",
+         "\xF0\x9F\x98\x80"
+         "a",
+         {0xFFFD, 'a'}},
+        {"stray continuation byte",
+         "\x80"
+         "a",
+         {'?', 'a'}},
+        {"bad lead byte",
+         "\xFF"
+         "a",
+         {'?', 'a'}},
         {"cut off at the end", "a\xE4\xB8", {'a', '?'}},
         {"stops at a zero byte", std::string("ab\0cd", 5), {'a', 'b'}},
         {"zero byte inside a character", std::string("\xE4\0\x80", 3), {'?'}},

@@ -13,7 +13,8 @@ namespace {
 // An action that counts its steps and stops, and runs a hook on a step.
 class Probe : public Action {
 public:
-    explicit Probe(std::vector<std::string>* log = nullptr, std::string name = "") : m_log(log), m_name(name) {}
+    explicit Probe(std::vector<std::string>* log = nullptr, std::string name = "")
+        : m_log(log), m_name(name) {}
     void step(float) override {
         ++steps;
         if (m_log) m_log->push_back(m_name);
@@ -48,9 +49,11 @@ class ActionManagerTest : public ActionFixture {};
 TEST_F(ActionManagerTest, StepsTargetsInTheOrderTheyGotTheirFirstAction) {
     std::vector<std::string> log;
     std::vector<RefPtr<Node>> nodes;
-    for (int i = 0; i < 5; ++i) nodes.push_back(makeNode());
+    for (int i = 0; i < 5; ++i)
+        nodes.push_back(makeNode());
     const int order[] = {3, 0, 4, 1, 2};
-    for (int i : order) manager->addAction(probe(&log, std::to_string(i)), nodes[i].get(), false);
+    for (int i : order)
+        manager->addAction(probe(&log, std::to_string(i)), nodes[i].get(), false);
     manager->addAction(probe(&log, "3b"), nodes[3].get(), false);
     manager->update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"3", "3b", "0", "4", "1", "2"}));

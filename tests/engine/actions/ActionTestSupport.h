@@ -15,8 +15,7 @@
 namespace engine::testing {
 
 // Takes over the birth reference of a new object.
-template <class T>
-RefPtr<T> adopt(T* object) {
+template <class T> RefPtr<T> adopt(T* object) {
     RefPtr<T> ref(object);
     object->release();
     return ref;

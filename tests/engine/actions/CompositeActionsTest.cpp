@@ -50,7 +50,11 @@ TEST_F(CompositeActions, TotalDurations) {
         std::function<FiniteTimeAction*()> make;
         float duration;
     } cases[] = {
-        {"sequence of two", [] { return Sequence::create({MoveBy::create(1, Point()), DelayTime::create(2)}); }, 3},
+        {"sequence of two",
+         [] {
+             return Sequence::create({MoveBy::create(1, Point()), DelayTime::create(2)});
+         },
+         3},
         {"sequence of four",
          [] {
              return Sequence::create(
@@ -58,17 +62,29 @@ TEST_F(CompositeActions, TotalDurations) {
          },
          1.75f},
         {"sequence of one", [] { return Sequence::create({DelayTime::create(2)}); }, 2},
-        {"sequence of instants", [] { return Sequence::create({Show::create(), Hide::create()}); }, 0},
-        {"spawn", [] { return Spawn::create({DelayTime::create(1), DelayTime::create(3), Show::create()}); }, 3},
+        {"sequence of instants",
+         [] {
+             return Sequence::create({Show::create(), Hide::create()});
+         },
+         0},
+        {"spawn",
+         [] {
+             return Spawn::create({DelayTime::create(1), DelayTime::create(3), Show::create()});
+         },
+         3},
         {"repeat", [] { return Repeat::create(DelayTime::create(0.25f), 6); }, 1.5f},
         {"repeat of a sequence",
-         [] { return Repeat::create(Sequence::create({DelayTime::create(0.5f), Hide::create()}), 3); }, 1.5f},
+         [] {
+             return Repeat::create(Sequence::create({DelayTime::create(0.5f), Hide::create()}), 3);
+         },
+         1.5f},
         {"repeat none", [] { return Repeat::create(DelayTime::create(1), 0); }, 0},
         {"repeat of an instant", [] { return Repeat::create(Show::create(), 5); }, 0},
         {"targeted", [this] { return TargetedAction::create(node.get(), DelayTime::create(1.5f)); }, 1.5f},
         {"ease", [] { return EaseSineIn::create(DelayTime::create(2.5f)); }, 2.5f},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(c.make()->getDuration(), c.duration) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.make()->getDuration(), c.duration) << c.name;
 }
 
 TEST_F(CompositeActions, StepsAreCountedToTheExactTotal) {
@@ -79,17 +95,31 @@ TEST_F(CompositeActions, StepsAreCountedToTheExactTotal) {
         std::function<Action*()> make;
         int steps;
     } cases[] = {
-        {"sequence", [] { return Sequence::create({DelayTime::create(0.5f), DelayTime::create(0.5f)}); }, 5},
-        {"spawn", [] { return Spawn::create({DelayTime::create(0.25f), DelayTime::create(1)}); }, 5},
+        {"sequence",
+         [] {
+             return Sequence::create({DelayTime::create(0.5f), DelayTime::create(0.5f)});
+         },
+         5},
+        {"spawn",
+         [] {
+             return Spawn::create({DelayTime::create(0.25f), DelayTime::create(1)});
+         },
+         5},
         {"repeat", [] { return Repeat::create(DelayTime::create(0.25f), 4); }, 5},
         {"speed", [] { return Speed::create(DelayTime::create(2), 2); }, 5},
-        {"instant sequence", [] { return Sequence::create({Show::create(), Hide::create()}); }, 1},
+        {"instant sequence",
+         [] {
+             return Sequence::create({Show::create(), Hide::create()});
+         },
+         1},
     };
-    for (const Case& c : cases) EXPECT_EQ(drive(c.make(), node.get(), {0.25f}), c.steps) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(drive(c.make(), node.get(), {0.25f}), c.steps) << c.name;
 }
 
 TEST_F(CompositeActions, SequenceRunsItsPartsInTurn) {
-    Sequence* sequence = Sequence::create({MoveBy::create(1, Point(100, 0)), MoveBy::create(1, Point(0, 100))});
+    Sequence* sequence =
+        Sequence::create({MoveBy::create(1, Point(100, 0)), MoveBy::create(1, Point(0, 100))});
     sequence->startWithTarget(node.get());
     struct Probe {
         float t;
@@ -108,8 +138,9 @@ TEST_F(CompositeActions, SequenceRunsEachInstantPartOnceHoweverItIsStepped) {
         node->setPosition(0, 0);
         // Left-nested as scripts build it, with instants at both ends and
         // in the middle.
-        Sequence* sequence = Sequence::create({note(log, "a"), MoveBy::create(1, Point(10, 0)), note(log, "b"),
-                                               note(log, "c"), MoveBy::create(0.5f, Point(0, 10)), note(log, "d")});
+        Sequence* sequence =
+            Sequence::create({note(log, "a"), MoveBy::create(1, Point(10, 0)), note(log, "b"), note(log, "c"),
+                              MoveBy::create(0.5f, Point(0, 10)), note(log, "d")});
         drive(sequence, node.get(), stepping.steps);
         EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"})) << stepping.name;
         EXPECT_EQ(node->getPosition(), Point(10, 10)) << stepping.name;
@@ -142,7 +173,8 @@ TEST_F(CompositeActions, SequenceOfOneActionAndOfNone) {
 }
 
 TEST_F(CompositeActions, SequenceReverseRunsTheReversesBackwards) {
-    Sequence* sequence = Sequence::create({MoveBy::create(1, Point(100, 0)), MoveBy::create(3, Point(0, 100))});
+    Sequence* sequence =
+        Sequence::create({MoveBy::create(1, Point(100, 0)), MoveBy::create(3, Point(0, 100))});
     auto* reversed = dynamic_cast<Sequence*>(sequence->reverse());
     ASSERT_NE(reversed, nullptr);
     EXPECT_FLOAT_EQ(reversed->getActionOne()->getDuration(), 3);
@@ -160,7 +192,8 @@ TEST_F(CompositeActions, SequenceReverseRunsTheReversesBackwards) {
 
 TEST_F(CompositeActions, SpawnRunsItsPartsTogether) {
     std::vector<std::string> log;
-    Spawn* spawn = Spawn::create({MoveBy::create(1, Point(100, 0)), RotateBy::create(2, 90), note(log, "now")});
+    Spawn* spawn =
+        Spawn::create({MoveBy::create(1, Point(100, 0)), RotateBy::create(2, 90), note(log, "now")});
     EXPECT_FLOAT_EQ(spawn->getDuration(), 2);
     spawn->startWithTarget(node.get());
     spawn->update(0);
@@ -217,7 +250,8 @@ TEST_F(CompositeActions, RepeatForeverCarriesTimeOverIntoTheNextRun) {
     RepeatForever* forever = RepeatForever::create(MoveBy::create(1, Point(10, 0)));
     forever->startWithTarget(node.get());
     forever->step(0); // first tick
-    for (int i = 0; i < 10; ++i) forever->step(0.25f);
+    for (int i = 0; i < 10; ++i)
+        forever->step(0.25f);
     EXPECT_FALSE(forever->isDone());
     // 2.5 s of moves by 10 per second, restarting from where each run ended.
     EXPECT_NEAR(node->getPositionX(), 25, 1e-3);
@@ -230,7 +264,8 @@ TEST_F(CompositeActions, RepeatForeverFiresItsCallbacksOnSchedule) {
     RepeatForever* forever = RepeatForever::create(
         Sequence::create({DelayTime::create(0.5f), CallFunc::create([&count] { ++count; })}));
     manager->addAction(forever, node.get(), false);
-    for (int i = 0; i < 25; ++i) manager->update(0.125f);
+    for (int i = 0; i < 25; ++i)
+        manager->update(0.125f);
     EXPECT_EQ(count, 6); // 3 s after the first tick
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
     forever->step(2.0f);
@@ -259,9 +294,9 @@ TEST_F(CompositeActions, ALongSpeedStepFinishesEveryRemainingPart) {
         node->setPosition(0, 0);
         Sequence* tour = Sequence::create(
             {Sequence::create({MoveBy::create(1, Point(10, 0)), note(log, "a")}),
-             Sequence::create({note(log, "b"), Repeat::create(Sequence::create({DelayTime::create(0.5f),
-                                                                                note(log, "r")}),
-                                                              2)}),
+             Sequence::create(
+                 {note(log, "b"),
+                  Repeat::create(Sequence::create({DelayTime::create(0.5f), note(log, "r")}), 2)}),
              MoveBy::create(2, Point(0, 10)), note(log, "end")});
         Speed* speed = Speed::create(tour, 1);
         manager->addAction(speed, node.get(), false);
@@ -320,7 +355,10 @@ TEST_F(CompositeActions, CopiesAreDeep) {
         const char* name;
         std::function<Action*()> make;
     } cases[] = {
-        {"spawn", [] { return Spawn::create({DelayTime::create(1), DelayTime::create(2)}); }},
+        {"spawn",
+         [] {
+             return Spawn::create({DelayTime::create(1), DelayTime::create(2)});
+         }},
         {"repeat", [] { return Repeat::create(DelayTime::create(1), 3); }},
         {"repeat forever", [] { return RepeatForever::create(DelayTime::create(1)); }},
         {"speed", [] { return Speed::create(DelayTime::create(1), 3); }},

@@ -24,7 +24,8 @@ std::vector<EaseCase> easeCases() {
          [](float t) { return tween::rateOut(t, 3); }},
         {"EaseInOut", [](IntervalAction* a) { return EaseInOut::create(a, 2); },
          [](float t) { return tween::rateInOut(t, 2); }},
-        {"EaseExponentialIn", [](IntervalAction* a) { return EaseExponentialIn::create(a); }, tween::exponentialIn},
+        {"EaseExponentialIn", [](IntervalAction* a) { return EaseExponentialIn::create(a); },
+         tween::exponentialIn},
         {"EaseExponentialOut", [](IntervalAction* a) { return EaseExponentialOut::create(a); },
          tween::exponentialOut},
         {"EaseExponentialInOut", [](IntervalAction* a) { return EaseExponentialInOut::create(a); },
@@ -81,14 +82,24 @@ TEST_F(EaseActions, ReversesPairInWithOutAndKeepTheirParameters) {
         std::function<bool(FiniteTimeAction*)> check;
     } cases[] = {
         {"EaseIn", [] { return EaseIn::create(MoveBy::create(1, Point(1, 0)), 3)->reverse(); },
-         [](FiniteTimeAction* r) { auto* e = dynamic_cast<EaseOut*>(r); return e && e->getRate() == 3; }},
+         [](FiniteTimeAction* r) {
+             auto* e = dynamic_cast<EaseOut*>(r);
+             return e && e->getRate() == 3;
+         }},
         {"EaseOut", [] { return EaseOut::create(MoveBy::create(1, Point(1, 0)), 3)->reverse(); },
-         [](FiniteTimeAction* r) { auto* e = dynamic_cast<EaseIn*>(r); return e && e->getRate() == 3; }},
+         [](FiniteTimeAction* r) {
+             auto* e = dynamic_cast<EaseIn*>(r);
+             return e && e->getRate() == 3;
+         }},
         {"EaseInOut", [] { return EaseInOut::create(MoveBy::create(1, Point(1, 0)), 2)->reverse(); },
-         [](FiniteTimeAction* r) { auto* e = dynamic_cast<EaseInOut*>(r); return e && e->getRate() == 2; }},
+         [](FiniteTimeAction* r) {
+             auto* e = dynamic_cast<EaseInOut*>(r);
+             return e && e->getRate() == 2;
+         }},
         {"EaseExponentialIn", [] { return EaseExponentialIn::create(MoveBy::create(1, Point()))->reverse(); },
          [](FiniteTimeAction* r) { return dynamic_cast<EaseExponentialOut*>(r) != nullptr; }},
-        {"EaseExponentialOut", [] { return EaseExponentialOut::create(MoveBy::create(1, Point()))->reverse(); },
+        {"EaseExponentialOut",
+         [] { return EaseExponentialOut::create(MoveBy::create(1, Point()))->reverse(); },
          [](FiniteTimeAction* r) { return dynamic_cast<EaseExponentialIn*>(r) != nullptr; }},
         {"EaseSineIn", [] { return EaseSineIn::create(MoveBy::create(1, Point()))->reverse(); },
          [](FiniteTimeAction* r) { return dynamic_cast<EaseSineOut*>(r) != nullptr; }},
@@ -111,7 +122,8 @@ TEST_F(EaseActions, ReversesPairInWithOutAndKeepTheirParameters) {
         {"EaseBounceInOut", [] { return EaseBounceInOut::create(MoveBy::create(1, Point()))->reverse(); },
          [](FiniteTimeAction* r) { return dynamic_cast<EaseBounceInOut*>(r) != nullptr; }},
     };
-    for (const Case& c : cases) EXPECT_TRUE(c.check(c.reversed())) << c.name;
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.check(c.reversed())) << c.name;
 
     // The reversed inner action plays backwards.
     auto* back = static_cast<ActionEase*>(EaseSineIn::create(MoveBy::create(1, Point(10, 0)))->reverse());

@@ -20,10 +20,10 @@ TEST_F(InstantActions, EachAppliesItsChangeInOneStep) {
          [](Node* n) { return n->isVisible(); }},
         {"Hide", [](Node* n) { n->setVisible(true); }, [] { return Hide::create(); },
          [](Node* n) { return !n->isVisible(); }},
-        {"ToggleVisibility on", [](Node* n) { n->setVisible(false); }, [] { return ToggleVisibility::create(); },
-         [](Node* n) { return n->isVisible(); }},
-        {"ToggleVisibility off", [](Node* n) { n->setVisible(true); }, [] { return ToggleVisibility::create(); },
-         [](Node* n) { return !n->isVisible(); }},
+        {"ToggleVisibility on", [](Node* n) { n->setVisible(false); },
+         [] { return ToggleVisibility::create(); }, [](Node* n) { return n->isVisible(); }},
+        {"ToggleVisibility off", [](Node* n) { n->setVisible(true); },
+         [] { return ToggleVisibility::create(); }, [](Node* n) { return !n->isVisible(); }},
         {"Place", [](Node* n) { n->setPosition(1, 1); }, [] { return Place::create(Point(-3, 8)); },
          [](Node* n) { return n->getPosition() == Point(-3, 8); }},
     };
@@ -53,9 +53,10 @@ TEST_F(InstantActions, RemoveSelfWithCleanupStopsTheNodesActions) {
         RefPtr<Node> child = makeNode();
         parent->addChild(child.get());
         manager->addAction(RepeatForever::create(RotateBy::create(1, 10)), child.get(), false);
-        manager->addAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(cleanup)}), child.get(),
-                           false);
-        for (int i = 0; i < 10; ++i) manager->update(0.05f);
+        manager->addAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(cleanup)}),
+                           child.get(), false);
+        for (int i = 0; i < 10; ++i)
+            manager->update(0.05f);
         EXPECT_EQ(child->getParent(), nullptr) << cleanup;
         EXPECT_TRUE(parent->getChildren().empty()) << cleanup;
         EXPECT_EQ(child->numberOfRunningActions(), cleanup ? 0u : 1u) << cleanup;
@@ -70,7 +71,8 @@ TEST_F(InstantActions, RemoveSelfCanDropTheLastReferenceToItsNode) {
     child->setActionManager(manager.get());
     parent->addChild(child);
     child->release();
-    manager->addAction(Sequence::create({RemoveSelf::create(true), Place::create(Point(1, 1))}), child, false);
+    manager->addAction(Sequence::create({RemoveSelf::create(true), Place::create(Point(1, 1))}), child,
+                       false);
     manager->update(0);
     EXPECT_TRUE(parent->getChildren().empty());
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(child), 0u);
@@ -97,8 +99,8 @@ TEST_F(InstantActions, CallFuncNPassesTheNode) {
 TEST_F(InstantActions, CallFuncNDPassesTheNodeAndTheData) {
     RefPtr<Recorder> recorder = adopt(new Recorder());
     int payload = 0;
-    runToEnd(CallFuncND::create(recorder.get(), callfuncND_selector(Recorder::hitNodeData), &payload), node.get(),
-             0.1f);
+    runToEnd(CallFuncND::create(recorder.get(), callfuncND_selector(Recorder::hitNodeData), &payload),
+             node.get(), 0.1f);
     EXPECT_EQ(recorder->nodes, (std::vector<Node*>{node.get()}));
     EXPECT_EQ(recorder->datas, (std::vector<void*>{&payload}));
 }
@@ -107,7 +109,8 @@ TEST_F(InstantActions, CallFuncOHoldsAndPassesItsObject) {
     RefPtr<Recorder> recorder = adopt(new Recorder());
     RefPtr<Object> argument = adopt(new Object());
     unsigned before = argument->retainCount();
-    CallFuncO* call = CallFuncO::create(recorder.get(), callfuncO_selector(Recorder::hitObject), argument.get());
+    CallFuncO* call =
+        CallFuncO::create(recorder.get(), callfuncO_selector(Recorder::hitObject), argument.get());
     EXPECT_EQ(argument->retainCount(), before + 1);
     runToEnd(call, node.get(), 0.1f);
     EXPECT_EQ(recorder->objects, (std::vector<Object*>{argument.get()}));

@@ -26,7 +26,8 @@ std::vector<float> snapshot(Node* n) {
 
 void expectNear(const std::vector<float>& a, const std::vector<float>& b, const std::string& what) {
     ASSERT_EQ(a.size(), b.size()) << what;
-    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-3) << what << " [" << i << "]";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-3) << what << " [" << i << "]";
 }
 
 struct ValueCase {
@@ -38,11 +39,21 @@ struct ValueCase {
     std::vector<float> atStart, atMiddle, atEnd;
 };
 
-std::vector<float> position(ColorNode* n) { return {n->getPositionX(), n->getPositionY()}; }
-std::vector<float> scale(ColorNode* n) { return {n->getScaleX(), n->getScaleY()}; }
-std::vector<float> skew(ColorNode* n) { return {n->getSkewX(), n->getSkewY()}; }
-std::vector<float> rotation(ColorNode* n) { return {n->getRotation()}; }
-std::vector<float> opacity(ColorNode* n) { return {static_cast<float>(n->getOpacity())}; }
+std::vector<float> position(ColorNode* n) {
+    return {n->getPositionX(), n->getPositionY()};
+}
+std::vector<float> scale(ColorNode* n) {
+    return {n->getScaleX(), n->getScaleY()};
+}
+std::vector<float> skew(ColorNode* n) {
+    return {n->getSkewX(), n->getSkewY()};
+}
+std::vector<float> rotation(ColorNode* n) {
+    return {n->getRotation()};
+}
+std::vector<float> opacity(ColorNode* n) {
+    return {static_cast<float>(n->getOpacity())};
+}
 std::vector<float> color(ColorNode* n) {
     return {static_cast<float>(n->getColor().r), static_cast<float>(n->getColor().g),
             static_cast<float>(n->getColor().b)};
@@ -51,45 +62,157 @@ std::vector<float> color(ColorNode* n) {
 std::vector<ValueCase> valueCases() {
     auto at = [](float x, float y) { return [x, y](ColorNode* n) { n->setPosition(x, y); }; };
     return {
-        {"MoveBy", at(10, 10), [] { return MoveBy::create(1, Point(100, -50)); }, position, 0.5f,
-         {10, 10}, {60, -15}, {110, -40}},
-        {"MoveTo", at(0, 50), [] { return MoveTo::create(1, Point(100, 0)); }, position, 0.5f,
-         {0, 50}, {50, 25}, {100, 0}},
-        {"JumpBy top of first of two jumps", at(0, 0),
-         [] { return JumpBy::create(1, Point(100, 0), 40, 2); }, position, 0.25f, {0, 0}, {25, 40}, {100, 0}},
-        {"JumpBy between jumps", at(0, 0), [] { return JumpBy::create(1, Point(100, 0), 40, 2); }, position,
-         0.5f, {0, 0}, {50, 0}, {100, 0}},
-        {"JumpTo", at(0, 0), [] { return JumpTo::create(1, Point(100, 20), 10, 1); }, position, 0.5f,
-         {0, 0}, {50, 20}, {100, 20}},
-        {"BezierBy", at(0, 0),
-         [] { return BezierBy::create(1, BezierConfig{{100, 0}, {0, 100}, {100, 100}}); }, position, 0.5f,
-         {0, 0}, {50, 75}, {100, 0}},
-        {"BezierTo", at(10, 10),
-         [] { return BezierTo::create(1, BezierConfig{{110, 10}, {10, 110}, {110, 110}}); }, position, 0.5f,
-         {10, 10}, {60, 85}, {110, 10}},
-        {"ScaleTo", [](ColorNode* n) { n->setScale(1); }, [] { return ScaleTo::create(1, 3, 5); }, scale,
-         0.5f, {1, 1}, {2, 3}, {3, 5}},
-        {"ScaleBy", [](ColorNode* n) { n->setScale(1.5f); }, [] { return ScaleBy::create(1, 2); }, scale,
-         0.5f, {1.5f, 1.5f}, {2.25f, 2.25f}, {3, 3}},
-        {"RotateBy", [](ColorNode* n) { n->setRotation(30); }, [] { return RotateBy::create(1, 90); },
-         rotation, 0.5f, {30}, {75}, {120}},
-        {"RotateTo across zero", [](ColorNode* n) { n->setRotation(350); },
-         [] { return RotateTo::create(1, 10); }, rotation, 0.5f, {350}, {360}, {370}},
-        {"SkewTo", [](ColorNode* n) { n->setSkewX(0); }, [] { return SkewTo::create(1, 30, -20); }, skew, 0.5f,
-         {0, 0}, {15, -10}, {30, -20}},
-        {"SkewBy", [](ColorNode* n) { n->setSkewX(5), n->setSkewY(5); }, [] { return SkewBy::create(1, 10, 20); },
-         skew, 0.5f, {5, 5}, {10, 15}, {15, 25}},
-        {"FadeTo", [](ColorNode* n) { n->setOpacity(255); }, [] { return FadeTo::create(1, 55); }, opacity,
-         0.5f, {255}, {155}, {55}},
-        {"FadeIn", [](ColorNode* n) { n->setOpacity(200); }, [] { return FadeIn::create(1); }, opacity, 0.5f,
-         {0}, {127}, {255}},
-        {"FadeOut", [](ColorNode* n) { n->setOpacity(20); }, [] { return FadeOut::create(1); }, opacity, 0.5f,
-         {255}, {127}, {0}},
-        {"TintTo", [](ColorNode* n) { n->setColor(Color3B{200, 200, 200}); },
-         [] { return TintTo::create(1, 0, 100, 255); }, color, 0.5f, {200, 200, 200}, {100, 150, 227},
+        {"MoveBy",
+         at(10, 10),
+         [] { return MoveBy::create(1, Point(100, -50)); },
+         position,
+         0.5f,
+         {10, 10},
+         {60, -15},
+         {110, -40}},
+        {"MoveTo",
+         at(0, 50),
+         [] { return MoveTo::create(1, Point(100, 0)); },
+         position,
+         0.5f,
+         {0, 50},
+         {50, 25},
+         {100, 0}},
+        {"JumpBy top of first of two jumps",
+         at(0, 0),
+         [] { return JumpBy::create(1, Point(100, 0), 40, 2); },
+         position,
+         0.25f,
+         {0, 0},
+         {25, 40},
+         {100, 0}},
+        {"JumpBy between jumps",
+         at(0, 0),
+         [] { return JumpBy::create(1, Point(100, 0), 40, 2); },
+         position,
+         0.5f,
+         {0, 0},
+         {50, 0},
+         {100, 0}},
+        {"JumpTo",
+         at(0, 0),
+         [] { return JumpTo::create(1, Point(100, 20), 10, 1); },
+         position,
+         0.5f,
+         {0, 0},
+         {50, 20},
+         {100, 20}},
+        {"BezierBy",
+         at(0, 0),
+         [] {
+             return BezierBy::create(1, BezierConfig{{100, 0}, {0, 100}, {100, 100}});
+         },
+         position,
+         0.5f,
+         {0, 0},
+         {50, 75},
+         {100, 0}},
+        {"BezierTo",
+         at(10, 10),
+         [] {
+             return BezierTo::create(1, BezierConfig{{110, 10}, {10, 110}, {110, 110}});
+         },
+         position,
+         0.5f,
+         {10, 10},
+         {60, 85},
+         {110, 10}},
+        {"ScaleTo",
+         [](ColorNode* n) { n->setScale(1); },
+         [] { return ScaleTo::create(1, 3, 5); },
+         scale,
+         0.5f,
+         {1, 1},
+         {2, 3},
+         {3, 5}},
+        {"ScaleBy",
+         [](ColorNode* n) { n->setScale(1.5f); },
+         [] { return ScaleBy::create(1, 2); },
+         scale,
+         0.5f,
+         {1.5f, 1.5f},
+         {2.25f, 2.25f},
+         {3, 3}},
+        {"RotateBy",
+         [](ColorNode* n) { n->setRotation(30); },
+         [] { return RotateBy::create(1, 90); },
+         rotation,
+         0.5f,
+         {30},
+         {75},
+         {120}},
+        {"RotateTo across zero",
+         [](ColorNode* n) { n->setRotation(350); },
+         [] { return RotateTo::create(1, 10); },
+         rotation,
+         0.5f,
+         {350},
+         {360},
+         {370}},
+        {"SkewTo",
+         [](ColorNode* n) { n->setSkewX(0); },
+         [] { return SkewTo::create(1, 30, -20); },
+         skew,
+         0.5f,
+         {0, 0},
+         {15, -10},
+         {30, -20}},
+        {"SkewBy",
+         [](ColorNode* n) { n->setSkewX(5), n->setSkewY(5); },
+         [] { return SkewBy::create(1, 10, 20); },
+         skew,
+         0.5f,
+         {5, 5},
+         {10, 15},
+         {15, 25}},
+        {"FadeTo",
+         [](ColorNode* n) { n->setOpacity(255); },
+         [] { return FadeTo::create(1, 55); },
+         opacity,
+         0.5f,
+         {255},
+         {155},
+         {55}},
+        {"FadeIn",
+         [](ColorNode* n) { n->setOpacity(200); },
+         [] { return FadeIn::create(1); },
+         opacity,
+         0.5f,
+         {0},
+         {127},
+         {255}},
+        {"FadeOut",
+         [](ColorNode* n) { n->setOpacity(20); },
+         [] { return FadeOut::create(1); },
+         opacity,
+         0.5f,
+         {255},
+         {127},
+         {0}},
+        {"TintTo",
+         [](ColorNode* n) {
+             n->setColor(Color3B{200, 200, 200});
+         },
+         [] { return TintTo::create(1, 0, 100, 255); },
+         color,
+         0.5f,
+         {200, 200, 200},
+         {100, 150, 227},
          {0, 100, 255}},
-        {"TintBy keeps channels within a byte", [](ColorNode* n) { n->setColor(Color3B{200, 50, 10}); },
-         [] { return TintBy::create(1, 100, -100, 0); }, color, 0.5f, {200, 50, 10}, {250, 0, 10},
+        {"TintBy keeps channels within a byte",
+         [](ColorNode* n) {
+             n->setColor(Color3B{200, 50, 10});
+         },
+         [] { return TintBy::create(1, 100, -100, 0); },
+         color,
+         0.5f,
+         {200, 50, 10},
+         {250, 0, 10},
          {255, 0, 10}},
     };
 }
@@ -154,8 +277,14 @@ TEST_F(IntervalActions, ByActionsAndTheirReversesComeBackToTheStart) {
         {"MoveTo", [] { return MoveTo::create(1, Point(-7, 9)); }},
         {"JumpBy", [] { return JumpBy::create(1, Point(30, 5), 20, 3); }},
         {"JumpTo", [] { return JumpTo::create(1, Point(30, 5), 20, 3); }},
-        {"BezierBy", [] { return BezierBy::create(1, BezierConfig{{40, 10}, {5, 50}, {30, -20}}); }},
-        {"BezierTo", [] { return BezierTo::create(1, BezierConfig{{40, 10}, {5, 50}, {30, -20}}); }},
+        {"BezierBy",
+         [] {
+             return BezierBy::create(1, BezierConfig{{40, 10}, {5, 50}, {30, -20}});
+         }},
+        {"BezierTo",
+         [] {
+             return BezierTo::create(1, BezierConfig{{40, 10}, {5, 50}, {30, -20}});
+         }},
         {"ScaleBy", [] { return ScaleBy::create(1, 2, 4); }},
         {"RotateBy", [] { return RotateBy::create(1, 135); }},
         {"SkewBy", [] { return SkewBy::create(1, 15, -25); }},
@@ -189,7 +318,8 @@ TEST_F(IntervalActions, ReverseKeepsTheReadableParameters) {
     EXPECT_FLOAT_EQ(jump->getHeight(), 30);
     EXPECT_EQ(jump->getJumps(), 4u);
 
-    auto* bezier = static_cast<BezierBy*>(BezierBy::create(1, BezierConfig{{10, 0}, {1, 2}, {3, 4}})->reverse());
+    auto* bezier =
+        static_cast<BezierBy*>(BezierBy::create(1, BezierConfig{{10, 0}, {1, 2}, {3, 4}})->reverse());
     EXPECT_EQ(bezier->getConfig().endPosition, Point(-10, 0));
     EXPECT_EQ(bezier->getConfig().controlPoint1, Point(3 - 10, 4));
     EXPECT_EQ(bezier->getConfig().controlPoint2, Point(1 - 10, 2));
@@ -260,7 +390,7 @@ TEST_F(IntervalActions, RotateToTakesTheShorterWay) {
     struct Case {
         float start, destination, turn;
     } cases[] = {
-        {0, 90, 90},    {0, 270, -90},   {350, 10, 20},  {10, 350, -20}, {765, 90, 45},
+        {0, 90, 90},      {0, 270, -90}, {350, 10, 20},   {10, 350, -20}, {765, 90, 45},
         {-30, 200, -130}, {0, 540, 180}, {0, -180, -180}, {90, 90, 0},
     };
     for (const Case& c : cases) {
@@ -291,9 +421,9 @@ TEST_F(IntervalActions, BlinkAlternatesAndRestoresTheVisibility) {
 }
 
 TEST_F(IntervalActions, ColourActionsLeavePlainNodesAlone) {
-    for (IntervalAction* action : std::initializer_list<IntervalAction*>{
-             FadeIn::create(1), FadeOut::create(1), FadeTo::create(1, 3), TintTo::create(1, 1, 2, 3),
-             TintBy::create(1, 1, 2, 3)}) {
+    for (IntervalAction* action :
+         std::initializer_list<IntervalAction*>{FadeIn::create(1), FadeOut::create(1), FadeTo::create(1, 3),
+                                                TintTo::create(1, 1, 2, 3), TintBy::create(1, 1, 2, 3)}) {
         const std::vector<float> before = snapshot(node.get());
         action->startWithTarget(node.get());
         action->update(0.5f);

@@ -77,7 +77,8 @@ TEST(Tween, ValuesAgainstTheirFormulas) {
         {"bounceOut second bounce top", tween::bounceOut(2.25f / 2.75f), 0.9375},
         {"bounceOut last bounce top", tween::bounceOut(2.625f / 2.75f), 0.984375},
     };
-    for (const Case& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-5) << c.name;
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.value, c.expected, 1e-5) << c.name;
 }
 
 TEST(Tween, InAndOutFormsMirrorEachOther) {
@@ -98,10 +99,12 @@ TEST(Tween, InAndOutFormsMirrorEachOther) {
 TEST(Tween, BackOvershootsByTheKnownAmount) {
     // The lowest point of back-in with s = 1.70158 is about -0.1.
     float lowest = 1;
-    for (int i = 0; i <= 1000; ++i) lowest = std::min(lowest, tween::backIn(i / 1000.0f));
+    for (int i = 0; i <= 1000; ++i)
+        lowest = std::min(lowest, tween::backIn(i / 1000.0f));
     EXPECT_NEAR(lowest, -0.1, 0.001);
     float highest = 0;
-    for (int i = 0; i <= 1000; ++i) highest = std::max(highest, tween::backOut(i / 1000.0f));
+    for (int i = 0; i <= 1000; ++i)
+        highest = std::max(highest, tween::backOut(i / 1000.0f));
     EXPECT_NEAR(highest, 1.1, 0.001);
 }
 

@@ -1,5 +1,5 @@
-#include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SimpleAudioPlayer.h"
+#include "engine/audio/SilentAudioBackend.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,7 +26,9 @@ protected:
 };
 
 TEST_F(SimpleAudioPlayerTest, VolumesAreClampedToZeroToOne) {
-    const struct { float in, out; } kCases[] = {
+    const struct {
+        float in, out;
+    } kCases[] = {
         {-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {7.0f, 1.0f}, {std::nanf(""), 0.0f},
     };
     for (const auto& c : kCases) {
@@ -65,12 +67,12 @@ TEST_F(SimpleAudioPlayerTest, OneShotEffectsEndAtOnceAndLoopsUntilStopped) {
     EXPECT_EQ(player()->getEffectState(loop), State::None);
     EXPECT_EQ(player()->getEffectCount(), 0u);
 
-    EXPECT_THAT(m_backend.calls(), ::testing::ElementsAre(
-        "playEffect " + std::to_string(once) + " sound/hit.ogg once 1.00",
-        "playEffect " + std::to_string(loop) + " sound/rain.ogg loop 1.00",
-        "pauseEffect " + std::to_string(loop),
-        "resumeEffect " + std::to_string(loop),
-        "stopEffect " + std::to_string(loop)));
+    EXPECT_THAT(m_backend.calls(),
+                ::testing::ElementsAre("playEffect " + std::to_string(once) + " sound/hit.ogg once 1.00",
+                                       "playEffect " + std::to_string(loop) + " sound/rain.ogg loop 1.00",
+                                       "pauseEffect " + std::to_string(loop),
+                                       "resumeEffect " + std::to_string(loop),
+                                       "stopEffect " + std::to_string(loop)));
 }
 
 TEST_F(SimpleAudioPlayerTest, EndStopsEverything) {
@@ -98,8 +100,8 @@ TEST_F(SimpleAudioPlayerTest, MusicFollowsPlayPauseResumeAndStop) {
     EXPECT_EQ(player()->getBackgroundMusic(), "music/title.ogg");
     player()->rewindBackgroundMusic();
     EXPECT_TRUE(player()->isBackgroundMusicPlaying());
-    EXPECT_THAT(m_backend.calls(), ::testing::ElementsAre(
-        "playMusic music/title.ogg loop", "pauseMusic", "resumeMusic", "stopMusic", "rewindMusic"));
+    EXPECT_THAT(m_backend.calls(), ::testing::ElementsAre("playMusic music/title.ogg loop", "pauseMusic",
+                                                          "resumeMusic", "stopMusic", "rewindMusic"));
 }
 
 TEST_F(SimpleAudioPlayerTest, PreloadAndUnloadEffects) {
@@ -111,8 +113,9 @@ TEST_F(SimpleAudioPlayerTest, PreloadAndUnloadEffects) {
     EXPECT_TRUE(player()->isEffectPreloaded("sound/b.ogg"));
     player()->unloadAllEffects();
     EXPECT_FALSE(player()->isEffectPreloaded("sound/b.ogg"));
-    EXPECT_THAT(m_backend.calls(), ::testing::ElementsAre(
-        "preloadEffect sound/a.ogg", "preloadEffect sound/b.ogg", "unloadEffect sound/a.ogg", "unloadEffect sound/b.ogg"));
+    EXPECT_THAT(m_backend.calls(),
+                ::testing::ElementsAre("preloadEffect sound/a.ogg", "preloadEffect sound/b.ogg",
+                                       "unloadEffect sound/a.ogg", "unloadEffect sound/b.ogg"));
 }
 
 TEST_F(SimpleAudioPlayerTest, FacadeObjectsShareOnePlayer) {

@@ -21,7 +21,8 @@ protected:
     }
     Array* of(std::initializer_list<int> list) {
         Array* array = Array::create();
-        for (int v : list) array->addObject(Integer::create(v));
+        for (int v : list)
+            array->addObject(Integer::create(v));
         return array;
     }
 };

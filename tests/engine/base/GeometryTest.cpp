@@ -1,5 +1,5 @@
-#include "engine/base/AffineTransform.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/AffineTransform.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ TEST(Geometry, FromStringTable) {
         {"", {}},
         {"{{a,2},{3,4}}", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(rectFromString(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(rectFromString(c.text), c.expected) << c.text;
     EXPECT_EQ(pointFromString("{3,-4}"), Point(3, -4));
     EXPECT_EQ(pointFromString("{3,-4,5}"), Point());
     EXPECT_EQ(sizeFromString("{10, 20}"), Size(10, 20));

@@ -28,9 +28,18 @@ public:
         s->autorelease();
         return s;
     }
-    void onEnter() override { g_journal.push_back(m_name + ".enter"); Scene::onEnter(); }
-    void onExit() override { g_journal.push_back(m_name + ".exit"); Scene::onExit(); }
-    void cleanup() override { g_journal.push_back(m_name + ".cleanup"); Scene::cleanup(); }
+    void onEnter() override {
+        g_journal.push_back(m_name + ".enter");
+        Scene::onEnter();
+    }
+    void onExit() override {
+        g_journal.push_back(m_name + ".exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        g_journal.push_back(m_name + ".cleanup");
+        Scene::cleanup();
+    }
     void update(float dt) override { updates.push_back(dt); }
     ~LoggingScene() override { g_journal.push_back(m_name + ".dealloc"); }
     std::vector<float> updates;
@@ -86,11 +95,10 @@ TEST_F(DirectorTest, ReplacePushAndPopSwitchScenesOnTheNextFrame) {
     director->popScene();
     frame(0.016);
     EXPECT_EQ(director->getSceneCount(), 1u);
-    EXPECT_EQ(g_journal, (std::vector<std::string>{
-                             "a.enter",
-                             "a.exit", "b.enter",                               // push keeps a
-                             "b.exit", "b.cleanup", "b.dealloc", "c.enter",     // replace drops b
-                             "c.exit", "c.cleanup", "c.dealloc", "a.enter"}));  // pop back to a
+    EXPECT_EQ(g_journal,
+              (std::vector<std::string>{"a.enter", "a.exit", "b.enter",                   // push keeps a
+                                        "b.exit", "b.cleanup", "b.dealloc", "c.enter",    // replace drops b
+                                        "c.exit", "c.cleanup", "c.dealloc", "a.enter"})); // pop back to a
 }
 
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
@@ -146,7 +154,8 @@ TEST_F(DirectorTest, PauseStopsTheSchedulerButNotTheFrames) {
     frame(3.0);
     frame(0.1);
     ASSERT_EQ(scene->updates.size(), 3u);
-    for (float dt : scene->updates) EXPECT_FLOAT_EQ(dt, static_cast<float>(1.0 / 60));
+    for (float dt : scene->updates)
+        EXPECT_FLOAT_EQ(dt, static_cast<float>(1.0 / 60));
     EXPECT_EQ(director->getStepCount(), steps + 2);
 }
 

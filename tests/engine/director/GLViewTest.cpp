@@ -34,7 +34,11 @@ protected:
 };
 
 TEST_F(GLViewTest, FixedHeightScalesByHeightAndWidensTheDesign) {
-    struct Case { float w, h; Size design; float scale; };
+    struct Case {
+        float w, h;
+        Size design;
+        float scale;
+    };
     const Case cases[] = {
         {1280, 720, Size(1366, 768), 720.0f / 768},
         {1024, 768, Size(1024, 768), 1.0f},
@@ -60,10 +64,19 @@ TEST_F(GLViewTest, ScissorBoxIsStoredInPoints) {
 
 class TouchLog : public TouchDelegate {
 public:
-    bool ccTouchBegan(Touch* t, Event*) override { record(t); return true; }
+    bool ccTouchBegan(Touch* t, Event*) override {
+        record(t);
+        return true;
+    }
     void ccTouchMoved(Touch* t, Event*) override { record(t); }
-    void ccTouchEnded(Touch* t, Event*) override { record(t); ended++; }
-    void ccTouchCancelled(Touch* t, Event*) override { record(t); cancelled++; }
+    void ccTouchEnded(Touch* t, Event*) override {
+        record(t);
+        ended++;
+    }
+    void ccTouchCancelled(Touch* t, Event*) override {
+        record(t);
+        cancelled++;
+    }
     void record(Touch* t) {
         views.push_back(t->getLocationInView());
         starts.push_back(t->getStartLocationInView());
@@ -118,7 +131,10 @@ TEST_F(GLViewTest, CancelledTouchesLeaveTheActiveSet) {
 
 class Keys : public KeypadDelegate {
 public:
-    void onKeyBack() override { ++back; if (onBack) onBack(); }
+    void onKeyBack() override {
+        ++back;
+        if (onBack) onBack();
+    }
     void onKeyMenu() override { ++menu; }
     int back = 0, menu = 0;
     std::function<void()> onBack;

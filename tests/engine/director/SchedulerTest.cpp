@@ -13,7 +13,8 @@ namespace {
 // Records its calls in a shared journal; optional hooks run inside them.
 class Probe : public Object {
 public:
-    Probe(std::string name, std::vector<std::string>* journal) : m_name(std::move(name)), m_journal(journal) {}
+    Probe(std::string name, std::vector<std::string>* journal)
+        : m_name(std::move(name)), m_journal(journal) {}
     void update(float dt) override {
         m_journal->push_back(m_name + ".update");
         dts.push_back(dt);
@@ -41,9 +42,7 @@ protected:
         m_probes.emplace_back(new Probe(name, &journal));
         return m_probes.back().get();
     }
-    ~SchedulerTest() override {
-        scheduler.unscheduleAll();
-    }
+    ~SchedulerTest() override { scheduler.unscheduleAll(); }
     struct Releaser {
         void operator()(Probe* p) const { p->release(); }
     };
@@ -81,9 +80,11 @@ TEST_P(SchedulerTimerTest, FiresAsScheduled) {
     const TimerCase& tc = GetParam();
     Probe* p = probe("p");
     scheduler.scheduleSelector(schedule_selector(Probe::tick), p, tc.interval, tc.repeat, tc.delay, false);
-    for (float dt : tc.ticks) scheduler.update(dt);
+    for (float dt : tc.ticks)
+        scheduler.update(dt);
     ASSERT_EQ(p->dts.size(), tc.expectedDts.size());
-    for (std::size_t i = 0; i < tc.expectedDts.size(); ++i) EXPECT_FLOAT_EQ(p->dts[i], tc.expectedDts[i]) << i;
+    for (std::size_t i = 0; i < tc.expectedDts.size(); ++i)
+        EXPECT_FLOAT_EQ(p->dts[i], tc.expectedDts[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,10 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimerCase{"everyTickWithDt", 0, kRepeatForever, 0, {0.1f, 0.2f}, {0.1f, 0.2f}},
         TimerCase{"intervalKeepsRemainder", 0.5f, kRepeatForever, 0, {0.3f, 0.3f, 0.3f, 0.3f}, {0.5f, 0.5f}},
-        TimerCase{"catchUpOncePerElapsedInterval", 0.25f, kRepeatForever, 0, {1.1f}, {0.25f, 0.25f, 0.25f, 0.25f}},
+        TimerCase{
+            "catchUpOncePerElapsedInterval", 0.25f, kRepeatForever, 0, {1.1f}, {0.25f, 0.25f, 0.25f, 0.25f}},
         TimerCase{"repeatTwoMeansThreeCalls", 0.1f, 2, 0, {1.0f, 1.0f}, {0.1f, 0.1f, 0.1f}},
         TimerCase{"repeatZeroFiresOnce", 0, 0, 0, {0.1f, 0.1f}, {0.1f}},
-        TimerCase{"delayThenInterval", 1.0f, kRepeatForever, 2.0f, {1.5f, 1.0f, 0.5f, 1.0f}, {2.0f, 1.0f, 1.0f}},
+        TimerCase{
+            "delayThenInterval", 1.0f, kRepeatForever, 2.0f, {1.5f, 1.0f, 0.5f, 1.0f}, {2.0f, 1.0f, 1.0f}},
         TimerCase{"onceAfterDelay", 0, 0, 1.0f, {0.6f, 0.6f, 5.0f}, {1.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -215,7 +218,10 @@ TEST_F(SchedulerTest, TargetReleasedByItsOwnCallbackLivesUntilTheTickEnds) {
     auto* p = new Probe("p", &journal); // only the scheduler will hold it
     scheduler.scheduleSelector(schedule_selector(Probe::tick), p, 0, false);
     p->release();
-    p->onTick = [&] { scheduler.unscheduleAllForTarget(p); journal.push_back("after"); };
+    p->onTick = [&] {
+        scheduler.unscheduleAllForTarget(p);
+        journal.push_back("after");
+    };
     scheduler.update(0.1f); // ASan catches a use after free here
     EXPECT_EQ(journal, (std::vector<std::string>{"p.tick", "after"}));
 }

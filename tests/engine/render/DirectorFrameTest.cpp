@@ -69,11 +69,11 @@ TEST_F(DirectorFrameTest, LayersAndScissorOverTheDesignResolution) {
     Director::sharedDirector()->runWithScene(scene);
     Director::sharedDirector()->mainLoop();
     FramePixels frame = m_view.getEglContext()->readPixels();
-    EXPECT_EQ(test::pixelAt(frame, 2, 2), 0x282878FFu);      // the full-size layer
+    EXPECT_EQ(test::pixelAt(frame, 2, 2), 0x282878FFu);         // the full-size layer
     EXPECT_EQ(test::pixelAt(frame, 30, 128 - 30), 0x00FF00FFu); // inside the scissor box
     EXPECT_EQ(test::pixelAt(frame, 10, 128 - 10), 0x282878FFu); // outside it
     EXPECT_EQ(test::pixelAt(frame, 50, 128 - 50), 0x282878FFu);
-    EXPECT_GT(test::pixelAt(frame, 96, 2) >> 24, 200u);          // gradient: red at the top
+    EXPECT_GT(test::pixelAt(frame, 96, 2) >> 24, 200u);           // gradient: red at the top
     EXPECT_GT((test::pixelAt(frame, 96, 125) >> 8) & 0xFF, 200u); // blue at the bottom
     EXPECT_TRUE(test::matchesGolden(frame, "tests/engine/render/golden/director_layers.png"));
 

@@ -6,8 +6,8 @@
 #include "engine/sprite/Image.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 namespace engine::test {
 
@@ -38,7 +38,8 @@ unsigned pixelAt(const FramePixels& frame, int x, int y) {
     return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
 }
 
-::testing::AssertionResult matchesGolden(const FramePixels& frame, const std::string& goldenPath, int tolerance) {
+::testing::AssertionResult matchesGolden(const FramePixels& frame, const std::string& goldenPath,
+                                         int tolerance) {
     const std::string path = std::string(VEK2_SOURCE_DIR) + "/" + goldenPath;
     const char* update = std::getenv("VEK2_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
@@ -51,12 +52,12 @@ unsigned pixelAt(const FramePixels& frame, int x, int y) {
     }
     Image golden;
     if (!golden.initWithImageFile(path))
-        return ::testing::AssertionFailure() << "cannot read the golden picture " << path
-                                             << " (VEK2_UPDATE_GOLDEN=1 writes it)";
+        return ::testing::AssertionFailure()
+               << "cannot read the golden picture " << path << " (VEK2_UPDATE_GOLDEN=1 writes it)";
     if (golden.getWidth() != frame.width || golden.getHeight() != frame.height || golden.getChannels() != 3)
-        return ::testing::AssertionFailure() << "golden picture " << path << " is " << golden.getWidth() << "x"
-                                             << golden.getHeight() << ", frame is " << frame.width << "x"
-                                             << frame.height;
+        return ::testing::AssertionFailure()
+               << "golden picture " << path << " is " << golden.getWidth() << "x" << golden.getHeight()
+               << ", frame is " << frame.width << "x" << frame.height;
     // Pictures hold the colour only: the frame's alpha is not what is seen.
     int bad = 0, worst = 0, firstX = -1, firstY = -1;
     const auto& a = golden.getData();
@@ -75,10 +76,10 @@ unsigned pixelAt(const FramePixels& frame, int x, int y) {
             worst = std::max(worst, diff);
         }
     }
-    if (bad == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << bad << " pixels differ from " << path << " by more than " << tolerance
-                                         << " (worst " << worst << ", first at " << firstX << "," << firstY << ")";
+    if (bad == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << bad << " pixels differ from " << path << " by more than " << tolerance << " (worst " << worst
+           << ", first at " << firstX << "," << firstY << ")";
 }
 
 } // namespace engine::test

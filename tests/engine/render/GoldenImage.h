@@ -28,7 +28,8 @@ protected:
 // repository root): every colour channel of every pixel within
 // `tolerance` (the pictures are RGB; the frame's alpha is not compared).
 // With VEK2_UPDATE_GOLDEN=1 in the environment the PNG is written instead.
-::testing::AssertionResult matchesGolden(const FramePixels& frame, const std::string& goldenPath, int tolerance = 3);
+::testing::AssertionResult matchesGolden(const FramePixels& frame, const std::string& goldenPath,
+                                         int tolerance = 3);
 
 // The pixel at (x, y), y counted from the top, as 0xRRGGBBAA.
 unsigned pixelAt(const FramePixels& frame, int x, int y);

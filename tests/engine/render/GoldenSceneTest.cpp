@@ -29,7 +29,8 @@ protected:
     void SetUp() override {
         test::GLContextTest::SetUp();
         m_dir = test::makeTempDir("golden");
-        ASSERT_TRUE(SpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(test::writeSheet(m_dir)));
+        ASSERT_TRUE(
+            SpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(test::writeSheet(m_dir)));
         m_root = Node::create();
         m_root->retain();
     }
@@ -45,7 +46,9 @@ protected:
         m_context->present();
         return m_context->readPixels();
     }
-    static std::string golden(const char* name) { return std::string("tests/engine/render/golden/") + name + ".png"; }
+    static std::string golden(const char* name) {
+        return std::string("tests/engine/render/golden/") + name + ".png";
+    }
 
     ThreadAutoreleasePool m_pool;
     std::string m_dir;
@@ -80,8 +83,7 @@ TEST_F(GoldenSceneTest, SpritesFromARotatedSheetFrameFlippedAndTinted) {
     FramePixels frame = render();
     auto near = [](unsigned rgba, unsigned rgb) {
         for (int shift : {8, 16, 24})
-            if (std::abs(int((rgba >> shift) & 0xFF) - int((rgb >> (shift - 8)) & 0xFF)) > 2)
-                return false;
+            if (std::abs(int((rgba >> shift) & 0xFF) - int((rgb >> (shift - 8)) & 0xFF)) > 2) return false;
         return true;
     };
     EXPECT_TRUE(near(test::pixelAt(frame, 104, 128 - 72), 0x80FF80u)); // tinted, upper half
@@ -178,10 +180,10 @@ TEST_F(GoldenSceneTest, ClippingPlainInvertedAndAlphaThreshold) {
     outerClip->addChild(innerClip);
     m_root->addChild(outerClip);
     FramePixels frame = render();
-    EXPECT_EQ(test::pixelAt(frame, 32, 128 - 96), 0xFF0000FFu); // inside the plain disc
-    EXPECT_EQ(test::pixelAt(frame, 6, 128 - 70), 0x000000FFu);  // plain corner clipped
-    EXPECT_EQ(test::pixelAt(frame, 96, 128 - 96), 0x000000FFu); // inverted: disc cut out
-    EXPECT_EQ(test::pixelAt(frame, 70, 128 - 70), 0xFF0000FFu); // inverted corner kept
+    EXPECT_EQ(test::pixelAt(frame, 32, 128 - 96), 0xFF0000FFu);  // inside the plain disc
+    EXPECT_EQ(test::pixelAt(frame, 6, 128 - 70), 0x000000FFu);   // plain corner clipped
+    EXPECT_EQ(test::pixelAt(frame, 96, 128 - 96), 0x000000FFu);  // inverted: disc cut out
+    EXPECT_EQ(test::pixelAt(frame, 70, 128 - 70), 0xFF0000FFu);  // inverted corner kept
     EXPECT_EQ(test::pixelAt(frame, 10, 128 - 48), 0x00FF00FFu);  // alpha test: white texels
     EXPECT_EQ(test::pixelAt(frame, 40, 128 - 16), 0x000000FFu);  // alpha test: clear texels
     EXPECT_EQ(test::pixelAt(frame, 100, 128 - 36), 0xFFFF00FFu); // nested: both

@@ -26,9 +26,18 @@ public:
         n->autorelease();
         return n;
     }
-    void onEnter() override { g_journal.push_back(m_name + ".enter"); Node::onEnter(); }
-    void onExit() override { g_journal.push_back(m_name + ".exit"); Node::onExit(); }
-    void cleanup() override { g_journal.push_back(m_name + ".cleanup"); Node::cleanup(); }
+    void onEnter() override {
+        g_journal.push_back(m_name + ".enter");
+        Node::onEnter();
+    }
+    void onExit() override {
+        g_journal.push_back(m_name + ".exit");
+        Node::onExit();
+    }
+    void cleanup() override {
+        g_journal.push_back(m_name + ".cleanup");
+        Node::cleanup();
+    }
     void draw() override { g_journal.push_back(m_name + ".draw"); }
     void update(float) override { g_journal.push_back(m_name + ".update"); }
     void tick(float) { g_journal.push_back(m_name + ".tick"); }
@@ -44,7 +53,8 @@ protected:
     }
     std::vector<std::string> childNames(Node* parent) {
         std::vector<std::string> names;
-        for (Node* c : parent->getChildren()) names.push_back(static_cast<Named*>(c)->m_name);
+        for (Node* c : parent->getChildren())
+            names.push_back(static_cast<Named*>(c)->m_name);
         return names;
     }
     void tick(float dt) { Director::sharedDirector()->getScheduler()->update(dt); }
@@ -112,8 +122,8 @@ TEST_F(NodeTest, LifeCycleFollowsTheRunningParent) {
     parent->removeChild(late, true);
     EXPECT_FALSE(late->isRunning());
     parent->onExit();
-    EXPECT_EQ(g_journal, (std::vector<std::string>{"p.enter", "c.enter", "late.enter", "late.exit", "late.cleanup",
-                                                    "p.exit", "c.exit"}));
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"p.enter", "c.enter", "late.enter", "late.exit",
+                                                   "late.cleanup", "p.exit", "c.exit"}));
 }
 
 TEST_F(NodeTest, AChildRemovingItselfOnExitIsSafe) {

@@ -18,8 +18,8 @@ TEST_F(ParallaxNodeTest, ChildrenShowAtOffsetPlusPositionTimesRatio) {
         Point ratio, offset, position, expectedWorld;
     };
     const Case cases[] = {
-        {{1, 1}, {10, 20}, {100, 50}, {110, 70}},   // moves with the node
-        {{0, 0}, {10, 20}, {100, 50}, {10, 20}},    // stays put
+        {{1, 1}, {10, 20}, {100, 50}, {110, 70}},    // moves with the node
+        {{0, 0}, {10, 20}, {100, 50}, {10, 20}},     // stays put
         {{0.5f, 1}, {0, 0}, {-200, 30}, {-100, 30}}, // half speed in x
     };
     for (const Case& c : cases) {

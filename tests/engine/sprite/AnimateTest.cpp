@@ -1,5 +1,5 @@
-#include "engine/base/AutoreleasePool.h"
 #include "engine/sprite/Animate.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/AnimationCache.h"
 #include "engine/sprite/Sprite.h"
@@ -25,8 +25,7 @@ protected:
 
     int shownFrame() const {
         for (size_t i = 0; i < m_frames.size(); ++i)
-            if (m_sprite->isFrameDisplayed(m_frames[i]))
-                return static_cast<int>(i);
+            if (m_sprite->isFrameDisplayed(m_frames[i])) return static_cast<int>(i);
         return -1;
     }
     // The frame shown after starting and stepping to each time.
@@ -49,7 +48,8 @@ protected:
 };
 
 TEST_F(AnimateTest, FramesFollowTheirDelayUnitsAcrossLoops) {
-    std::vector<AnimationFrame*> frames = {AnimationFrame::create(m_frames[0], 1), AnimationFrame::create(m_frames[1], 2),
+    std::vector<AnimationFrame*> frames = {AnimationFrame::create(m_frames[0], 1),
+                                           AnimationFrame::create(m_frames[1], 2),
                                            AnimationFrame::create(m_frames[2], 1)};
     Animation* animation = Animation::create(frames, 0.1f, 2);
     EXPECT_FLOAT_EQ(animation->getDuration(), 0.4f);
@@ -72,7 +72,8 @@ TEST_F(AnimateTest, StopRestoresTheOriginalFrameWhenAsked) {
     EXPECT_TRUE(m_sprite->isFrameDisplayed(original));
     original->release();
 
-    Animate* reversed = static_cast<Animate*>(Animate::create(Animation::createWithSpriteFrames({m_frames[0], m_frames[1]}, 0.5f))->reverse());
+    Animate* reversed = static_cast<Animate*>(
+        Animate::create(Animation::createWithSpriteFrames({m_frames[0], m_frames[1]}, 0.5f))->reverse());
     EXPECT_EQ(run(reversed, {0.1f, 0.6f}), (std::vector<int>{1, 0}));
 }
 

@@ -1,5 +1,5 @@
-#include "engine/base/Log.h"
 #include "engine/base/PlistReader.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-PlistValue parse(const std::string& text) { return PlistReader::parse(text.data(), text.size(), "test.plist"); }
+PlistValue parse(const std::string& text) {
+    return PlistReader::parse(text.data(), text.size(), "test.plist");
+}
 
 TEST(PlistReaderTest, ReadsEveryValueKindKeepingKeyOrder) {
     PlistValue v = parse(R"(<?xml version="1.0"?><plist version="1.0"><dict>

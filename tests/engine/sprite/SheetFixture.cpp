@@ -3,8 +3,8 @@
 #include "engine/sprite/Image.h"
 
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace engine::test {

@@ -122,17 +122,18 @@ TEST_F(SpriteFrameCacheOps, BadSheetsFailWithALogLineNamingTheFile) {
     const Case cases[] = {
         {"missing.plist", nullptr},
         {"broken.plist", "<plist><dict><key>frames</key>"},
-        {"format1.plist", "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
-                          "<integer>1</integer><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>"},
-        {"notexture.plist", "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
-                            "<integer>3</integer><key>textureFileName</key><string>none.png</string></dict></dict></plist>"},
+        {"format1.plist",
+         "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
+         "<integer>1</integer><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>"},
+        {"notexture.plist",
+         "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
+         "<integer>3</integer><key>textureFileName</key><string>none.png</string></dict></dict></plist>"},
     };
     test::writeSheet(m_dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = m_dir + "/" + c.file;
-        if (c.text)
-            std::ofstream(path) << c.text;
+        if (c.text) std::ofstream(path) << c.text;
         m_log.clear();
         EXPECT_FALSE(frames()->addSpriteFramesWithFile(path));
         EXPECT_FALSE(frames()->isSheetLoaded(path));

@@ -11,7 +11,9 @@ using namespace engine;
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(TMXDecodeTest, Base64Cases) {
     struct Case {

@@ -12,9 +12,13 @@ using namespace engine;
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(VEK2_SOURCE_DIR) + "/tests/engine/tilemap/fixtures/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(VEK2_SOURCE_DIR) + "/tests/engine/tilemap/fixtures/" + name;
+}
 
-std::string value(Dictionary* dict, const char* key) { return dict->valueForKey(key)->getCString(); }
+std::string value(Dictionary* dict, const char* key) {
+    return dict->valueForKey(key)->getCString();
+}
 
 class TiledMapTest : public ::testing::Test {
 protected:
@@ -23,7 +27,8 @@ protected:
 
 // Every encoding of the same layer reads the same ids.
 TEST_F(TiledMapTest, EveryEncodingReadsTheSameLayer) {
-    for (const char* name : {"layer_xml.tmx", "layer_csv.tmx", "layer_base64.tmx", "layer_zlib.tmx", "layer_gzip.tmx"}) {
+    for (const char* name :
+         {"layer_xml.tmx", "layer_csv.tmx", "layer_base64.tmx", "layer_zlib.tmx", "layer_gzip.tmx"}) {
         SCOPED_TRACE(name);
         TiledMap* map = TiledMap::create(fixture(name));
         ASSERT_NE(map, nullptr);
@@ -108,15 +113,18 @@ TEST_F(TiledMapTest, BrokenInputIsRefused) {
         {"not xml", "<map"},
         {"no map", "<tileset/>"},
         {"isometric", R"(<map orientation="isometric" width="2" height="2" tilewidth="8" tileheight="8"/>)"},
-        {"infinite", R"(<map orientation="orthogonal" infinite="1" width="2" height="2" tilewidth="8" tileheight="8"/>)"},
+        {"infinite",
+         R"(<map orientation="orthogonal" infinite="1" width="2" height="2" tilewidth="8" tileheight="8"/>)"},
         {"no size", R"(<map orientation="orthogonal" tilewidth="8" tileheight="8"/>)"},
         {"short layer", R"(<map orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8">
             <layer name="a" width="2" height="2"><data encoding="csv">1,2,3</data></layer></map>)"},
         {"huge layer", R"(<map orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8">
             <layer name="a" width="100000" height="100000"><data encoding="csv">1</data></layer></map>)"},
-        {"unknown encoding", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">
+        {"unknown encoding",
+         R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">
             <layer name="a"><data encoding="hex">01</data></layer></map>)"},
-        {"missing tileset file", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">
+        {"missing tileset file",
+         R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">
             <tileset firstgid="1" source="nowhere.tsx"/></map>)"},
     };
     for (const Case& c : cases) {
@@ -127,8 +135,10 @@ TEST_F(TiledMapTest, BrokenInputIsRefused) {
 
 TEST_F(TiledMapTest, LayerWithoutDataIsEmpty) {
     TiledMap map;
-    ASSERT_TRUE(map.initWithXML(R"(<map orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8">
-        <layer name="empty"/></map>)", ""));
+    ASSERT_TRUE(
+        map.initWithXML(R"(<map orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8">
+        <layer name="empty"/></map>)",
+                        ""));
     TiledLayer* layer = map.layerNamed("empty");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLayerSize().width, 3);

@@ -39,7 +39,8 @@ bool reportToParent(const MinidumpDescriptor& descriptor, void*, bool succeeded)
     line[0] = succeeded ? '1' : '0';
     line[1] = ' ';
     std::size_t n = 2;
-    for (const char* p = descriptor.path(); *p && n + 1 < sizeof line; ++p) line[n++] = *p;
+    for (const char* p = descriptor.path(); *p && n + 1 < sizeof line; ++p)
+        line[n++] = *p;
     line[n++] = '\n';
     if (::write(g_reportFd, line, n) < 0) return false;
     return succeeded;
@@ -53,12 +54,13 @@ __attribute__((noinline)) void crashByNullWrite() {
     *reinterpret_cast<volatile int*>(address) = 42;
 }
 
-__attribute__((noinline)) void crashByAbort() { std::abort(); }
+__attribute__((noinline)) void crashByAbort() {
+    std::abort();
+}
 
 struct Dump {
     std::vector<char> bytes;
-    template <class T>
-    T at(uint32_t rva) const {
+    template <class T> T at(uint32_t rva) const {
         T value{};
         if (rva + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + rva, sizeof(T));
         return value;
@@ -75,7 +77,8 @@ struct Dump {
     std::string string(uint32_t rva) const {
         const uint32_t length = at<uint32_t>(rva);
         std::string text;
-        for (uint32_t i = 0; i < length / 2; ++i) text += static_cast<char>(at<uint16_t>(rva + 4 + i * 2));
+        for (uint32_t i = 0; i < length / 2; ++i)
+            text += static_cast<char>(at<uint16_t>(rva + 4 + i * 2));
         return text;
     }
 };
@@ -102,7 +105,8 @@ protected:
             g_reportFd = fds[1];
             std::vector<ExceptionHandler*> handlers;
             for (const fs::path& folder : folders)
-                handlers.push_back(new ExceptionHandler(MinidumpDescriptor(folder.c_str()), reportToParent, nullptr, true));
+                handlers.push_back(
+                    new ExceptionHandler(MinidumpDescriptor(folder.c_str()), reportToParent, nullptr, true));
             crash();
             ::_exit(0);
         }
@@ -110,7 +114,8 @@ protected:
         std::string report;
         char buffer[256];
         ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            report.append(buffer, static_cast<size_t>(n));
         ::close(fds[0]);
         ::waitpid(pid, &status, 0);
         return report;

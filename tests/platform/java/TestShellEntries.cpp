@@ -18,17 +18,20 @@ JNIEXPORT jint JNICALL Java_org_tessarin_com_VekTestShell_nativeOnLoadAnswer(JNI
     return JNI_OnLoad(vm, nullptr);
 }
 
-JNIEXPORT void JNICALL Java_org_tessarin_com_VekTestShell_nativeSetPackagePath(JNIEnv* env, jclass, jstring path) {
+JNIEXPORT void JNICALL Java_org_tessarin_com_VekTestShell_nativeSetPackagePath(JNIEnv* env, jclass,
+                                                                               jstring path) {
     const char* chars = env->GetStringUTFChars(path, nullptr);
     vek2_setPackagePath(chars);
     env->ReleaseStringUTFChars(path, chars);
 }
 
-JNIEXPORT void JNICALL Java_org_tessarin_com_VekTestShell_nativeUseVirtualClock(JNIEnv*, jclass, jdouble start) {
+JNIEXPORT void JNICALL Java_org_tessarin_com_VekTestShell_nativeUseVirtualClock(JNIEnv*, jclass,
+                                                                                jdouble start) {
     vek2_useVirtualClock(start);
 }
 
-JNIEXPORT void JNICALL Java_org_tessarin_com_VekTestShell_nativeRunFrames(JNIEnv*, jclass, jint count, jdouble dt) {
+JNIEXPORT void JNICALL Java_org_tessarin_com_VekTestShell_nativeRunFrames(JNIEnv*, jclass, jint count,
+                                                                          jdouble dt) {
     for (jint i = 0; i < count; ++i) {
         vek2_advanceVirtualClock(dt);
         vek2_renderFrame();
