@@ -46,11 +46,7 @@ Rect Rect::unionWithRect(const Rect& r) const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-namespace {
-
-// Reads the numbers of a braced list such as "{1,2}" or "{{1,2},{3,4}}".
-// Answers false when the braces are unbalanced or a number does not parse.
-bool readNumbers(const std::string& text, std::vector<float>& out) {
+bool numbersFromString(const std::string& text, std::vector<float>& out) {
     int depth = 0;
     std::string token;
     bool sawBrace = false;
@@ -86,23 +82,21 @@ bool readNumbers(const std::string& text, std::vector<float>& out) {
     return sawBrace && depth == 0 && flush();
 }
 
-} // namespace
-
 Point pointFromString(const std::string& text) {
     std::vector<float> v;
-    if (!readNumbers(text, v) || v.size() != 2) return {};
+    if (!numbersFromString(text, v) || v.size() != 2) return {};
     return {v[0], v[1]};
 }
 
 Size sizeFromString(const std::string& text) {
     std::vector<float> v;
-    if (!readNumbers(text, v) || v.size() != 2) return {};
+    if (!numbersFromString(text, v) || v.size() != 2) return {};
     return {v[0], v[1]};
 }
 
 Rect rectFromString(const std::string& text) {
     std::vector<float> v;
-    if (!readNumbers(text, v) || v.size() != 4) return {};
+    if (!numbersFromString(text, v) || v.size() != 4) return {};
     return {v[0], v[1], v[2], v[3]};
 }
 

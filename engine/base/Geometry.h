@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -73,5 +74,8 @@ inline const Rect RectZero{0, 0, 0, 0};
 Point pointFromString(const std::string& text);
 Size sizeFromString(const std::string& text);
 Rect rectFromString(const std::string& text);
+// The numbers of a braced list such as "{1,2}" or "{{1,2},{3,4}}"; false
+// when the braces are unbalanced or a number does not parse.
+bool numbersFromString(const std::string& text, std::vector<float>& out);
 
 } // namespace engine

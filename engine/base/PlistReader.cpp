@@ -4,6 +4,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -55,7 +56,13 @@ PlistValue PlistValue::makeDict(Dict d) {
 
 std::int64_t PlistValue::asInt() const {
     if (m_type == Type::Bool) return m_text == "true" ? 1 : 0;
-    if (m_type == Type::Real) return static_cast<std::int64_t>(asReal());
+    if (m_type == Type::Real) {
+        // Out of range (or not a number) the conversion would be undefined.
+        const double r = asReal();
+        if (r >= 9.2e18) return INT64_MAX;
+        if (r <= -9.2e18) return INT64_MIN;
+        return r == r ? static_cast<std::int64_t>(r) : 0;
+    }
     if (m_type != Type::Integer && m_type != Type::String) return 0;
     return std::strtoll(m_text.c_str(), nullptr, 10);
 }

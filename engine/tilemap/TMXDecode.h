@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/ByteDecode.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,10 +12,9 @@ namespace engine {
 // leaves out unspecified.
 namespace tmx {
 
-// Standard base64; whitespace is skipped, padding optional.
-bool base64Decode(const std::string& text, std::vector<unsigned char>& out);
-// A zlib or gzip stream (detected by its header), at most maxBytes of output.
-bool inflate(const std::vector<unsigned char>& in, std::size_t maxBytes, std::vector<unsigned char>& out);
+// The packed-data decoders (engine/base/ByteDecode.h).
+using engine::base64Decode;
+using engine::inflate;
 // Little-endian 32-bit ids; the byte count must be a multiple of four.
 bool gidsFromBytes(const std::vector<unsigned char>& bytes, std::vector<uint32_t>& out);
 // Comma-separated decimal ids; whitespace around the numbers is allowed.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -34,6 +35,19 @@ TEST(PlistReaderTest, ReadsEveryValueKindKeepingKeyOrder) {
     EXPECT_EQ(v["list"].array()[1]["k"].asString(), "v");
     EXPECT_EQ(v["empty"].type(), PlistValue::Type::String);
     EXPECT_TRUE(v["missing"].isNull());
+}
+
+TEST(PlistReaderTest, RealsBeyondTheIntegerRangeSaturate) {
+    struct Case {
+        const char* real;
+        std::int64_t expected;
+    } cases[] = {
+        {"2.9", 2}, {"-2.9", -2}, {"1e300", INT64_MAX}, {"-1e300", INT64_MIN}, {"nan", 0}, {"inf", INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        const PlistValue v = parse(std::string("<plist><real>") + c.real + "</real></plist>");
+        EXPECT_EQ(v.asInt(), c.expected) << c.real;
+    }
 }
 
 TEST(PlistReaderTest, BrokenTextGivesNullAndALogLine) {
