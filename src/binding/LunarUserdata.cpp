@@ -37,7 +37,7 @@ void* lua_getLunarObject(lua_State* L, int index) {
     return record ? record->object : nullptr;
 }
 
-engine::Object* lua_getLunarEngineObject(lua_State* L, int index) {
+engine::Object* getLunarEngineObject(lua_State* L, int index) {
     if (boundClassKind(L, index) != kEngineClass) return nullptr;
     auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, index));
     return static_cast<engine::Object*>(record->object);

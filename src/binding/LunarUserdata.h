@@ -23,7 +23,7 @@ void* lua_getLunarObject(lua_State* L, int index);
 
 // The same for instances of engine classes only: null for any other value,
 // so that a caller may dynamic_cast the answer to the class it needs.
-engine::Object* lua_getLunarEngineObject(lua_State* L, int index);
+engine::Object* getLunarEngineObject(lua_State* L, int index);
 
 // Script function (userdata, boolean): sets whether collecting that
 // userdata may delete its object. Does nothing for other values; no results.

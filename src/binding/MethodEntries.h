@@ -3,7 +3,7 @@
 // Shared blocks of a method table, each binding the members of those names
 // as seen from the bound class T (its own, else the inherited one). A class
 // lists them after its object entries (ObjectEntries.h) where it has them;
-// the common node method set is in src/ui/lua_NodeMethods.h.
+// the common node method set is in src/binding/NodeMethods.h.
 #define LUNAR_ENTRY(T, name)                                                                                 \
     { #name, &T::name }
 

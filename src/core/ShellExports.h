@@ -23,7 +23,8 @@ VEK2_EXPORT void vek2_setPackagePath(const char* package);
 VEK2_EXPORT void vek2_useVirtualClock(double startSeconds);
 VEK2_EXPORT void vek2_advanceVirtualClock(double seconds);
 
-// The renderer's init entry: starts the game once with the surface size.
+// The renderer's init entry: installs the subsystems (the shell library's
+// wiring step), then starts the game once with the surface size.
 VEK2_EXPORT void vek2_rendererInit(int width, int height);
 // One frame.
 VEK2_EXPORT void vek2_renderFrame(void);
@@ -50,3 +51,7 @@ VEK2_EXPORT int vek2_wantsExit(void);
 // The shell's exit entry: tears the application down.
 VEK2_EXPORT void vek2_exit(void);
 }
+
+// The core's half of the renderer's init entry: starts the game once with
+// the surface size, with the subsystems installed so far.
+void vek2_startRenderer(int width, int height);

@@ -419,6 +419,6 @@ void lua_ProtoRPC::HandleWorkerEnded(void* data) {
     callUnconnected(kSendFailed);
 }
 
-void lua_registerProtoRPC(lua_State* L) {
+void registerProtoRPC(lua_State* L) {
     Lunar<lua_ProtoRPC>::Register_noGc(L);
 }

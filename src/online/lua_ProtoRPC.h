@@ -137,4 +137,4 @@ private:
 };
 
 // Registers the script class "ProtoRPC" (scripts never collect it).
-void lua_registerProtoRPC(lua_State* L);
+void registerProtoRPC(lua_State* L);

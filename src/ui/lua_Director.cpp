@@ -4,7 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
-#include "src/ui/lua_tobooleanEx.h"
+#include "src/binding/lua_tobooleanEx.h"
 
 const char lua_Director::className[] = "Director";
 

@@ -3,8 +3,8 @@
 #include "engine/director/Director.h"
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDispatcher.h"
-#include "src/ui/lua_NodeMethods.h"
-#include "src/ui/lua_tobooleanEx.h"
+#include "src/binding/NodeMethods.h"
+#include "src/binding/lua_tobooleanEx.h"
 
 const char lua_Layer::className[] = "Layer";
 

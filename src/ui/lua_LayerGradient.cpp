@@ -1,7 +1,7 @@
 #include "src/ui/lua_LayerGradient.h"
 
-#include "src/ui/lua_NodeMethods.h"
-#include "src/ui/lua_tobooleanEx.h"
+#include "src/binding/NodeMethods.h"
+#include "src/binding/lua_tobooleanEx.h"
 
 const char lua_LayerGradient::className[] = "LayerGradient";
 

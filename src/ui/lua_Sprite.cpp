@@ -14,11 +14,11 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/sprite/TextureHooks.h"
+#include "src/binding/NodeMethods.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/scene/Triangulate.h"
 #include "src/ui/lua_Math.h"
-#include "src/ui/lua_NodeMethods.h"
 #include "src/ui/lua_SpriteEntries.h"
-#include "src/ui/lua_tobooleanEx.h"
 #include "src/ui/qelUiCliperMgr.h"
 
 #include <algorithm>

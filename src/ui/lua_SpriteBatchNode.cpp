@@ -1,6 +1,6 @@
 #include "src/ui/lua_SpriteBatchNode.h"
 
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
 
 const char lua_SpriteBatchNode::className[] = "SpriteBatchNode";
 

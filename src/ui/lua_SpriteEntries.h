@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
 
 // Method entries of the Sprite table shared with Button (whose table is the
 // Sprite's up to setLuaTouchName). Members are named through lua_Sprite so

@@ -2,8 +2,8 @@
 
 #include "engine/director/Touch.h"
 #include "engine/scene/Node.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/core/lua/LuaCall.h"
-#include "src/ui/lua_tobooleanEx.h"
 
 #include <cstdio>
 

@@ -6,8 +6,8 @@
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Node.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/core/system/lua_system.h"
-#include "src/ui/lua_tobooleanEx.h"
 
 #include <cstdint>
 
@@ -145,7 +145,7 @@ int lua_TouchProxy::SetCoolTime(lua_State* L) {
     return 0;
 }
 
-int lua_enableAllButtonTouch(lua_State* L) {
+int scriptEnableAllButtonTouch(lua_State* L) {
     lua_TouchProxy::m_bEnableAllButtonTouch = lua_tobooleanEx(L, 1);
     return 0;
 }

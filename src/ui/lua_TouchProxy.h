@@ -78,4 +78,4 @@ protected:
 };
 
 // Script global "enableAllButtonTouch"(flag).
-int lua_enableAllButtonTouch(lua_State* L);
+int scriptEnableAllButtonTouch(lua_State* L);

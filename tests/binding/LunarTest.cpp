@@ -230,7 +230,7 @@ TEST_P(BindingCollectionTest, DeletesOnlyScriptMadeInstancesOfGcClasses) {
     else
         setGlobal("p", new lua_Probe());
     lua_getglobal(L, "p");
-    auto* probe = static_cast<lua_Probe*>(lua_getLunarEngineObject(L, -1));
+    auto* probe = static_cast<lua_Probe*>(getLunarEngineObject(L, -1));
     lua_settop(L, 0);
     ASSERT_NE(probe, nullptr);
 
@@ -303,10 +303,10 @@ TEST_F(BindingTest, GetLunarObjectAnswersOnlyForBindingUserdata) {
 
     lua_getglobal(L, "p");
     EXPECT_EQ(lua_getLunarObject(L, -1), static_cast<engine::Object*>(&probe));
-    EXPECT_EQ(lua_getLunarEngineObject(L, -1), &probe);
+    EXPECT_EQ(getLunarEngineObject(L, -1), &probe);
     lua_getglobal(L, "facade");
     EXPECT_NE(lua_getLunarObject(L, -1), nullptr);
-    EXPECT_EQ(lua_getLunarEngineObject(L, -1), nullptr);
+    EXPECT_EQ(getLunarEngineObject(L, -1), nullptr);
     lua_settop(L, 0);
 }
 

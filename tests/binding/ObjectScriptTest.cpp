@@ -90,7 +90,7 @@ TEST_F(ObjectScriptTest, CopyAnswersAnAutoreleasedCopyOfTheSameClass) {
     EXPECT_EQ(eval("getmetatable(c) == Probe"), "true");
     EXPECT_EQ(eval("(c:args())"), "7");
     lua_getglobal(L, "c");
-    engine::Object* duplicate = lua_getLunarEngineObject(L, -1);
+    engine::Object* duplicate = getLunarEngineObject(L, -1);
     lua_settop(L, 0);
     ASSERT_NE(duplicate, nullptr);
     EXPECT_NE(duplicate, probe);
@@ -137,7 +137,7 @@ TEST_P(ReleasedObjectTest, CallsRaiseAndCollectionLeavesTheObjectAlone) {
     else
         setGlobal("p", new lua_Probe());
     lua_getglobal(L, "p");
-    auto* probe = static_cast<lua_Probe*>(lua_getLunarEngineObject(L, -1));
+    auto* probe = static_cast<lua_Probe*>(getLunarEngineObject(L, -1));
     lua_settop(L, 0);
     ASSERT_NE(probe, nullptr);
 

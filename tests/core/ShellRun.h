@@ -5,12 +5,17 @@
 
 #include "engine/platform/FileUtils.h"
 #include "src/core/ShellExports.h"
+#include "src/core/wiring/CoreSubsystem.h"
+#include "src/core/wiring/Subsystems.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class ShellRun {
 public:
+    // A subsystem above the core, installed after it at the next start.
+    void install(const SubsystemDescription& description) { m_above.push_back(&description); }
     void start(const std::filesystem::path& root, const std::filesystem::path& package,
                bool withStorage = true) {
         const std::string files = (root / "files").string(), external = (root / "external").string(),
@@ -19,7 +24,12 @@ public:
         vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
         vek2_setPackagePath(package.c_str());
         vek2_useVirtualClock(0);
-        vek2_rendererInit(1366, 768);
+        // The core, and only the subsystems above it that the test installs.
+        Subsystems::shared().clear();
+        Subsystems::shared().install(coreSubsystem());
+        for (const SubsystemDescription* above : m_above)
+            Subsystems::shared().install(*above);
+        vek2_startRenderer(1366, 768);
         m_started = true;
     }
     static void frames(int n) {
@@ -32,9 +42,11 @@ public:
         if (!m_started) return;
         vek2_exit();
         engine::FileUtils::purgeFileUtils();
+        Subsystems::shared().clear();
         m_started = false;
     }
 
 private:
     bool m_started = false;
+    std::vector<const SubsystemDescription*> m_above;
 };

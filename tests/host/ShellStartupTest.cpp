@@ -117,7 +117,7 @@ TEST_F(ShellStartupTest, AnRpcBridgeLetsGoOfTheMainStateWhenItCloses) {
         "'OnUnconnected', "
         "'Callbacks')");
     lua_getglobal(g_pLuaState, "rpc");
-    auto* bridge = dynamic_cast<lua_ProtoRPC*>(lua_getLunarEngineObject(g_pLuaState, -1));
+    auto* bridge = dynamic_cast<lua_ProtoRPC*>(getLunarEngineObject(g_pLuaState, -1));
     lua_pop(g_pLuaState, 1);
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(bridge->getState(), g_pLuaState);

@@ -29,7 +29,7 @@ protected:
         ZRNMessageManager::init();
         L = luaL_newstate();
         luaL_openlibs(L);
-        lua_registerProtoRPC(L);
+        registerProtoRPC(L);
         rpc = new lua_ProtoRPC(L);
         rpc->pushMeToLua(L);
         lua_setglobal(L, "rpc");

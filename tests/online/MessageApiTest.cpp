@@ -134,7 +134,7 @@ TEST(MessageHandleTest, MethodsFailBeforeSetID) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     lua_ProtoRPC* rpc = new lua_ProtoRPC(L);
-    lua_registerProtoRPC(L);
+    registerProtoRPC(L);
     rpc->pushMeToLua(L);
     lua_setglobal(L, "rpc");
     ASSERT_EQ(luaL_dostring(L, ("rpc:SetProtoFileRootDir('" + std::string(VEK2_SOURCE_DIR) +

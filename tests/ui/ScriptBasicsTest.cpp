@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
 #include "engine/scene/Scene.h"
-#include "src/ui/lua_tobooleanEx.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/ui/qelUiCliperMgr.h"
 
 namespace {

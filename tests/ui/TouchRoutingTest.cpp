@@ -221,7 +221,7 @@ TEST_F(TouchRoutingTest, TheAllButtonSwitchStopsEveryProxyUntilSwitchedBack) {
     run("function onTouchBegin_s() log = log .. 's' end function onTouchBegin_l() log = log .. 'l' end");
     makeNode("s", 0, 0);
     lua_pushboolean(L, 0);
-    lua_enableAllButtonTouch(L);
+    scriptEnableAllButtonTouch(L);
     lua_pop(L, 1);
     tap(50, 50);
     EXPECT_EQ(global("log"), "");
@@ -299,7 +299,7 @@ TEST_F(TouchRoutingTest, NodesAreFoundByGUID) {
     EXPECT_EQ(node->getQelGuidCheckSum(), engine::Node::qelCalcCheckSum("guid-7"));
     EXPECT_EQ(dispatcher()->qelGetObjByGUID("guid-7"), node);
     EXPECT_EQ(dispatcher()->qelGetObjByGUID("guid-8"), nullptr);
-    ui_registerConfigScript(L);
+    lua_register(L, "qelGetObjByGUID", scriptGetObjByGUID);
     run("found = tostring(qelGetObjByGUID('guid-7') ~= nil) missing = tostring(qelGetObjByGUID('x') == nil)");
     EXPECT_EQ(global("found"), "true");
     EXPECT_EQ(global("missing"), "true");

@@ -9,10 +9,15 @@
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 #include "src/ui/lua_Button.h"
+#include "src/ui/lua_Director.h"
+#include "src/ui/lua_Layer.h"
+#include "src/ui/lua_LayerGradient.h"
+#include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Sprite.h"
+#include "src/ui/lua_SpriteBatchNode.h"
 #include "src/ui/lua_TouchInterface.h"
 #include "src/ui/lua_TouchProxy.h"
-#include "src/ui/ui_registerScriptClasses.h"
+#include "src/ui/ui_useScriptState.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -33,7 +38,14 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         lua_TouchInterface::setLuaState(L);
-        ui_registerScriptClasses(L);
+        ui_useScriptState(L);
+        Lunar<lua_Director>::Register_noGc(L);
+        Lunar<lua_Layer>::Register_noGc(L);
+        Lunar<lua_LayerGradient>::Register_noGc(L);
+        Lunar<lua_Scene>::Register_noGc(L);
+        Lunar<lua_Sprite>::Register_noGc(L);
+        Lunar<lua_Button>::Register_noGc(L);
+        Lunar<lua_SpriteBatchNode>::Register_noGc(L);
         lua_TouchProxy::setTickSource(tick);
         lua_TouchProxy::m_bEnableAllButtonTouch = true;
         lua_Button::m_pTouchBeginButton = nullptr;

@@ -1,6 +1,7 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 
-#include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVBattleHudServices.h"
+#include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVShakeAction.h"
@@ -111,7 +112,7 @@ int CRVTMXTiledMap::zOrderForUnit(CRVMapUnit* unit) {
         break;
     case 1:
     case 2: {
-        CRVBattleFieldServices::shared()->calculSpriteLayout(unit);
+        CRVBattleUnitServices::shared()->calculSpriteLayout(unit);
         const int k = static_cast<int>(unit->getLane() - 1.0f);
         engine::Node* node = unit->getUnitNode();
         node->setPositionY(node->getPositionY() + static_cast<float>(k) * m_fLaneWidth);
@@ -130,7 +131,7 @@ void CRVTMXTiledMap::addToMap(CRVMapUnit* unit) {
         ENGINE_ASSERT(false, "addToMap: no unit");
         return;
     }
-    CRVBattleFieldServices::shared()->affectSprite(unit);
+    CRVBattleUnitServices::shared()->affectSprite(unit);
     if (!unit->isFaceToDirection(unit->getAttackDirection())) unit->turnAround();
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     if (field && field->getChapterType() == 9999)
@@ -281,7 +282,7 @@ engine::Node* CRVTMXTiledMap::getSelectLayer() const {
 }
 
 void CRVTMXTiledMap::createOverlays() {
-    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
+    CRVBattleHudServices* services = CRVBattleHudServices::shared();
     const engine::Color4B gridColour{255, 255, 255, 160};
     m_pSelectGrid = services->createSelectGrid(m_mapTable, getTileSize(), gridColour);
     if (m_pSelectGrid) addChild(m_pSelectGrid, 0, 0);

@@ -1,9 +1,10 @@
 #include "src/battle/field/lua_RVBattleField.h"
 
 #include "src/battle/field/BattlePause.h"
-#include "src/battle/field/BattleScriptBoolean.h"
-#include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVBattleArmyServices.h"
+#include "src/battle/field/CRVBattleHudServices.h"
 #include "src/binding/LunarUserdata.h"
+#include "src/binding/lua_tobooleanEx.h"
 
 void lua_RVBattleField::pauseGame(bool pause, bool pauseUI) {
     m_bPaused = pause;
@@ -14,14 +15,14 @@ void lua_RVBattleField::pauseGame(bool pause, bool pauseUI) {
 }
 
 int lua_RVBattleField::_Lua_PauseGame(lua_State* L) {
-    const bool pause = battle_tobooleanEx(L, 1);
-    pauseGame(pause, lua_gettop(L) >= 2 ? battle_tobooleanEx(L, 2) : pause);
+    const bool pause = lua_tobooleanEx(L, 1);
+    pauseGame(pause, lua_gettop(L) >= 2 ? lua_tobooleanEx(L, 2) : pause);
     return 0;
 }
 
 void lua_RVBattleField::onPauseUI(bool pause) {
-    CRVBattleFieldServices::shared()->setPausePotion(pause);
-    CRVBattleFieldServices::shared()->setGroupsCanUpdate(!pause);
+    CRVBattleHudServices::shared()->setPausePotion(pause);
+    CRVBattleArmyServices::shared()->setGroupsCanUpdate(!pause);
 }
 
 bool lua_RVBattleField::onPauseGame(bool pause, const CRVPauseNode::NodeSet* exempt) {
@@ -45,6 +46,6 @@ void lua_RVBattleField::pauseNode(engine::Node* node, bool pause) {
 }
 
 int lua_RVBattleField::pauseNode(lua_State* L) {
-    pause_node(dynamic_cast<engine::Node*>(lua_getLunarEngineObject(L, 1)), battle_tobooleanEx(L, 2));
+    pause_node(dynamic_cast<engine::Node*>(getLunarEngineObject(L, 1)), lua_tobooleanEx(L, 2));
     return 0;
 }

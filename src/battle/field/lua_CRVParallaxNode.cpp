@@ -1,6 +1,6 @@
 #include "src/battle/field/lua_CRVParallaxNode.h"
 
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
 
 using P = lua_CRVParallaxNode;
 
@@ -97,6 +97,6 @@ int lua_CRVParallaxNode::pushMeToLua(lua_State* L) {
     return 1;
 }
 
-void lua_registerCRVParallaxNode(lua_State* L) {
+void registerCRVParallaxNode(lua_State* L) {
     Lunar<lua_CRVParallaxNode>::Register_noGc(L);
 }

@@ -33,4 +33,4 @@ private:
 };
 
 // Registers the script class "CRVParallaxNode" in a Lua state.
-void lua_registerCRVParallaxNode(lua_State* L);
+void registerCRVParallaxNode(lua_State* L);

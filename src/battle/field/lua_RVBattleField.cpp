@@ -1,16 +1,20 @@
 #include "src/battle/field/lua_RVBattleField.h"
 
 #include "src/battle/field/BattlePause.h"
-#include "src/battle/field/BattleScriptBoolean.h"
+#include "src/battle/field/CRVBackgroundSplice.h"
+#include "src/battle/field/CRVBattleArmyServices.h"
 #include "src/battle/field/CRVBattleCameraControls.h"
 #include "src/battle/field/CRVBattleDebugSwitches.h"
-#include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVBattleHudServices.h"
+#include "src/battle/field/CRVBattlePlotServices.h"
+#include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/binding/LunarUserdata.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/core/audio/lua_CRVSoundCatch.h"
 #include "src/core/behaviour/Delay.h"
 #include "src/core/behaviour/ProbabilityNode.h"
@@ -42,7 +46,7 @@ int stepCount() {
 
 engine::Object* scriptGlobal(lua_State* L, const char* name) {
     lua_getglobal(L, name);
-    engine::Object* object = lua_getLunarEngineObject(L, -1);
+    engine::Object* object = getLunarEngineObject(L, -1);
     lua_pop(L, 1);
     return object;
 }
@@ -125,7 +129,7 @@ int lua_RVBattleField::getObject(lua_State* L) {
 
 engine::Node* lua_RVBattleField::createSprite(float column, float row, const std::string& name,
                                               const std::string& dataName, int level, bool active) {
-    return CRVBattleFieldServices::shared()->createSprite(this, column, row, name, dataName, level, active);
+    return CRVBattleUnitServices::shared()->createSprite(this, column, row, name, dataName, level, active);
 }
 
 // --- scene life cycle ---
@@ -139,17 +143,23 @@ void lua_RVBattleField::onEnter() {
         return;
     }
     const engine::Size tile = m_pMap->getTileSize();
-    CRVBattleFieldServices::shared()->setupCamera(this, engine::Point(0.4f * tile.width, 0.4f * tile.height));
+    if (CRVCamera* camera = CRVCamera::share())
+        camera->setThreshold(engine::Point(0.4f * tile.width, 0.4f * tile.height));
     const engine::AffineTransform t = m_pMap->worldToNodeTransform();
     m_pMap->setTileSize(
         engine::Size(t.a * tile.width + t.c * tile.height, t.b * tile.width + t.d * tile.height));
 }
 
 void lua_RVBattleField::onExit() {
-    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
-    services->purgeBattleServices();
+    // The battle singletons: the field's own, then the other subsystems'.
+    CRVBackgroundSplice::purge();
+    CRVCamera::purge();
+    CRVBattleDebugSwitches::reset();
+    CRVBattleUnitServices::shared()->purgeUnitServices();
+    CRVBattleArmyServices::shared()->purgeArmyServices();
+    CRVBattleHudServices::shared()->purgeHudServices();
     CRVNotificationCenter::purgeNotificationCenter();
-    services->resetPlot();
+    CRVBattlePlotServices::shared()->resetPlot();
     unscheduleUpdate();
     unschedule(schedule_selector(lua_RVBattleField::checkAllDevilDead));
     releaseDarkLayers();
@@ -159,7 +169,7 @@ void lua_RVBattleField::onExit() {
     }
     leaveShared();
     engine::Layer::onExit();
-    services->cleanSpritePools();
+    CRVBattleUnitServices::shared()->cleanSpritePools();
     CRVSpriteConfigManager::share()->remove(5);
 }
 
@@ -195,7 +205,7 @@ void lua_RVBattleField::releaseDarkLayers() {
 }
 
 bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* position) {
-    CRVBattleFieldServices::shared()->prepareMapLoad();
+    CRVBattleUnitServices::shared()->prepareMapLoad();
     CRVUserInfo::share()->reload();
     CRVTMXTiledMap* map = CRVTMXTiledMap::tiledMapWithTMXFile(file);
     if (!map) {
@@ -257,21 +267,21 @@ void lua_RVBattleField::readChapterSettings() {
 }
 
 void lua_RVBattleField::startUnits() {
-    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
-    services->initGroups();
+    CRVBattleArmyServices* armies = CRVBattleArmyServices::shared();
+    armies->initGroups();
     CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
     if (CRVSpriteConfigItem* chapter = level ? level->find("Chapter") : nullptr) {
         m_nLeaderShipMax = chapter->getInt("LeaderShip", 1, 0);
         m_bLeaderShipEnabled = true;
         m_nLeaderShip = m_nLeaderShipMax;
-        services->leaderShipChanged(this);
+        CRVBattleHudServices::shared()->leaderShipChanged(this);
         m_nLeaderShipResume = chapter->getInt("LeaderShipResume", 1, 0);
     }
     // A plot-driven battle has no player army.
-    if (!m_pArmy && m_nChapterType != kChapterPlot) m_pArmy = services->createArmy("Troop");
+    if (!m_pArmy && m_nChapterType != kChapterPlot) m_pArmy = armies->createArmy("Troop");
     if (m_pArmy) m_pArmy->setCheckEnter(true);
     waiting(true);
-    if (m_nChapterType != kChapterPlot) services->bookSprites();
+    if (m_nChapterType != kChapterPlot) CRVBattleUnitServices::shared()->bookSprites();
 }
 
 std::string lua_RVBattleField::plotPathFor(const std::string& dramaName) {
@@ -291,7 +301,7 @@ std::string lua_RVBattleField::plotPathFor(const std::string& dramaName) {
 
 void lua_RVBattleField::loadPlot() {
     const std::string path = plotPathFor(m_strDramaName);
-    if (!path.empty()) CRVBattleFieldServices::shared()->loadPlot(path);
+    if (!path.empty()) CRVBattlePlotServices::shared()->loadPlot(path);
 }
 
 void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int chapterType,
@@ -312,13 +322,14 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
     BehaviorTree::ProbabilityNode::setRandFunc(&BF_rand_0_1);
 
     fetchScriptGlobals(L);
-    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
-    services->initBattleServices(this);
+    CRVBackgroundSplice::share()->init();
+    CRVBattleUnitServices::shared()->initUnitServices(this);
+    CRVBattleHudServices::shared()->initHudServices(this);
     readChapterSettings();
     startUnits();
     if (m_bDramaEnabled || chapterType == kChapterPlot) loadPlot();
-    if (!services->plotGameStart()) {
-        services->fadeOutBlackLayer();
+    if (!CRVBattlePlotServices::shared()->plotGameStart()) {
+        CRVBattleHudServices::shared()->fadeOutBlackLayer();
         luaGameStart();
     }
     m_nState = Playing;
@@ -328,7 +339,7 @@ int lua_RVBattleField::_Lua_StartGame(lua_State* L) {
     const char* drama = lua_isstring(L, 4) ? lua_tostring(L, 4) : "";
     startGame(L, static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2)),
               static_cast<int>(lua_tointeger(L, 3)), drama, static_cast<int>(lua_tointeger(L, 5)),
-              battle_tobooleanEx(L, 6));
+              lua_tobooleanEx(L, 6));
     return 0;
 }
 
@@ -340,7 +351,7 @@ void lua_RVBattleField::luaGameStart() {
 
 void lua_RVBattleField::checkAllDevilDead(float) {
     if (m_bPaused) return;
-    CRVBattleFieldServices::shared()->checkAllDevilDead(this);
+    CRVBattleArmyServices::shared()->checkAllDevilDead(this);
 }
 
 void lua_RVBattleField::waiting(bool wait) {
@@ -353,17 +364,17 @@ void lua_RVBattleField::waiting(bool wait) {
 
 void lua_RVBattleField::update(float dt) {
     if (m_bPaused) return;
-    CRVBattleFieldServices* services = CRVBattleFieldServices::shared();
+    CRVBattleArmyServices* armies = CRVBattleArmyServices::shared();
     if (m_nState == Playing) {
-        if (m_pArmy) services->checkSplice(dt, m_pArmy->getPositionX());
-        services->checkGroups(dt);
+        if (m_pArmy) CRVBackgroundSplice::share()->checkSplice(dt, m_pArmy->getPositionX());
+        armies->checkGroups(dt);
     }
     BehaviorTree::Delay::m_fTime += dt;
     CRVBattleDarkening::syncDarkLayerPosByCamera(CRVCamera::existing(), m_pMap, m_pLowerDarkLayer,
                                                  m_pUpperDarkLayer);
     engine::Layer::update(dt);
     if (m_asyncApply.m_bSuccessPending) {
-        services->showGameSuccess(this);
+        armies->showGameSuccess(this);
         m_asyncApply.m_bSuccessPending = false;
     }
     if (!m_asyncApply.m_lstPauseDelay.empty()) {
@@ -376,8 +387,8 @@ void lua_RVBattleField::update(float dt) {
 
 void lua_RVBattleField::clearGameData() {
     if (engine::Node* factory = getChildByTag(kLevelSpriteFactoryTag))
-        CRVBattleFieldServices::shared()->cleanLevelSpriteFactory(factory);
-    CRVBattleFieldServices::shared()->clearSpriteCatch();
+        CRVBattleUnitServices::shared()->cleanLevelSpriteFactory(factory);
+    CRVBattleUnitServices::shared()->clearSpriteCatch();
     if (!m_pMap) return;
     m_pMap->removeAllChildrenWithCleanup(true);
     // The gangs were children of the map.
@@ -405,12 +416,12 @@ int lua_RVBattleField::setWaking(lua_State*) {
 }
 
 int lua_RVBattleField::setAutoWake(lua_State* L) {
-    m_bAutoWake = battle_tobooleanEx(L, 1);
+    m_bAutoWake = lua_tobooleanEx(L, 1);
     return 0;
 }
 
 int lua_RVBattleField::setQuickResult(lua_State* L) {
-    m_bQuickResult = battle_tobooleanEx(L, 1);
+    m_bQuickResult = lua_tobooleanEx(L, 1);
     return 0;
 }
 
@@ -440,6 +451,6 @@ int lua_RVBattleField::testButton(lua_State* L) {
     return 1;
 }
 
-void lua_registerRVBattleField(lua_State* L) {
+void registerRVBattleField(lua_State* L) {
     Lunar<lua_RVBattleField>::Register_noGc(L);
 }

@@ -221,4 +221,4 @@ private:
 
 // Registers the script class "RVBattleField" with the state (objects that
 // scripts never delete).
-void lua_registerRVBattleField(lua_State* L);
+void registerRVBattleField(lua_State* L);

@@ -70,7 +70,7 @@ int setEffectsVolume(lua_State* L) {
 
 } // namespace
 
-void lua_registerAudioGlobals(lua_State* L) {
+void registerAudioGlobals(lua_State* L) {
     static const luaL_Reg kGlobals[] = {
         {"loadBackgroundMusic", loadBackgroundMusic},
         {"unloadBackgroundMusic", unloadBackgroundMusic},

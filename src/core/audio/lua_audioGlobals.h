@@ -5,4 +5,4 @@ struct lua_State;
 // Registers the twelve music and effect globals of the audio facade
 // ("loadBackgroundMusic" ... "setEffectsVolume"); each answers true, the
 // two volume getters the volume as a second result.
-void lua_registerAudioGlobals(lua_State* L);
+void registerAudioGlobals(lua_State* L);

@@ -49,7 +49,7 @@ int popBankStack(lua_State* L) {
 
 } // namespace
 
-void lua_registerBankGlobals(lua_State* L) {
+void registerBankGlobals(lua_State* L) {
     static const luaL_Reg kGlobals[] = {
         {"loadEffectBank", loadEffectBank},     {"loadBackgroundBank", loadBackgroundBank},
         {"unloadBankByName", unloadBankByName}, {"unloadBankByKey", unloadBankByKey},

@@ -5,4 +5,4 @@ struct lua_State;
 // Registers the six bank-scope globals ("loadEffectBank",
 // "loadBackgroundBank", "unloadBankByName", "unloadBankByKey",
 // "pushBankStack", "popBankStack"); each answers true.
-void lua_registerBankGlobals(lua_State* L);
+void registerBankGlobals(lua_State* L);

@@ -101,6 +101,6 @@ int lua_updateSettingFile::updateSettingFile(lua_State* L) {
     return 0;
 }
 
-void lua_register_updateSettingFile(lua_State* L) {
+void registerUpdateSettingFile(lua_State* L) {
     lua_register(L, "updateSettingFile", &lua_updateSettingFile::updateSettingFile);
 }

@@ -25,4 +25,4 @@ public:
 };
 
 // Registers the global "updateSettingFile" in a Lua state.
-void lua_register_updateSettingFile(lua_State* L);
+void registerUpdateSettingFile(lua_State* L);

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kFailedCheckTag = "assert";
 }
 
-void lua_reportFailedCheck(const char* message, const char* file, const char* function, int line) {
+void reportFailedCheck(const char* message, const char* file, const char* function, int line) {
     const char* text = message ? message : "";
     if (*text) engine::log("Assert failed: %s", text);
     printToSystemErrorLog(text);
@@ -17,10 +17,10 @@ void lua_reportFailedCheck(const char* message, const char* file, const char* fu
                                 file ? file : "", function ? function : "", line);
 }
 
-void lua_installFailedCheckHook() {
+void installFailedCheckHook() {
     engine::ScriptEngineManager::sharedManager()->setAssertHook(
         [](const char* message, const char* file, const char* function, int line) {
-            lua_reportFailedCheck(message, file, function, line);
+            reportFailedCheck(message, file, function, line);
             return true;
         });
 }

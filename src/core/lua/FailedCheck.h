@@ -3,7 +3,7 @@
 // Routes every failed check of the system: "Assert failed: %s" to the
 // engine log (when the message is not empty), the message to the scripts'
 // message handler, and "%s function:%s line:%d" to the platform error log.
-void lua_installFailedCheckHook();
+void installFailedCheckHook();
 
 // The same report for a check made outside ENGINE_ASSERT.
-void lua_reportFailedCheck(const char* message, const char* file, const char* function, int line);
+void reportFailedCheck(const char* message, const char* file, const char* function, int line);

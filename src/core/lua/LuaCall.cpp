@@ -24,7 +24,7 @@ void pushErrorHandle(lua_State* L) {
 
 } // namespace
 
-int lua_errorHandleTrampoline(lua_State* L) {
+int errorHandleTrampoline(lua_State* L) {
     pushErrorHandle(L);
     if (lua_isnil(L, -1)) {
         // No handler: the error value stays as it is.
@@ -57,9 +57,9 @@ int klua_callk_general(lua_State* L, int nargs, int nresults) {
         lua_setErrorHandle(L);
         lua_managerEx::setLookedUpErrorHandle(true);
     }
-    if (lua_tocfunction(L, 1) == lua_errorHandleTrampoline) return lua_pcall(L, nargs, nresults, 1);
+    if (lua_tocfunction(L, 1) == errorHandleTrampoline) return lua_pcall(L, nargs, nresults, 1);
     const int base = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, lua_errorHandleTrampoline);
+    lua_pushcfunction(L, errorHandleTrampoline);
     lua_insert(L, base);
     const int status = lua_pcall(L, nargs, nresults, base);
     lua_remove(L, base);

@@ -6,7 +6,7 @@
 // with the error value and answers its result, or answers the error value
 // unchanged when there is no handler. The main state keeps it in the
 // bottom slot of its stack from its creation on.
-int lua_errorHandleTrampoline(lua_State* L);
+int errorHandleTrampoline(lua_State* L);
 
 // The protected call's general path (handler lookup, other states).
 int klua_callk_general(lua_State* L, int nargs, int nresults);
@@ -20,7 +20,7 @@ int klua_callk_general(lua_State* L, int nargs, int nresults);
 // spares moving a handler under every call made from outside the scripts
 // (the function called is always above that slot).
 inline int klua_callk(lua_State* L, int nargs, int nresults) {
-    if (lua_managerEx::hasLookedUpErrorHandle() && lua_tocfunction(L, 1) == lua_errorHandleTrampoline)
+    if (lua_managerEx::hasLookedUpErrorHandle() && lua_tocfunction(L, 1) == errorHandleTrampoline)
         return lua_pcall(L, nargs, nresults, 1);
     return klua_callk_general(L, nargs, nresults);
 }

@@ -33,4 +33,4 @@ private:
 
 // Creates the coroutine thread on the main state, kept alive by a registry
 // reference for as long as the state lives; false when it cannot be made.
-bool lua_createMainThreadCoroutine();
+bool createMainThreadCoroutine();

@@ -33,7 +33,7 @@ int scriptPrint(lua_State* L) {
 
 } // namespace
 
-void lua_installScriptPrint(lua_State* L) {
+void installScriptPrint(lua_State* L) {
     lua_pushcfunction(L, scriptPrint);
     lua_setglobal(L, "print");
 }

@@ -4,4 +4,4 @@ struct lua_State;
 
 // Replaces the state's print: each argument goes through tostring to the
 // platform log (its own entries) and to the process log.
-void lua_installScriptPrint(lua_State* L);
+void installScriptPrint(lua_State* L);

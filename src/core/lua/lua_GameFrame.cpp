@@ -3,11 +3,11 @@
 #include "src/core/lua/FailedCheck.h"
 #include "src/core/lua/LuaState.h"
 #include "src/core/resource/LuaXml.h"
-#include "src/core/startup/StartupHooks.h"
 #include "src/core/system/lua_system.h"
+#include "src/core/wiring/Subsystems.h"
 
 void lua_GameFrame::init() {
-    lua_installFailedCheckHook();
+    installFailedCheckHook();
     // Standard libraries, "cjson" and "bit".
     lua_managerEx::init();
     lua_State* L = g_pLuaState;
@@ -19,7 +19,7 @@ void lua_GameFrame::init() {
     lua_system::initLua(L);
     // The classes "ZRNGameCenter" and "ZRNDevice"; the device globals join
     // here when they land.
-    runStartupHook(StartupHooks::shared().registerFrameClasses, L);
+    if (L) Subsystems::shared().run(StartupPlace::FrameClasses, L);
 
     // The first protected call on this state looks the handler up again.
     lua_managerEx::setLookedUpErrorHandle(false);

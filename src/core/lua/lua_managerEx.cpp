@@ -44,9 +44,9 @@ void lua_managerEx::init() {
     lua_pop(L, 1);
     luaL_requiref(L, "bit", luaopen_bit, 1);
     lua_pop(L, 1);
-    lua_installScriptPrint(L);
+    installScriptPrint(L);
     // The bottom slot of the stack holds the protected call's handler.
-    lua_pushcfunction(L, lua_errorHandleTrampoline);
+    lua_pushcfunction(L, errorHandleTrampoline);
     g_pLuaState = L;
     g_pLuaThread = nullptr;
     g_refLuaThread = LUA_NOREF;
@@ -71,7 +71,7 @@ void lua_managerEx::close() {
     s_bErrorHandleLookedUp = false;
 }
 
-bool lua_createMainThreadCoroutine() {
+bool createMainThreadCoroutine() {
     if (!g_pLuaState) return false;
     lua_State* thread = lua_newthread(g_pLuaState);
     if (!thread) return false;

@@ -21,64 +21,17 @@
 #include "src/core/factory/DynamicClassTable.h"
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
-#include "src/core/reset/SingletonPurges.h"
-#include "src/core/startup/StartupHooks.h"
 #include "src/core/system/lua_system.h"
 #include "src/core/util/lua_qelUtil.h"
+#include "src/core/wiring/PurgeOrders.h"
+#include "src/core/wiring/Subsystems.h"
 
 #include <lua.hpp>
-
-namespace {
-
-// What the reset purges, in its order. Steps without a purge here belong
-// to higher subsystems, which provide them (SingletonPurges::provide).
-const SingletonPurgeStep kResetPurges[] = {
-    {"CRVPluginManager", nullptr},
-    {"CRVRiseLabelControl", nullptr},
-    {"CRVSpriteCatch", nullptr},
-    {"CRVSpriteTargetManager", nullptr},
-    {"CRVSpriteConfigManager", &CRVSpriteConfigManager::purge},
-    {"CRVConfigXml", &CRVConfigXml::purge},
-    {"CRVConfigJson", &CRVConfigJson::purge},
-    {"ZRNSpriteConfigManager", &ZRNSpriteConfigManager::purge},
-    {"ArmatureResourceManager", nullptr},
-    {"CRVSpriteBookManager", nullptr},
-    {"lua_CRVSoundCatch", &lua_CRVSoundCatch::purge},
-    {"CRVRecord", nullptr},
-    {"CRVNotificationCenter", nullptr},
-};
-
-// What the exit purges before the framework's exit, in its order.
-const SingletonPurgeStep kExitPurges[] = {
-    {"CRVGroupsCreater", nullptr},
-    {"CRVPluginManager", nullptr},
-    {"CRVRiseLabelControl", nullptr},
-    {"CRVSpriteTargetManager", nullptr},
-    {"CRVSpriteCatch", nullptr},
-    {"CRVSpriteConfigManager", &CRVSpriteConfigManager::purge},
-    {"CRVConfigXml", &CRVConfigXml::purge},
-    {"CRVConfigJson", &CRVConfigJson::purge},
-    {"ZRNSpriteConfigManager", &ZRNSpriteConfigManager::purge},
-    {"CRVActionEvent", nullptr},
-    {"ArmatureResourceManager", nullptr},
-    {"CRVSpriteBookManager", nullptr},
-    {"CRVWeatherTerrainMgr", nullptr},
-    {"lua_CRVSoundCatch", &lua_CRVSoundCatch::purge},
-    {"CRVActionRateConfig", nullptr},
-    {"CRVRecord", nullptr},
-    {"CRVNotificationCenter", nullptr},
-    {"lua_CRVAppearanceManager", nullptr},
-    {"lua_CRVGearManager", nullptr},
-    {"lua_RVDramaScriptSystem", nullptr},
-    {"lua_IqelDownloadMgr", nullptr},
-};
-
-} // namespace
 
 GameDelegate::GameDelegate() {
     // The protocol importer's file reader, then the PVR premultiplied-alpha
     // flag.
-    if (StartupHooks::shared().beforeScriptStates) StartupHooks::shared().beforeScriptStates();
+    Subsystems::shared().run(StartupPlace::BeforeScriptStates, nullptr);
     engine::Texture2D::setPVRImagesHavePremultipliedAlpha(true);
     // The hot-update state: the standard libraries and "ResetApplication".
     lua_State* L = luaL_newstate();
@@ -113,7 +66,7 @@ bool GameDelegate::launch() {
     initConfig();
     engine::log("2");
     // The UI classes and the engine-wrapper script API.
-    runStartupHook(StartupHooks::shared().registerEngineApi, g_pLuaState);
+    if (g_pLuaState) Subsystems::shared().run(StartupPlace::EngineApi, g_pLuaState);
     // 6. No statistics, 7. no pop-up for missing files.
     engine::Director::sharedDirector()->setDisplayStats(false);
     engine::FileUtils::sharedFileUtils()->setPopupNotify(false);
@@ -134,38 +87,38 @@ void GameDelegate::initConfig() {
     CRVAudioEngine::sharedEngine()->setAudioPlayer(CRVFMODStudio::share());
     // 6. The ten native-owned script classes ("RVBattleField" ...
     // "CRVSoundCatch"); without the subsystems above, the core's own one.
-    const StartupHooks& hooks = StartupHooks::shared();
-    if (hooks.registerNativeOwnedClasses)
-        runStartupHook(hooks.registerNativeOwnedClasses, L);
+    const Subsystems& subsystems = Subsystems::shared();
+    if (L && subsystems.has(StartupPlace::NativeOwnedClasses))
+        subsystems.run(StartupPlace::NativeOwnedClasses, L);
     else if (L)
         Lunar<lua_CRVSoundCatch>::Register_noGc(L);
     // 7. The coroutine thread of the plot scripts.
-    const bool threadCreated = lua_createMainThreadCoroutine();
+    const bool threadCreated = createMainThreadCoroutine();
     ENGINE_ASSERT(threadCreated, "create coroutine failed!");
     // 8. "RVDramaScriptSystem" and "IqelDownloadMgr".
-    runStartupHook(hooks.registerPlotClasses, L);
+    if (L) subsystems.run(StartupPlace::PlotClasses, L);
     // 9. The forty-one global functions, in their order; the battle's,
     // the unit pool's, the gear's, the table views', the scene-file pool's,
     // the touch lookup's and the analytics' join at their places as they land.
     if (L) {
-        lua_register_updateSettingFile(L);
-        lua_registerBankGlobals(L);
-        lua_registerAudioGlobals(L);
+        registerUpdateSettingFile(L);
+        registerBankGlobals(L);
+        registerAudioGlobals(L);
         lua_qelUtil::registerGlobals(L);
     }
-    runStartupHook(hooks.registerUiGlobals, L);
+    if (L) subsystems.run(StartupPlace::ConfigGlobals, L);
     // 10. "ProtoRPC" and "Math".
-    runStartupHook(hooks.registerLastClasses, L);
+    if (L) subsystems.run(StartupPlace::LastClasses, L);
 }
 
 int GameDelegate::ResetApplication(lua_State*) {
     engine::log("ResetApplication begin");
-    SingletonPurges::run(kResetPurges);
+    Subsystems::shared().purge(resetPurgeOrder());
     ZRN_ResetApplication();
     initConfig();
     // The text language "en" joins here when it lands; then the UI
     // classes and the engine-wrapper script API.
-    runStartupHook(StartupHooks::shared().registerEngineApi, g_pLuaState);
+    if (g_pLuaState) Subsystems::shared().run(StartupPlace::EngineApi, g_pLuaState);
     engine::Director::sharedDirector()->setDisplayStats(true);
     engine::FileUtils::sharedFileUtils()->setPopupNotify(false);
     engine::log("ResetApplication end");
@@ -176,6 +129,6 @@ void GameDelegate::exit() {
     if (m_bExited) return;
     m_bExited = true;
     lua_callFunction("onSystemExit");
-    SingletonPurges::run(kExitPurges);
+    Subsystems::shared().purge(exitPurgeOrder());
     frameworkExit();
 }

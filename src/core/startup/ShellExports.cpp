@@ -71,11 +71,13 @@ void vek2_advanceVirtualClock(double seconds) {
     if (engine::ManualClock* clock = ShellState::virtualClock()) clock->advance(seconds);
 }
 
-void vek2_rendererInit(int width, int height) {
+} // extern "C"
+
+void vek2_startRenderer(int width, int height) {
     // A re-created surface: the game runs already.
     if (startedView()) return;
     HXLogManager::installEngineLogHook();
-    lua_installFailedCheckHook();
+    installFailedCheckHook();
     qelFileUtils::install();
     ShellState::applyToFileUtils();
     installFrameHooks();
@@ -86,6 +88,8 @@ void vek2_rendererInit(int width, int height) {
     g_delegate = new GameDelegate();
     g_delegate->run();
 }
+
+extern "C" {
 
 void vek2_renderFrame(void) {
     if (engine::Director* director = engine::Director::existingDirector()) director->mainLoop();

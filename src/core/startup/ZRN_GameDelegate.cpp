@@ -24,8 +24,8 @@
 #include "src/core/resource/qelPackResPool.h"
 #include "src/core/startup/ShellState.h"
 #include "src/core/startup/StartupFiles.h"
-#include "src/core/startup/StartupHooks.h"
 #include "src/core/texture/qelTextureFramework.h"
+#include "src/core/wiring/Subsystems.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -89,8 +89,7 @@ void ZRN_GameDelegate::frameworkLaunch() {
     // and the placeholder texture.
     qelTextureFramework::launch();
     // 14. The touch-sound player.
-    if (StartupHooks::shared().setTouchSoundPlayer)
-        StartupHooks::shared().setTouchSoundPlayer(&qelPlayEffect);
+    Subsystems::shared().run(StartupPlace::FrameworkLaunch, nullptr);
     // 15. Keys, 16. the per-step update, 17. the loading scene.
     director->getKeypadDispatcher()->addDelegate(this);
     director->getScheduler()->scheduleUpdateForTarget(this, 0, false);

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "src/battle/field/CRVBattleFieldServices.h"
+#include "src/battle/field/CRVBattleArmyServices.h"
+#include "src/battle/field/CRVBattleHudServices.h"
+#include "src/battle/field/CRVBattlePlotServices.h"
+#include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/field/CRVNotificationCenter.h"
@@ -59,10 +62,23 @@ public:
 };
 
 // Records what the battle field asks of the other subsystems.
-class RecordingServices : public CRVBattleFieldServices {
+class RecordingServices : public CRVBattleUnitServices,
+                          public CRVBattleArmyServices,
+                          public CRVBattlePlotServices,
+                          public CRVBattleHudServices {
 public:
-    RecordingServices() { setShared(this); }
-    ~RecordingServices() override { setShared(nullptr); }
+    RecordingServices() {
+        CRVBattleUnitServices::install(this);
+        CRVBattleArmyServices::install(this);
+        CRVBattlePlotServices::install(this);
+        CRVBattleHudServices::install(this);
+    }
+    ~RecordingServices() override {
+        CRVBattleUnitServices::install(nullptr);
+        CRVBattleArmyServices::install(nullptr);
+        CRVBattlePlotServices::install(nullptr);
+        CRVBattleHudServices::install(nullptr);
+    }
     RecordingServices(const RecordingServices&) = delete;
     RecordingServices& operator=(const RecordingServices&) = delete;
     void reset() {
@@ -94,7 +110,7 @@ public:
     void checkGroups(float) override { ++groupChecks; }
     void setGroupsCanUpdate(bool can) override { groupsCanUpdate.push_back(can); }
     void setPausePotion(bool pause) override { potionPauses.push_back(pause); }
-    void purgeBattleServices() override { ++purges; }
+    void purgeUnitServices() override { ++purges; }
     void showGameSuccess(lua_RVBattleField*) override { ++successes; }
 
     int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, successes = 0;
@@ -109,7 +125,7 @@ public:
 inline lua_State* newFieldState() {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    lua_registerRVBattleField(L);
+    registerRVBattleField(L);
     return L;
 }
 

@@ -1,8 +1,8 @@
 // The battle field with the default services: its camera, background
 // splicing, darkening and debug switches are wired to the field's life.
 
-#include "src/battle/field/CRVBattleFieldServices.h"
 #include "src/battle/field/CRVBackgroundSplice.h"
+#include "src/battle/field/CRVBattleArmyServices.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVNotificationCenter.h"
@@ -30,10 +30,10 @@ using namespace battle_test;
 namespace {
 
 // The default services plus a player army, so that the field splices.
-class ArmyServices : public CRVBattleFieldServices {
+class ArmyServices : public CRVBattleArmyServices {
 public:
-    ArmyServices() { setShared(this); }
-    ~ArmyServices() override { setShared(nullptr); }
+    ArmyServices() { install(this); }
+    ~ArmyServices() override { install(nullptr); }
     ArmyServices(const ArmyServices&) = delete;
     ArmyServices& operator=(const ArmyServices&) = delete;
     CRVGangUp* createArmy(const char*) override {

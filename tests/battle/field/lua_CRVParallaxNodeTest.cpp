@@ -48,7 +48,7 @@ protected:
     lua_State* scriptState() {
         m_state = luaL_newstate();
         luaL_openlibs(m_state);
-        lua_registerCRVParallaxNode(m_state);
+        registerCRVParallaxNode(m_state);
         return m_state;
     }
 

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         RecordingFacadeFixture::SetUp();
         L = luaL_newstate();
-        lua_registerAudioGlobals(L);
+        registerAudioGlobals(L);
     }
     void TearDown() override {
         lua_close(L);

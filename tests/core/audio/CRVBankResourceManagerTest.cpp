@@ -99,7 +99,7 @@ protected:
         BankScopeTest::SetUp();
         L = luaL_newstate();
         luaL_openlibs(L);
-        lua_registerBankGlobals(L);
+        registerBankGlobals(L);
     }
     void TearDown() override {
         lua_close(L);

@@ -194,7 +194,7 @@ TEST_F(FMODStudioTest, ResetLoadsTheBanksThatScopesStillCount) {
 TEST_F(FMODStudioTest, ScriptGlobalsThroughTheFacade) {
     CRVAudioEngine::sharedEngine()->setAudioPlayer(m_player);
     lua_State* L = luaL_newstate();
-    lua_registerAudioGlobals(L);
+    registerAudioGlobals(L);
     ASSERT_EQ(luaL_dostring(L, "return playSoundEffect('event:/Nowhere')"), 0);
     EXPECT_EQ(lua_gettop(L), 1);
     EXPECT_TRUE(lua_toboolean(L, 1));

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(DemoContentTest, TitleMusicPlaysFromTheScript) {
     lua_State* L = luaL_newstate();
-    lua_registerAudioGlobals(L);
+    registerAudioGlobals(L);
     ASSERT_EQ(luaL_dostring(
                   L, "loadBackgroundMusic('event:/Music/Title') playBackgroundMusic('event:/Music/Title')"),
               0);

@@ -119,7 +119,7 @@ TEST_F(SettingsMergeTest, ScriptGlobal) {
     write("vek2_settings.xml", "<set><common version=\"1\"/></set>");
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    lua_register_updateSettingFile(L);
+    registerUpdateSettingFile(L);
     lua_pushstring(L, defaults.c_str());
     lua_setglobal(L, "defaultsPath");
     lua_pushstring(L, settings.c_str());

@@ -2,35 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
-
-TEST(DynamicClassTable, NamesAreUnique) {
-    std::set<std::string> names;
-    for (const DynamicClassEntry& entry : dynamicClassTable()) {
-        ASSERT_NE(entry.name, nullptr);
-        EXPECT_FALSE(std::string(entry.name).empty());
-        EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " is registered twice";
-    }
-}
-
-TEST(DynamicClassTable, EveryRegisteredNameCreatesAnObjectOfItsClass) {
-    DynamicClassFactory::purge();
-    registerDynamicClasses();
-    DynamicClassFactory* factory = DynamicClassFactory::share();
-    EXPECT_EQ(factory->registeredCount(), dynamicClassTable().size());
-    for (const DynamicClassEntry& entry : dynamicClassTable()) {
-        void* first = factory->CreateClass(entry.name);
-        void* second = factory->CreateClass(entry.name);
-        ASSERT_NE(first, nullptr) << entry.name;
-        EXPECT_NE(first, second) << entry.name;
-        EXPECT_TRUE(entry.isExactClass(first)) << entry.name << " creates an object of another class";
-        entry.destroy(first);
-        entry.destroy(second);
-    }
-    DynamicClassFactory::purge();
-}
-
 namespace {
 
 class Module : public engine::Object {

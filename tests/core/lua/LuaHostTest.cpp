@@ -304,7 +304,7 @@ TEST_F(LuaHostTest, PrintFailsLikeStandardLuaWhenTostringGivesNoString) {
 
 TEST_F(LuaHostTest, CoroutineThreadIsKeptAndUsesTheMainHandler) {
     installCollectingHandler();
-    ASSERT_TRUE(lua_createMainThreadCoroutine());
+    ASSERT_TRUE(createMainThreadCoroutine());
     ASSERT_NE(g_pLuaThread, nullptr);
     lua_gc(L, LUA_GCCOLLECT, 0);
     run("function broken() error('in thread') end");

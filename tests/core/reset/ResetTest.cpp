@@ -9,8 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
-#include "src/core/reset/SingletonPurges.h"
 #include "src/core/startup/ZRN_GameDelegate.h"
+#include "src/core/wiring/SubsystemDescription.h"
 
 #include "../ShellRun.h"
 #include "../TestFiles.h"
@@ -50,15 +50,19 @@ int recordFromScript(lua_State* L) {
     return 0;
 }
 
-// Purges standing in for those of the subsystems above the core.
-template <int N> void recordPurge();
-constexpr const char* kRecordedNames[] = {"CRVGroupsCreater", "CRVPluginManager",      "CRVSpriteCatch",
-                                          "CRVRecord",        "CRVNotificationCenter", "lua_IqelDownloadMgr"};
-template <int N> void recordPurge() {
-    g_events.emplace_back(kRecordedNames[N]);
+// Subsystems above the core whose purges record that they ran.
+template <Singleton S> void recordPurge() {
+    g_events.emplace_back(singletonName(S));
 }
-constexpr SingletonPurges::PurgeFunction kRecorders[] = {&recordPurge<0>, &recordPurge<1>, &recordPurge<2>,
-                                                         &recordPurge<3>, &recordPurge<4>, &recordPurge<5>};
+template <Singleton... S> constexpr SingletonPurge kRecorded[] = {{S, &recordPurge<S>}...};
+
+const SubsystemDescription kRecordingSubsystems[] = {
+    {.number = 3, .purges = kRecorded<Singleton::CRVRecord, Singleton::CRVNotificationCenter>},
+    {.number = 4, .purges = kRecorded<Singleton::CRVSpriteCatch>},
+    {.number = 5, .purges = kRecorded<Singleton::CRVPluginManager>},
+    {.number = 6, .purges = kRecorded<Singleton::CRVGroupsCreater>},
+    {.number = 10, .purges = kRecorded<Singleton::lua_IqelDownloadMgr>},
+};
 
 // Whether the main state that is closing still answers (it must: the
 // listeners run before it closes), and how many closed.
@@ -87,13 +91,15 @@ protected:
     }
     void TearDown() override {
         stop();
-        for (const char* name : kRecordedNames)
-            SingletonPurges::provide(name, nullptr);
         lua_managerEx::removeCloseListener(&countClosing);
         fs::remove_all(m_root);
     }
 
     void start() { m_shell.start(m_root, m_package); }
+    void installRecordingSubsystems() {
+        for (const SubsystemDescription& d : kRecordingSubsystems)
+            m_shell.install(d);
+    }
     void frames(int n) { ShellRun::frames(n); }
     void stop() { m_shell.stop(); }
     // What a script's ZRN_HotUpdate does: the next frame restarts.
@@ -165,8 +171,7 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
 }
 
 TEST_F(ResetTest, ResetPurgesInItsOrderAndLeavesTheExitOnlySingletons) {
-    for (int i = 0; i < 6; ++i)
-        SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
+    installRecordingSubsystems();
     start();
     frames(3);
     requestHotUpdate();
@@ -240,8 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, FailedHotUpdateTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResetTest, ExitCallsOnSystemExitFirstThenPurgesInOrder) {
-    for (int i = 0; i < 6; ++i)
-        SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
+    installRecordingSubsystems();
     start();
     frames(3);
     lua_register(g_pLuaState, "record", &recordFromScript);
@@ -254,8 +258,7 @@ TEST_F(ResetTest, ExitCallsOnSystemExitFirstThenPurgesInOrder) {
 }
 
 TEST_F(ResetTest, ExitAfterAResetPurgesOnceAndClosesTheNewState) {
-    for (int i = 0; i < 6; ++i)
-        SingletonPurges::provide(kRecordedNames[i], kRecorders[i]);
+    installRecordingSubsystems();
     lua_managerEx::addCloseListener(&countClosing);
     start();
     frames(3);

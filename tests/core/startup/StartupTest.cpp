@@ -98,7 +98,7 @@ TEST_F(StartupTest, RecreatedSurfaceStartsNothingAgain) {
     start();
     ZRN_GameDelegate* first = ZRN_GameDelegate::m_pMe;
     lua_State* state = g_pLuaState;
-    vek2_rendererInit(800, 600);
+    vek2_startRenderer(800, 600);
     EXPECT_EQ(ZRN_GameDelegate::m_pMe, first);
     EXPECT_EQ(g_pLuaState, state);
     frames(3);

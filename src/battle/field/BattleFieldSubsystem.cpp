@@ -1,0 +1,38 @@
+#include "src/battle/field/BattleFieldSubsystem.h"
+
+#include "src/battle/field/CRVMapGround.h"
+#include "src/battle/field/CRVMapLava.h"
+#include "src/battle/field/CRVMapWater.h"
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVRecord.h"
+
+namespace {
+
+// The weather and terrain manager and the gear and appearance managers
+// join with the battle field's extras.
+const SingletonPurge kPurges[] = {
+    {Singleton::CRVRecord, &CRVRecord::purge},
+    {Singleton::CRVNotificationCenter, &CRVNotificationCenter::purgeNotificationCenter},
+    {Singleton::CRVWeatherTerrainMgr, nullptr},
+    {Singleton::lua_CRVAppearanceManager, nullptr},
+    {Singleton::lua_CRVGearManager, nullptr},
+};
+
+const DynamicClassEntry kClasses[] = {
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVMapGround),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVMapWater),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVMapLava),
+};
+
+const SubsystemDescription kBattleField = {
+    .number = 3,
+    .name = "battle field",
+    .purges = kPurges,
+    .dynamicClasses = kClasses,
+};
+
+} // namespace
+
+const SubsystemDescription& battleFieldSubsystem() {
+    return kBattleField;
+}

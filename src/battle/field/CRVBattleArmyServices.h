@@ -1,0 +1,27 @@
+#pragma once
+
+#include "src/battle/field/BattleServiceSlot.h"
+
+class CRVGangUp;
+class lua_RVBattleField;
+
+// What the battle field asks of the armies and the battle flow: the
+// player's army, the group spawner and the victory check. The armies'
+// subsystem installs them.
+class CRVBattleArmyServices : public BattleServiceSlot<CRVBattleArmyServices> {
+public:
+    virtual ~CRVBattleArmyServices() = default;
+
+    // The group spawner: init from level data and a check each step.
+    virtual void initGroups() {}
+    virtual void checkGroups(float dt) {}
+    virtual void setGroupsCanUpdate(bool) {}
+    // The player's army from level data, or null.
+    virtual CRVGangUp* createArmy(const char* name) { return nullptr; }
+    // The periodic victory check (every 0.3 s while playing).
+    virtual void checkAllDevilDead(lua_RVBattleField*) {}
+    // The victory presentation, once a latched victory reaches the update.
+    virtual void showGameSuccess(lua_RVBattleField*) {}
+    // On leaving the scene: the armies' battle singletons.
+    virtual void purgeArmyServices() {}
+};

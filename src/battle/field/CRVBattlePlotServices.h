@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/battle/field/BattleServiceSlot.h"
+
+#include <string>
+
+// What the battle field asks of the plot runner. The plot's subsystem
+// installs it.
+class CRVBattlePlotServices : public BattleServiceSlot<CRVBattlePlotServices> {
+public:
+    virtual ~CRVBattlePlotServices() = default;
+
+    virtual void loadPlot(const std::string& path) {}
+    // Runs the game-start plot; false when there is none.
+    virtual bool plotGameStart() { return false; }
+    virtual void resetPlot() {}
+};

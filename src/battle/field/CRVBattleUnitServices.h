@@ -1,0 +1,41 @@
+#pragma once
+
+#include "src/battle/field/BattleServiceSlot.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+class CRVMapUnit;
+class lua_RVBattleField;
+
+// What the battle field and its map ask of the battle units: creating,
+// placing and pooling units. The units' subsystem installs them.
+class CRVBattleUnitServices : public BattleServiceSlot<CRVBattleUnitServices> {
+public:
+    virtual ~CRVBattleUnitServices() = default;
+
+    // Weather and terrain effects on a unit put on the map.
+    virtual void affectSprite(CRVMapUnit*) {}
+    // Picks the lane of a soldier or hero from its lane range.
+    virtual void calculSpriteLayout(CRVMapUnit*) {}
+    // A unit of a configuration at a cell; null when none is made.
+    virtual engine::Node* createSprite(lua_RVBattleField*, float column, float row, const std::string& name,
+                                       const std::string& dataName, int level, bool active) {
+        return nullptr;
+    }
+    // Before a map loads: armature cache, unit-pool template limits.
+    virtual void prepareMapLoad() {}
+    // At the start: the rising numbers.
+    virtual void initUnitServices(lua_RVBattleField*) {}
+    // Pre-books the battle's units in the unit pool.
+    virtual void bookSprites() {}
+    // On clearing a battle: the level sprite factory (tag 2001) and the
+    // unit pool.
+    virtual void cleanLevelSpriteFactory(engine::Node*) {}
+    virtual void clearSpriteCatch() {}
+    // On leaving the scene: the units' battle singletons, then the pools.
+    virtual void purgeUnitServices() {}
+    virtual void cleanSpritePools() {}
+};

@@ -1,6 +1,0 @@
-#include "src/binding/registrars/ScriptClassEntry.h"
-
-void registerScriptClasses(lua_State* L, std::span<const ScriptClassEntry> classes) {
-    for (const ScriptClassEntry& entry : classes)
-        entry.registerClass(L);
-}

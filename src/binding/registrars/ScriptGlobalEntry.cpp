@@ -1,6 +1,0 @@
-#include "src/binding/registrars/ScriptGlobalEntry.h"
-
-void registerScriptGlobals(lua_State* L, std::span<const ScriptGlobalEntry> globals) {
-    for (const ScriptGlobalEntry& entry : globals)
-        lua_register(L, entry.name, entry.function);
-}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "src/core/factory/DynamicClassEntry.h"
+#include "src/core/wiring/Singleton.h"
+
+#include <span>
+
+struct lua_State;
+
+// The places of the launch, the reset and the main state's bring-up where
+// the subsystems' start-up steps run, each in the order the subsystems
+// were installed.
+enum class StartupPlace {
+    // The game delegate's constructor, before any script state exists (the
+    // step gets no state).
+    BeforeScriptStates,
+    // The framework launch, after the texture framework (the touch-sound
+    // player); the step gets no state.
+    FrameworkLaunch,
+    // Every new main state: the framework's collected script classes.
+    FrameClasses,
+    // initConfig: the native-owned script classes ahead of the plot
+    // coroutine, the two after it, the globals after the core's own, and
+    // the classes that close the step.
+    NativeOwnedClasses,
+    PlotClasses,
+    ConfigGlobals,
+    LastClasses,
+    // After initConfig, at launch and on every reset: the engine-wrapper
+    // script API.
+    EngineApi,
+};
+
+// A start-up step of a subsystem at its place.
+struct StartupStep {
+    StartupPlace place;
+    void (*run)(lua_State* L);
+};
+
+// The purge of a singleton the subsystem owns. A subsystem lists every
+// singleton it owns; one it has not built yet is listed with a null purge,
+// so that the wiring check knows the gap is meant.
+struct SingletonPurge {
+    Singleton singleton;
+    void (*purge)();
+};
+
+// What one subsystem library adds to the core. Each library exposes one of
+// these; the shell's wiring step installs them in order.
+struct SubsystemDescription {
+    // 1 to 10; 0 for the shell's own wiring (the script registrars).
+    int number = 0;
+    const char* name = "";
+    std::span<const StartupStep> steps;
+    std::span<const SingletonPurge> purges;
+    std::span<const DynamicClassEntry> dynamicClasses;
+    // Installs and removes the services the subsystem provides to lower
+    // ones (the battle field's unit, army, plot and HUD services).
+    void (*installServices)() = nullptr;
+    void (*removeServices)() = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "src/online/OnlineSubsystem.h"
+
+#include "src/online/protorpc/FileDataHook.h"
+#include "src/online/qelProtoBufFileData.h"
+
+namespace {
+
+void installProtoFileReader(lua_State*) {
+    google::protobuf::io::qelProtoBufSetGetFileDataBufFuc(&::qelProtoBufSetGetFileDataBufFuc);
+}
+
+const StartupStep kSteps[] = {
+    {StartupPlace::BeforeScriptStates, &installProtoFileReader},
+};
+
+// The download-manager bridge joins with the hot update.
+const SingletonPurge kPurges[] = {
+    {Singleton::lua_IqelDownloadMgr, nullptr},
+};
+
+const SubsystemDescription kOnline = {
+    .number = 10,
+    .name = "online services",
+    .steps = kSteps,
+    .purges = kPurges,
+};
+
+} // namespace
+
+const SubsystemDescription& onlineSubsystem() {
+    return kOnline;
+}

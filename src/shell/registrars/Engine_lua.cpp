@@ -1,0 +1,54 @@
+#include "src/shell/registrars/Engine_lua.h"
+
+#include "src/core/lua/LuaState.h"
+#include "src/ui/lua_Button.h"
+#include "src/ui/lua_Director.h"
+#include "src/ui/lua_Layer.h"
+#include "src/ui/lua_LayerGradient.h"
+#include "src/ui/lua_Scene.h"
+#include "src/ui/lua_Sprite.h"
+#include "src/ui/lua_SpriteBatchNode.h"
+#include "src/ui/lua_TouchProxy.h"
+#include "src/ui/lua_removeAllActions.h"
+
+namespace {
+
+// In this order; a global whose function is still to come joins at its
+// place: "StringResourceSetLang", "loadLevelFile", "loadLevelFileAsync"
+// and "removeUnusedSpriteFrames" come ahead of "removeAllActions".
+const ScriptGlobalEntry kGlobals[] = {
+    {"removeAllActions", lua_removeAllActions},
+    {"enableAllButtonTouch", scriptEnableAllButtonTouch},
+};
+
+// In this order; a wrapper joins at its place as it lands (the full order
+// runs SimpleAudio, Director, Layer, LayerColorRoundRim, LayerColorRoundRect,
+// LayerGradient, LayerGradientEx, Scene, the labels, menus, widgets, Sprite,
+// Button, the scroll layers, AnimationCache, Schedule, the actions, the
+// transitions, the eases, the sprite and texture caches, ParallaxNode,
+// Waves3D, the sound fades, RiderBar, ProgressWithClock, WheelDisk, the
+// table views and the two protocols).
+const ScriptClassEntry kClasses[] = {
+    lunarClass<lua_Director>(),        lunarClass<lua_Layer>(),  lunarClass<lua_LayerGradient>(),
+    lunarClass<lua_Scene>(),           lunarClass<lua_Sprite>(), lunarClass<lua_Button>(),
+    lunarClass<lua_SpriteBatchNode>(),
+};
+
+} // namespace
+
+void Engine_lua::init() {
+    if (g_pLuaState) init(g_pLuaState);
+}
+
+void Engine_lua::init(lua_State* L) {
+    registerScriptGlobals(L, globals());
+    registerScriptClasses(L, classes());
+}
+
+std::span<const ScriptGlobalEntry> Engine_lua::globals() {
+    return kGlobals;
+}
+
+std::span<const ScriptClassEntry> Engine_lua::classes() {
+    return kClasses;
+}

@@ -1,0 +1,36 @@
+#include "src/shell/registrars/GameDelegateClasses.h"
+
+#include "src/battle/field/lua_CRVParallaxNode.h"
+#include "src/battle/field/lua_RVBattleField.h"
+#include "src/core/audio/lua_CRVSoundCatch.h"
+#include "src/online/lua_ProtoRPC.h"
+#include "src/ui/lua_Math.h"
+
+namespace {
+
+using Group = GameDelegateClasses::Group;
+
+// In this order; a class joins at its place as it lands: RVBattleField,
+// CRVSpriteRole, CRVParallaxNode, RVGaugeTank, ZRNAssetsManager,
+// RVMagicSprite, CRVMultilayerBlood, CRVDispatch, CRVWakeButton and
+// CRVSoundCatch; then RVDramaScriptSystem and IqelDownloadMgr; then
+// ProtoRPC and Math.
+const GameDelegateClasses::Entry kClasses[] = {
+    {Group::NativeOwned, lunarClass<lua_RVBattleField>()},
+    {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
+    {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
+    {Group::Last, lunarClass<lua_ProtoRPC>()},
+    {Group::Last, lunarClass<lua_Math>()},
+};
+
+} // namespace
+
+void GameDelegateClasses::registerGroup(lua_State* L, Group group) {
+    for (const Entry& entry : classes()) {
+        if (entry.group == group) entry.cls.registerClass(L);
+    }
+}
+
+std::span<const GameDelegateClasses::Entry> GameDelegateClasses::classes() {
+    return kClasses;
+}

@@ -1,0 +1,215 @@
+// The one wiring step: what each subsystem adds, in the launch's and the
+// reset's orders.
+
+#include "src/shell/InstallSubsystems.h"
+
+#include "src/battle/field/CRVBattleArmyServices.h"
+#include "src/core/factory/DynamicClassTable.h"
+#include "src/core/wiring/PurgeOrders.h"
+#include "src/core/wiring/Subsystems.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The reset's and the exit's purges as the reset and exit describe them.
+const Names kResetOrder = {
+    "CRVPluginManager",       "CRVRiseLabelControl", "CRVSpriteCatch", "CRVSpriteTargetManager",
+    "CRVSpriteConfigManager", "CRVConfigXml",        "CRVConfigJson",  "ArmatureResourceManager",
+    "CRVSpriteBookManager",   "lua_CRVSoundCatch",   "CRVRecord"};
+const Names kExitOrder = {"CRVGroupsCreater",
+                          "CRVPluginManager",
+                          "CRVRiseLabelControl",
+                          "CRVSpriteTargetManager",
+                          "CRVSpriteCatch",
+                          "CRVSpriteConfigManager",
+                          "CRVConfigXml",
+                          "CRVConfigJson",
+                          "CRVActionEvent",
+                          "ArmatureResourceManager",
+                          "CRVSpriteBookManager",
+                          "CRVWeatherTerrainMgr",
+                          "lua_CRVSoundCatch",
+                          "CRVActionRateConfig",
+                          "CRVRecord",
+                          "lua_CRVAppearanceManager",
+                          "lua_CRVGearManager",
+                          "lua_RVDramaScriptSystem",
+                          "lua_IqelDownloadMgr"};
+// Both also empty the framework's sprite configuration and the battle
+// notification centre.
+const std::set<std::string> kAlsoPurged = {"ZRNSpriteConfigManager", "CRVNotificationCenter"};
+
+// The subsystem each singleton belongs to.
+const std::map<std::string, int> kOwners = {
+    {"CRVPluginManager", 5},       {"CRVRiseLabelControl", 6},     {"CRVSpriteCatch", 4},
+    {"CRVSpriteTargetManager", 4}, {"CRVSpriteConfigManager", 1},  {"CRVConfigXml", 1},
+    {"CRVConfigJson", 1},          {"ZRNSpriteConfigManager", 1},  {"ArmatureResourceManager", 4},
+    {"CRVSpriteBookManager", 4},   {"lua_CRVSoundCatch", 1},       {"CRVRecord", 3},
+    {"CRVNotificationCenter", 3},  {"CRVGroupsCreater", 6},        {"CRVActionEvent", 4},
+    {"CRVWeatherTerrainMgr", 3},   {"CRVActionRateConfig", 4},     {"lua_CRVAppearanceManager", 3},
+    {"lua_CRVGearManager", 3},     {"lua_RVDramaScriptSystem", 6}, {"lua_IqelDownloadMgr", 10},
+};
+
+Names names(std::span<const Singleton> order) {
+    Names out;
+    for (Singleton s : order)
+        out.push_back(singletonName(s));
+    return out;
+}
+
+Names without(const Names& order, const std::set<std::string>& dropped) {
+    Names out;
+    for (const std::string& name : order)
+        if (!dropped.count(name)) out.push_back(name);
+    return out;
+}
+
+class WiringTest : public ::testing::Test {
+protected:
+    void SetUp() override { Subsystems::shared().clear(); }
+    void TearDown() override { Subsystems::shared().clear(); }
+};
+
+// A place's steps as "subsystem name" in the order they run.
+Names stepsAt(StartupPlace place) {
+    Names out;
+    for (const SubsystemDescription* d : Subsystems::shared().descriptions())
+        for (const StartupStep& step : d->steps)
+            if (step.place == place) out.push_back(d->name);
+    return out;
+}
+
+} // namespace
+
+TEST_F(WiringTest, InstallsTheSubsystemsInOrderAndPassesItsCheck) {
+    ASSERT_TRUE(installSubsystems());
+    std::vector<int> numbers;
+    for (const SubsystemDescription* d : Subsystems::shared().descriptions())
+        numbers.push_back(d->number);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 8, 10, 0}));
+    EXPECT_TRUE(Subsystems::shared().faults().empty());
+    // A re-created surface calls it again: nothing is installed twice.
+    ASSERT_TRUE(installSubsystems());
+    EXPECT_EQ(Subsystems::shared().descriptions().size(), 5u);
+}
+
+TEST_F(WiringTest, PurgeOrdersAreTheResetsAndTheExits) {
+    EXPECT_EQ(without(names(resetPurgeOrder()), kAlsoPurged), kResetOrder);
+    EXPECT_EQ(without(names(exitPurgeOrder()), kAlsoPurged), kExitOrder);
+    for (const auto& order : {names(resetPurgeOrder()), names(exitPurgeOrder())})
+        for (const std::string& also : kAlsoPurged)
+            EXPECT_EQ(std::count(order.begin(), order.end(), also), 1) << also;
+    for (const auto& [name, owner] : kOwners) {
+        bool found = false;
+        for (Singleton s : exitPurgeOrder())
+            if (name == singletonName(s)) {
+                found = true;
+                EXPECT_EQ(singletonOwner(s), owner) << name;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+}
+
+TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
+    installSubsystems();
+    Names provided;
+    for (Singleton s : resetPurgeOrder())
+        if (Subsystems::shared().purgeOf(s)) provided.push_back(singletonName(s));
+    EXPECT_EQ(provided,
+              (Names{"CRVSpriteConfigManager", "CRVConfigXml", "CRVConfigJson", "ZRNSpriteConfigManager",
+                     "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
+}
+
+TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
+    installSubsystems();
+    EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services"}));
+    EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI"}));
+    // The UI makes the new state the one that holds the nodes' callbacks
+    // before the engine-wrapper classes are registered into it.
+    EXPECT_EQ(stepsAt(StartupPlace::EngineApi), (Names{"script UI", "shell"}));
+    for (StartupPlace place :
+         {StartupPlace::FrameClasses, StartupPlace::NativeOwnedClasses, StartupPlace::PlotClasses,
+          StartupPlace::ConfigGlobals, StartupPlace::LastClasses})
+        EXPECT_EQ(stepsAt(place), (Names{"shell"}));
+}
+
+TEST_F(WiringTest, TheStandInArmyIsInstalledUntilTheWiringIsCleared) {
+    installSubsystems();
+    EXPECT_NE(CRVBattleArmyServices::installed(), nullptr);
+    Subsystems::shared().clear();
+    EXPECT_EQ(CRVBattleArmyServices::installed(), nullptr);
+}
+
+TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
+    installSubsystems();
+    Names found;
+    DynamicClassFactory::purge();
+    registerDynamicClasses();
+    DynamicClassFactory* factory = DynamicClassFactory::share();
+    EXPECT_EQ(factory->registeredCount(), dynamicClassTable().size());
+    for (const DynamicClassEntry& entry : dynamicClassTable()) {
+        found.push_back(entry.name);
+        void* first = factory->CreateClass(entry.name);
+        void* second = factory->CreateClass(entry.name);
+        ASSERT_NE(first, nullptr) << entry.name;
+        EXPECT_NE(first, second) << entry.name;
+        EXPECT_TRUE(entry.isExactClass(first)) << entry.name << " creates an object of another class";
+        entry.destroy(first);
+        entry.destroy(second);
+    }
+    DynamicClassFactory::purge();
+    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava"}));
+}
+
+namespace {
+
+void noPurge() {}
+
+const SingletonPurge kForeignPurge[] = {{Singleton::CRVRecord, &noPurge}};
+const SingletonPurge kPartialPurges[] = {{Singleton::CRVSpriteCatch, &noPurge}};
+const DynamicClassEntry kGround[] = {{"CRVMapGround", nullptr, nullptr, nullptr}};
+
+struct FaultCase {
+    const char* name;
+    SubsystemDescription extra;
+    const char* fault; // a part of the reported text
+};
+
+class WiringFaultTest : public WiringTest, public ::testing::WithParamInterface<FaultCase> {};
+
+} // namespace
+
+TEST_P(WiringFaultTest, IsAFailedCheckNotASilentSkip) {
+    const FaultCase& c = GetParam();
+    installSubsystems();
+    Subsystems::shared().install(c.extra);
+    const std::vector<std::string> faults = Subsystems::shared().faults();
+    ASSERT_FALSE(faults.empty());
+    bool named = false;
+    for (const std::string& fault : faults)
+        named = named || fault.find(c.fault) != std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WiringFaultTest,
+    ::testing::Values(FaultCase{"PurgeOfAnotherSubsystem",
+                                {.number = 5, .name = "skills", .purges = kForeignPurge},
+                                "skills purges CRVRecord"},
+                      FaultCase{"SingletonNotListed",
+                                {.number = 4, .name = "units", .purges = kPartialPurges},
+                                "CRVSpriteTargetManager is not listed by subsystem 4"},
+                      FaultCase{"InstalledTwice", {.number = 3, .name = "battle field"}, "installed twice"},
+                      FaultCase{"ClassGivenTwice",
+                                {.number = 9, .name = "scene", .dynamicClasses = kGround},
+                                "class CRVMapGround is given twice"}),
+    [](const auto& info) { return std::string(info.param.name); });
