@@ -1,0 +1,541 @@
+#include "engine/armature/Armature.h"
+
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/ArmatureHooks.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLState.h"
+#include "engine/render/MatrixStack.h"
+#include "engine/render/NodeDraw.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/Texture2D.h"
+#include "engine/sprite/TextureAtlas.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+Color4F multiplierOf(const ColorTransform& c) {
+    return {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier};
+}
+Color4F offsetOf(const ColorTransform& c) {
+    return {c.redOffset, c.greenOffset, c.blueOffset, c.alphaOffset};
+}
+
+// Without the system's colour program, a key frame's multipliers scale the
+// vertex colours.
+void tintQuad(V3F_C4B_T2F_Quad& q, const ColorTransform& c) {
+    for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        auto scale = [](uint8_t value, float m) {
+            return static_cast<uint8_t>(std::clamp(value * m, 0.0f, 255.0f));
+        };
+        v->colors = {scale(v->colors.r, c.redMultiplier), scale(v->colors.g, c.greenMultiplier),
+                     scale(v->colors.b, c.blueMultiplier), scale(v->colors.a, c.alphaMultiplier)};
+    }
+}
+
+constexpr size_t kInitialAtlasCapacity = 16;
+
+} // namespace
+
+Armature* Armature::create() {
+    return createAutoreleased<Armature>();
+}
+
+Armature* Armature::create(const std::string& name) {
+    auto* a = new Armature();
+    if (a->init(name)) {
+        a->autorelease();
+        return a;
+    }
+    delete a;
+    return nullptr;
+}
+
+Armature* Armature::create(const std::string& name, const std::string& animationName) {
+    auto* a = new Armature();
+    if (a->init(name, animationName)) {
+        a->autorelease();
+        return a;
+    }
+    delete a;
+    return nullptr;
+}
+
+Armature::Armature() = default;
+
+Armature::~Armature() {
+    clearBones();
+    if (m_pAnimation) m_pAnimation->release();
+}
+
+void Armature::clearBones() {
+    for (auto& [name, bone] : m_boneDic) {
+        bone->setArmature(nullptr);
+        bone->release();
+    }
+    m_boneDic.clear();
+    m_topBones.clear();
+    removeAllChildrenWithCleanup(true);
+}
+
+bool Armature::init() {
+    ColorNode::init();
+    clearBones();
+    if (m_pAnimation) m_pAnimation->release();
+    m_pAnimation = new ArmatureAnimation();
+    m_pAnimation->init(this);
+    m_armatureData.reset();
+    ArmatureColorProgram* colors = ArmatureHooks::colorProgram();
+    GLProgram* program = colors ? colors->getProgram() : nullptr;
+    setShaderProgram(program ? program
+                             : ShaderCache::sharedShaderCache()->programForKey(kShaderPositionTextureColor));
+    m_sBlendFunc = kBlendAlphaPremultiplied;
+    return true;
+}
+
+bool Armature::init(const std::string& name) {
+    return init(name, name);
+}
+
+bool Armature::init(const std::string& name, const std::string& animationName) {
+    init();
+    m_sName = name;
+    ArmatureDataManager* manager = ArmatureDataManager::sharedArmatureDataManager();
+    m_armatureData = manager->getArmatureData(name);
+    if (!m_armatureData) {
+        log("armature: no armature data %s", name.c_str());
+        return false;
+    }
+    m_pAnimation->setAnimationData(manager->getAnimationData(animationName));
+    for (const BoneData& b : m_armatureData->bones)
+        createBone(b.name);
+    update(0);
+    updateOffsetPoint();
+    return true;
+}
+
+// --- bones ---
+
+Bone* Armature::getBone(const std::string& name) const {
+    for (const auto& [n, bone] : m_boneDic)
+        if (n == name) return bone;
+    return nullptr;
+}
+
+Bone* Armature::createBone(const std::string& name) {
+    if (Bone* existing = getBone(name)) return existing;
+    const BoneData* data = m_armatureData ? m_armatureData->getBoneData(name) : nullptr;
+    if (!data) return nullptr;
+    if (!data->parent.empty() && !getBone(data->parent)) createBone(data->parent);
+    Bone* bone = Bone::create(name);
+    bone->setArmature(this);
+    bone->setBoneData(data);
+    addBone(bone, data->parent);
+    return bone;
+}
+
+bool Armature::addBone(Bone* bone, const std::string& parentName) {
+    if (!bone || getBone(bone->getName())) return false;
+    Bone* parent = parentName.empty() ? nullptr : getBone(parentName);
+    if (!parentName.empty() && !parent) return false;
+    bone->retain();
+    m_boneDic.emplace_back(bone->getName(), bone);
+    bone->setArmature(this);
+    if (parent)
+        parent->addChildBone(bone);
+    else
+        m_topBones.push_back(bone);
+    addChild(bone, bone->getZOrder());
+    if (m_pAnimation) m_pAnimation->refreshTracks();
+    return true;
+}
+
+void Armature::removeBone(Bone* bone, bool recursive) {
+    if (!bone || bone->getArmature() != this) return;
+    const std::vector<Bone*> children = bone->getChildBones();
+    for (Bone* child : children) {
+        if (recursive)
+            removeBone(child, true);
+        else {
+            bone->removeChildBone(child);
+            m_topBones.push_back(child);
+        }
+    }
+    if (Bone* parent = bone->getParentBone()) parent->removeChildBone(bone);
+    m_topBones.erase(std::remove(m_topBones.begin(), m_topBones.end(), bone), m_topBones.end());
+    auto it =
+        std::find_if(m_boneDic.begin(), m_boneDic.end(), [bone](const auto& e) { return e.second == bone; });
+    removeChild(bone, true);
+    bone->setArmature(nullptr);
+    if (it != m_boneDic.end()) {
+        m_boneDic.erase(it);
+        bone->release();
+    }
+    if (m_pAnimation) m_pAnimation->refreshTracks();
+}
+
+void Armature::setParentBone(Bone* bone) {
+    m_pParentBone = bone;
+}
+
+Armature* Armature::getRootArmature() const {
+    const Armature* a = this;
+    for (int depth = 0; a->m_pParentBone && a->m_pParentBone->getArmature() && depth < 64; ++depth)
+        a = a->m_pParentBone->getArmature();
+    return const_cast<Armature*>(a);
+}
+
+Rect Armature::getBoundingBox() const {
+    bool first = true;
+    Rect box;
+    for (const auto& [name, bone] : m_boneDic) {
+        if (!bone->getDisplayManager()->getCurrentDisplay()) continue;
+        if (!bone->getDisplayManager()->getCurrentDisplay()->isVisible() &&
+            bone->getDisplayManager()->getCurrentDisplayType() != DisplayType::Box)
+            continue;
+        const Rect r = bone->getBoundingBox();
+        box = first ? r : box.unionWithRect(r);
+        first = false;
+    }
+    return box;
+}
+
+void Armature::updateOffsetPoint() {
+    const Rect box = getBoundingBox();
+    setContentSize(box.size);
+    setOffsetPoint(Point(-box.origin.x, -box.origin.y));
+    if (box.size.width != 0 && box.size.height != 0)
+        setAnchorPoint(Point(-box.origin.x / box.size.width, -box.origin.y / box.size.height));
+}
+
+void Armature::setOffsetPoint(const Point& offset) {
+    m_offsetPoint = offset;
+    setTransformDirty();
+}
+
+AffineTransform Armature::nodeToParentTransform() const {
+    const AffineTransform node = Node::nodeToParentTransform();
+    if (m_offsetPoint == PointZero) return node;
+    return AffineTransform::make(1, 0, 0, 1, m_offsetPoint.x, m_offsetPoint.y).concat(node);
+}
+
+void Armature::onEnter() {
+    ColorNode::onEnter();
+    scheduleUpdate();
+}
+
+void Armature::onExit() {
+    unscheduleUpdate();
+    ColorNode::onExit();
+}
+
+// --- update ---
+
+void Armature::updateBones(float dt) {
+    const std::vector<Bone*> bones = m_topBones;
+    for (Bone* bone : bones)
+        bone->update(dt);
+}
+
+void Armature::update(float dt) {
+    RefPtr<Armature> keep(this);
+    if (m_pAnimation) m_pAnimation->update(dt);
+    updateBones(dt);
+}
+
+// --- playback of nested armatures ---
+
+namespace {
+template <class F> void forEachShownArmature(const Armature& a, F&& f) {
+    for (const auto& [name, bone] : a.getBoneDic())
+        if (Armature* child = bone->getChildArmature()) f(child);
+}
+} // namespace
+
+void Armature::setAnimationScale(float scale) {
+    if (m_pAnimation) m_pAnimation->setAnimationScale(scale);
+}
+
+float Armature::getAnimationScale() const {
+    return m_pAnimation ? m_pAnimation->getAnimationScale() : 1.0f;
+}
+
+void Armature::pause() {
+    if (m_pAnimation) m_pAnimation->pause();
+    forEachShownArmature(*this, [](Armature* child) { child->pause(); });
+}
+
+void Armature::resume() {
+    if (m_pAnimation) m_pAnimation->resume();
+    forEachShownArmature(*this, [](Armature* child) { child->resume(); });
+}
+
+void Armature::stop() {
+    if (m_pAnimation) m_pAnimation->stop();
+    forEachShownArmature(*this, [](Armature* child) { child->stop(); });
+}
+
+void Armature::restart() {
+    if (m_pAnimation) m_pAnimation->restart();
+    forEachShownArmature(*this, [](Armature* child) { child->restart(); });
+}
+
+// --- colour overlay, gray ---
+
+void Armature::setColor(const Color3B& color) {
+    m_realColor = m_displayedColor = color;
+    m_fOverlayK = m_realOpacity / 255.0f;
+    const float w = 1 - m_fOverlayK;
+    m_overlayOffset = {color.r / 255.0f * w, color.g / 255.0f * w, color.b / 255.0f * w, 0};
+}
+
+void Armature::setOpacity(uint8_t opacity) {
+    m_realOpacity = m_displayedOpacity = opacity;
+    setColor(m_realColor);
+}
+
+void Armature::setIsColorOverlay(bool on) {
+    m_bColorOverlay = on;
+    m_realColor = m_displayedColor = kWhite3B;
+    m_realOpacity = m_displayedOpacity = 255;
+}
+
+void Armature::setGray(bool gray) {
+    m_bGray = gray;
+    setShaderProgram(
+        spriteEffectProgram(gray ? kShaderPositionTextureColorGray : kShaderPositionTextureColor));
+}
+
+// --- drawing ---
+
+namespace {
+bool drawsWithColorProgram(const Armature& a) {
+    ArmatureColorProgram* colors = ArmatureHooks::colorProgram();
+    return colors && a.getShaderProgram() && colors->getProgram() == a.getShaderProgram();
+}
+} // namespace
+
+TextureAtlas* Armature::atlasFor(Texture2D* texture) {
+    for (RefPtr<TextureAtlas>& a : m_atlases)
+        if (a->getTexture() == texture) return a.get();
+    TextureAtlas* atlas = TextureAtlas::create(texture, kInitialAtlasCapacity);
+    m_atlases.emplace_back(atlas);
+    return atlas;
+}
+
+void Armature::visit() {
+    if (!m_bVisible) {
+        genVisitIndex();
+        return;
+    }
+    ModelViewScope scope;
+    transform();
+    draw();
+    genVisitIndex();
+}
+
+void Armature::restoreDrawState() {
+    Armature* root = m_pDrawRoot;
+    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+    if (GLProgram* program = root->getShaderProgram()) NodeDraw::useProgram(program, root->m_sBlendFunc);
+}
+
+void Armature::beforeDraw() {
+    m_pDrawRoot = this;
+    m_toRoot = AffineTransform();
+    m_inheritedColor.reset();
+    m_pCurrentAtlas = nullptr;
+    m_bColorSet = false;
+    GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
+    if (!program) return;
+    restoreDrawState();
+    if (drawsWithColorProgram(*this)) ArmatureHooks::colorProgram()->blendReset();
+}
+
+void Armature::drawStep() {
+    Armature* root = m_pDrawRoot;
+    if (root != this) return root->drawStep();
+    if (m_pCurrentAtlas && m_pCurrentAtlas->getTotalQuads() > 0) {
+        m_pCurrentAtlas->drawQuads();
+        m_pCurrentAtlas->removeAllQuads();
+    }
+    if (drawsWithColorProgram(*this)) ArmatureHooks::colorProgram()->blendReset();
+    m_bColorSet = false;
+}
+
+void Armature::behindDraw() {
+    drawStep();
+}
+
+void Armature::draw() {
+    if (!getShaderProgram()) {
+        ENGINE_ASSERT(false, "No shader program set for this node");
+        return;
+    }
+    beforeDraw();
+    drawChildren();
+    behindDraw();
+}
+
+void Armature::drawChildren() {
+    const std::vector<Node*>& children = getChildren();
+    const size_t count = children.size();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children.size() != count) {
+            std::printf("error:array modified in iteration!\n");
+            break;
+        }
+        Node* child = children[i];
+        Bone* bone = dynamic_cast<Bone*>(child);
+        if (bone && (bone->getChildrenCount() == 0 || !bone->getDisplayManager()->getCurrentDisplay())) {
+            drawBone(bone);
+        } else {
+            drawStep();
+            visitOther(child, m_toRoot);
+            restoreDrawState();
+        }
+    }
+}
+
+void Armature::drawBone(Bone* bone) {
+    if (bone && bone->isVisible()) drawBoneWith(bone, bone->getNodeToArmatureTransform().concat(m_toRoot));
+}
+
+void Armature::drawOwnDisplay(Bone* bone) {
+    // In the bone's own space: the model-view holds the bone's placement.
+    Armature* root = getRootArmature();
+    const AffineTransform saved = m_toRoot;
+    Armature* savedRoot = m_pDrawRoot;
+    m_pDrawRoot = this;
+    m_toRoot = AffineTransform();
+    m_pCurrentAtlas = nullptr;
+    m_bColorSet = false;
+    restoreDrawState();
+    (void)root;
+    drawBoneWith(bone, AffineTransform());
+    drawStep();
+    m_toRoot = saved;
+    m_pDrawRoot = savedRoot;
+}
+
+void Armature::visitOther(Node* node, const AffineTransform& toBatch) {
+    if (toBatch.isIdentity()) {
+        node->visit();
+        return;
+    }
+    ModelViewScope scope;
+    MatrixStack::modelView().multiply(toBatch, 0);
+    node->visit();
+}
+
+void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
+    DisplayManager* displays = bone->getDisplayManager();
+    Node* display = displays->getCurrentDisplay();
+    if (!display) return;
+    Armature* root = m_pDrawRoot;
+    Armature* overlayRoot = getRootArmature();
+    const std::optional<ColorTransform>& frameColor = bone->getFrameColor();
+    if (root->m_bColorSet) drawStep();
+    const AffineTransform skinToBatch = displays->getSkinTransform().concat(toBatch);
+
+    if (Sprite* sprite = dynamic_cast<Sprite*>(display)) {
+        if (!sprite->getTexture()) return;
+        TextureAtlas* atlas = root->atlasFor(sprite->getTexture());
+        if (atlas != root->m_pCurrentAtlas || frameColor) drawStep();
+        root->m_pCurrentAtlas = atlas;
+        root->m_bColorSet = false;
+        V3F_C4B_T2F_Quad quad = sprite->quadTransformedBy(skinToBatch);
+        ArmatureColorProgram* colors = drawsWithColorProgram(*root) ? ArmatureHooks::colorProgram() : nullptr;
+        bool first = true;
+        if (frameColor) {
+            if (colors)
+                colors->blendSet(multiplierOf(*frameColor), offsetOf(*frameColor), true);
+            else
+                tintQuad(quad, *frameColor);
+            first = false;
+            root->m_bColorSet = true;
+        }
+        if (overlayRoot->m_bColorOverlay) {
+            const float k = overlayRoot->m_fOverlayK;
+            if (colors) colors->blendSet(Color4F(k, k, k, 1), overlayRoot->m_overlayOffset, first);
+            root->m_bColorSet = true;
+        } else if (m_inheritedColor) {
+            if (colors)
+                colors->blendSet(multiplierOf(*m_inheritedColor), offsetOf(*m_inheritedColor), first);
+            else
+                tintQuad(quad, *m_inheritedColor);
+            root->m_bColorSet = true;
+        }
+        if (atlas->getTotalQuads() >= atlas->getCapacity()) atlas->resizeCapacity(atlas->getCapacity() * 2);
+        atlas->updateQuad(quad, atlas->getTotalQuads());
+        return;
+    }
+    if (Armature* child = dynamic_cast<Armature*>(display)) {
+        drawNested(child, bone, frameColor);
+        return;
+    }
+    drawStep();
+    if (display->isVisible()) visitOther(display, bone == nullptr ? toBatch : skinToBatch);
+    restoreDrawState();
+}
+
+void Armature::drawNested(Armature* child, Bone* bone, const std::optional<ColorTransform>& frameColor) {
+    Armature* root = m_pDrawRoot;
+    child->m_pDrawRoot = root;
+    child->m_inheritedColor = frameColor ? frameColor : m_inheritedColor;
+    if (child->m_inheritedColor) root->m_bColorSet = true;
+    child->m_toRoot = bone->getDisplayManager()->getSkinTransform().concat(
+        bone->getNodeToArmatureTransform().concat(m_toRoot));
+    child->drawChildren();
+    child->m_pDrawRoot = child;
+    child->m_inheritedColor.reset();
+}
+
+// --- copying ---
+
+void Armature::copyAllSpriteChild(Node* target) const {
+    if (!target) return;
+    for (Node* child : getChildren()) {
+        if (dynamic_cast<Bone*>(child)) continue;
+        Object* copy = child->copy();
+        Node* node = dynamic_cast<Node*>(copy);
+        if (!node) {
+            if (copy) copy->release();
+            continue;
+        }
+        target->addChild(node, child->getZOrder(), child->getTag());
+        node->release();
+    }
+}
+
+Object* Armature::copyWithZone(CopyZone* zone) {
+    Armature* copy = zone && zone->object ? dynamic_cast<Armature*>(zone->object) : nullptr;
+    if (!copy) {
+        copy = new Armature();
+        copy->init();
+    }
+    copy->setPosition(getPosition());
+    copy->setAnchorPoint(getAnchorPoint());
+    copy->setContentSize(getContentSize());
+    copy->setScaleX(getScaleX());
+    copy->setScaleY(getScaleY());
+    copy->setRotation(getRotation());
+    copy->setVisible(isVisible());
+    copy->setTag(getTag());
+    copy->setZOrder(getZOrder());
+    copy->setStringTag(getStringTag());
+    copy->m_offsetPoint = m_offsetPoint;
+    copy->m_bSketch = m_bSketch;
+    copy->clearBones();
+    copy->m_armatureData.reset();
+    if (copy->m_pAnimation) copy->m_pAnimation->setAnimationData(nullptr);
+    return copy;
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/armature/ArmatureData.h"
+#include "engine/armature/DisplayManager.h"
+#include "engine/scene/Node.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Armature;
+
+// One bone of an armature: a child node of its armature (drawn in z
+// order), with a logical parent bone. Its placement is its rest pose
+// combined with the pose the animation sets; its node-to-parent transform
+// is its node-to-armature transform.
+class Bone : public Node {
+public:
+    static Bone* create(const std::string& name);
+    Bone();
+    ~Bone() override;
+    bool init(const std::string& name);
+
+    const std::string& getName() const { return m_sName; }
+    // The bone's description (rest pose, displays); not owned, kept alive
+    // by the armature. Adds the described displays and shows the first.
+    void setBoneData(const BoneData* data);
+    const BoneData* getBoneData() const { return m_pBoneData; }
+
+    Armature* getArmature() const { return m_pArmature; }
+    void setArmature(Armature* armature);
+    Bone* getParentBone() const { return m_pParentBone; }
+    const std::vector<Bone*>& getChildBones() const { return m_childBones; }
+    void addChildBone(Bone* child);
+    void removeChildBone(Bone* child);
+
+    DisplayManager* getDisplayManager() { return &m_displayManager; }
+    const DisplayManager* getDisplayManager() const { return &m_displayManager; }
+    // The nested armature shown by this bone, or null.
+    Armature* getChildArmature() const;
+    void changeDisplayByIndex(int index, bool force) { m_displayManager.changeDisplayByIndex(index, force); }
+
+    // --- pose, set by the animation ---
+    const BaseData& getTweenData() const { return m_tween; }
+    void setTweenData(const BaseData& pose) { m_tween = pose; }
+    int getTweenZOrder() const { return m_nTweenZ; }
+    // The z order is the described z plus the key frame's.
+    void setTweenZOrder(int z);
+    // The colour transform of the current key frame, when it has one.
+    const std::optional<ColorTransform>& getFrameColor() const { return m_frameColor; }
+    void setFrameColor(const std::optional<ColorTransform>& color) { m_frameColor = color; }
+    bool getIgnoreMovementBoneData() const { return m_bIgnoreMovementBoneData; }
+    void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
+
+    // Recomputes the node-to-armature transform from the pose and the
+    // parent bone, updates the display by dt, then the child bones.
+    void update(float dt) override;
+    // Advances the shown display only.
+    void updateDisplay(float dt) { m_displayManager.update(dt); }
+
+    AffineTransform nodeToParentTransform() const override { return m_nodeToArmature; }
+    const AffineTransform& getNodeToArmatureTransform() const { return m_nodeToArmature; }
+    // Places the bone directly (for bones that follow another bone).
+    void setNodeToArmatureTransform(const AffineTransform& t);
+    // The shown display's rectangle in armature space.
+    Rect getBoundingBox() const { return m_displayManager.getBoundingBox(); }
+
+    // A bone with children of its own draws its display in its own space.
+    void draw() override;
+
+private:
+    std::string m_sName;
+    const BoneData* m_pBoneData = nullptr;
+    Armature* m_pArmature = nullptr;
+    Bone* m_pParentBone = nullptr;
+    std::vector<Bone*> m_childBones; // not retained: all bones are the armature's children
+    DisplayManager m_displayManager{this};
+    BaseData m_tween;
+    int m_nTweenZ = 0;
+    std::optional<ColorTransform> m_frameColor;
+    bool m_bIgnoreMovementBoneData = false;
+    AffineTransform m_nodeToArmature;
+};
+
+} // namespace engine

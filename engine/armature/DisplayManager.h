@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/armature/ArmatureData.h"
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Object.h"
+
+#include <vector>
+
+namespace engine {
+
+class Armature;
+class Bone;
+class Node;
+
+// The displays of a bone, one of which (or none) is shown. Each display
+// is a node made from its description: a sprite, a nested armature, a
+// particle display or an invisible box. Display nodes belong to the
+// manager, not to the scene graph; the bone draws them.
+class DisplayManager {
+public:
+    // How deep armature displays nest.
+    static constexpr int kMaxNesting = 8;
+
+    explicit DisplayManager(Bone* bone) : m_pBone(bone) {}
+    ~DisplayManager();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
+
+    // Puts a display at `index` (replacing one there; -1 or an index past
+    // the end appends). The shown display is rebuilt when replaced.
+    void addDisplay(const DisplayData& data, int index);
+    void removeDisplay(int index);
+    void removeAllDisplays();
+    // Shows display `index` (-1 or out of range: none). Nothing happens
+    // when it is shown already, unless `force`.
+    void changeDisplayByIndex(int index, bool force);
+
+    int getCurrentDisplayIndex() const { return m_currentIndex; }
+    Node* getCurrentDisplay() const { return m_pCurrent; }
+    const DisplayData* getCurrentDisplayData() const;
+    DisplayType getCurrentDisplayType() const;
+    size_t getDisplayCount() const { return m_displays.size(); }
+    // The display's placement in its bone's space (pivot included).
+    const AffineTransform& getSkinTransform() const { return m_skin; }
+
+    // The shown display's rectangle in armature space; the zero rect when
+    // none is shown (an armature display's union of its bones).
+    Rect getBoundingBox() const;
+    // The shown display's own size (zero without one).
+    Size getContentSize() const;
+
+    // Advances the shown display (a nested armature plays, particles move).
+    void update(float dt);
+
+private:
+    struct Entry {
+        DisplayData data;
+        Node* node = nullptr; // retained, built on first show
+    };
+    Node* build(const DisplayData& data);
+    void updateSkin();
+
+    Bone* m_pBone;
+    std::vector<Entry> m_displays;
+    int m_currentIndex = -1;
+    Node* m_pCurrent = nullptr;
+    AffineTransform m_skin;
+};
+
+} // namespace engine
