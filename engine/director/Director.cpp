@@ -252,8 +252,11 @@ double Director::qelUseTimePop() {
 }
 
 // The scheduler and the scene switch run in the frame (mainLoop), not here.
+void (*Director::s_drawPrologue)() = nullptr;
+
 void Director::drawScene() {
     if (canDraw()) {
+        if (s_drawPrologue) s_drawPrologue();
         m_pGLView->beginFrame();
         {
             ModelViewScope scope;

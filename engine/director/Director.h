@@ -101,6 +101,10 @@ public:
     // milliseconds of step work per frame.
     static constexpr float kStepBudgetMs = 33.333332f;
     void setHooks(DirectorHooks hooks) { m_hooks = std::move(hooks); }
+    // (added by the system) Runs first in every drawScene: the label area
+    // installs its font-atlas refresh here (one function for the process).
+    static void setDrawPrologue(void (*prologue)()) { s_drawPrologue = prologue; }
+    static void (*getDrawPrologue())() { return s_drawPrologue; }
     const DirectorHooks& getHooks() const { return m_hooks; }
     // Makes the next frame the hot-update teardown.
     void fakeEnd() { m_bHotUpdateTeardown = true; }
@@ -203,6 +207,7 @@ protected:
     float m_fTimeAccum = 0;
     int m_nStepCount = 0;
     DirectorHooks m_hooks;
+    static void (*s_drawPrologue)();
 };
 
 } // namespace engine
