@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/label/BitmapFontConfiguration.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
@@ -23,8 +24,9 @@ bool hasGLContext() {
 } // namespace
 
 void hotUpdateTeardown() {
-    // The engine keeps no bitmap-font cache, user-defaults store or
-    // notification centre of its own: nothing to purge for them.
+    // The engine keeps no user-defaults store or notification centre of
+    // its own: nothing to purge for them.
+    engine::BitmapFontCache::purge();
     engine::DrawPrimitives::free();
     engine::AnimationCache::purgeSharedAnimationCache();
     engine::SpriteFrameCache::purgeSharedSpriteFrameCache();

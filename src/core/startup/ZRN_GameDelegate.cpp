@@ -7,6 +7,8 @@
 #include "engine/director/GLView.h"
 #include "engine/director/KeypadDispatcher.h"
 #include "engine/director/Scheduler.h"
+#include "engine/label/FontAtlasCache.h"
+#include "engine/label/FontLibrary.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/LayerColor.h"
@@ -191,7 +193,8 @@ void ZRN_GameDelegate::frameworkExit() {
     // would open the log file again and empty it.
     engine::setLogHook({});
     HXLogManager::purge();
-    // The engine has no font library to shut down.
+    engine::FontAtlasCache::purgeCachedData();
+    engine::FontLibrary::shutdown();
     engine::ScriptEngineManager::purgeSharedManager();
     ZRN_FilterKeyWords::purge();
     // The action cache and the scene loader's parser registries join here

@@ -4,6 +4,7 @@
 #include "src/core/ShellExports.h"
 
 #include "engine/director/Director.h"
+#include "engine/label/BitmapFontConfiguration.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -137,6 +138,8 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
     ASSERT_EQ(globalInt("started"), 1);
     EXPECT_FALSE(engine::Director::sharedDirector()->isDisplayStats());
     setGlobalInt("survivesReset", 7);
+    writeFile(m_root / "font.fnt", "common lineHeight=10\npage id=0 file=\"font.png\"\n");
+    ASSERT_NE(engine::BitmapFontCache::configurationFor((m_root / "font.fnt").string()), nullptr);
     requestHotUpdate();
 
     // The teardown frame: the hot-update script resets at once.
@@ -148,6 +151,7 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
     EXPECT_NE(g_pLuaThread, nullptr);
     EXPECT_TRUE(engine::Director::sharedDirector()->isDisplayStats());
     EXPECT_TRUE(engine::Director::sharedDirector()->isAnimationRunning());
+    EXPECT_EQ(engine::BitmapFontCache::count(), 0u); // the teardown purged the bitmap fonts
 
     // The colour scene runs from the next frame on.
     frames(1);
