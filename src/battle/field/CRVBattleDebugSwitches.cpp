@@ -2,6 +2,9 @@
 
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/core/config/CRVSpriteConfig.h"
+#include "src/core/config/CRVSpriteConfigItem.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -61,15 +64,18 @@ int CRVBattleDebugSwitches::flip(bool& flag) {
     return flag ? 1 : -1;
 }
 
+bool CRVBattleDebugSwitches::isPanelEnabled() {
+    CRVSpriteConfig* rules = CRVSpriteConfigManager::share()->getSpriteConfig(2);
+    CRVSpriteConfigItem* stage = rules ? rules->find("Stage") : nullptr;
+    return stage && stage->getBool(kPanelKey, 1, false);
+}
+
 int CRVBattleDebugSwitches::testButton(lua_State* L, lua_RVBattleField* field, int n) {
-#ifdef NDEBUG
-    (void)L;
-    (void)field;
-    engine::log("testButton(%d): the test panel is off in release builds", n);
-    return 0;
-#else
+    if (!isPanelEnabled()) {
+        engine::log("testButton(%d): the test panel is off (\"%s\" of \"Stage\")", n, kPanelKey);
+        return 0;
+    }
     return act(L, field, n);
-#endif
 }
 
 void CRVBattleDebugSwitches::changeTimeScale(lua_State* L, float delta) {

@@ -10,10 +10,13 @@ class CRVGangUp;
 class lua_RVBattleField;
 
 // The battle's debug switches and the cheat panel that flips them
-// (`testButton`). The panel acts only in debug builds; release builds log
-// that it is off and change nothing.
+// (`testButton`). The panel is off unless the battle rules (configuration
+// set 2, item "Stage") switch it on with "bDebugPanel"; while off it logs
+// and changes nothing.
 class CRVBattleDebugSwitches {
 public:
+    static constexpr const char* kPanelKey = "bDebugPanel";
+
     static CRVBattleDebugSwitches* share();
     // Back to all switches off (a new battle).
     static void reset();
@@ -27,6 +30,7 @@ public:
         m_enemyGangs = std::move(source);
     }
     static const char* statusName(int status);
+    static bool isPanelEnabled();
 
     bool m_bDebugDrawGang = false;
     bool m_bDebugDrawUnit = false;

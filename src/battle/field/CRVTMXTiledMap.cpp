@@ -218,8 +218,9 @@ engine::Point CRVTMXTiledMap::getCellPosition(int column, int row) const {
                          static_cast<float>(row) * getTileSize().height);
 }
 
+// A cell point may be fractional (a unit between cells).
 engine::Point CRVTMXTiledMap::getCellPosition(const engine::Point& cell) const {
-    return getCellPosition(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    return engine::Point(cell.x * getTileSize().width, cell.y * getTileSize().height);
 }
 
 engine::Point CRVTMXTiledMap::getCellPositionToWorld(int column, int row) const {

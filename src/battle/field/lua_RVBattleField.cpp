@@ -142,6 +142,10 @@ void lua_RVBattleField::onEnter() {
         ENGINE_ASSERT(false, "the battle map must be loaded before the battle field enters the scene");
         return;
     }
+    setUpCamera();
+}
+
+void lua_RVBattleField::setUpCamera() {
     const engine::Size tile = m_pMap->getTileSize();
     if (CRVCamera* camera = CRVCamera::share())
         camera->setThreshold(engine::Point(0.4f * tile.width, 0.4f * tile.height));
@@ -150,25 +154,34 @@ void lua_RVBattleField::onEnter() {
         engine::Size(t.a * tile.width + t.c * tile.height, t.b * tile.width + t.d * tile.height));
 }
 
+// The battle's singletons, its level data and its unit pools belong to the
+// shared field: a field that leaves after the next battle was built (a
+// retry screen) purges only what is its own, the camera over its map.
 void lua_RVBattleField::onExit() {
-    // The battle singletons: the field's own, then the other subsystems'.
-    CRVBackgroundSplice::purge();
-    CRVCamera::purge();
-    CRVBattleDebugSwitches::reset();
-    CRVBattleUnitServices::shared()->purgeUnitServices();
-    CRVBattleArmyServices::shared()->purgeArmyServices();
-    CRVBattleHudServices::shared()->purgeHudServices();
-    CRVNotificationCenter::purgeNotificationCenter();
-    CRVBattlePlotServices::shared()->resetPlot();
+    const bool ownsBattle = m_pShareBattleField == this;
+    if (ownsBattle) {
+        // The battle singletons: the field's own, then the other subsystems'.
+        CRVBackgroundSplice::purge();
+        CRVCamera::purge();
+        CRVBattleDebugSwitches::reset();
+        CRVBattleUnitServices::shared()->purgeUnitServices();
+        CRVBattleArmyServices::shared()->purgeArmyServices();
+        CRVBattleHudServices::shared()->purgeHudServices();
+        CRVNotificationCenter::purgeNotificationCenter();
+        CRVBattlePlotServices::shared()->resetPlot();
+    } else if (CRVCamera* camera = CRVCamera::existing(); camera && m_pMap && camera->getMap() == m_pMap) {
+        CRVCamera::purge();
+    }
     unscheduleUpdate();
     unschedule(schedule_selector(lua_RVBattleField::checkAllDevilDead));
     releaseDarkLayers();
-    if (m_pShareBattleField == this) {
+    if (ownsBattle) {
         m_pGameUILayer = nullptr;
         m_pPauseUILayer = nullptr;
     }
     leaveShared();
     engine::Layer::onExit();
+    if (!ownsBattle) return;
     CRVBattleUnitServices::shared()->cleanSpritePools();
     CRVSpriteConfigManager::share()->remove(5);
 }
@@ -204,6 +217,24 @@ void lua_RVBattleField::releaseDarkLayers() {
     }
 }
 
+// A second map replaces the first: what lived on the old map goes with
+// it (the gangs, the camera over it); the darkening layers move over.
+void lua_RVBattleField::dropMap() {
+    if (m_pLowerDarkLayer) m_pLowerDarkLayer->removeFromParentAndCleanup(true);
+    if (m_pUpperDarkLayer) m_pUpperDarkLayer->removeFromParentAndCleanup(true);
+    forgetGangs();
+    if (CRVCamera* camera = CRVCamera::existing(); camera && camera->getMap() == m_pMap) CRVCamera::purge();
+    m_pMap->removeFromParentAndCleanup(true);
+    m_pMap = nullptr;
+}
+
+// The gangs are children of the map.
+void lua_RVBattleField::forgetGangs() {
+    m_pArmy = nullptr;
+    m_vecLoafers.clear();
+    m_vecFriends.clear();
+}
+
 bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* position) {
     CRVBattleUnitServices::shared()->prepareMapLoad();
     CRVUserInfo::share()->reload();
@@ -219,14 +250,10 @@ bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* po
         m_ptMapPosition = *position;
         map->setPosition(*position);
     }
-    // A second map replaces the first.
-    if (m_pMap) {
-        if (m_pLowerDarkLayer) m_pLowerDarkLayer->removeFromParentAndCleanup(true);
-        if (m_pUpperDarkLayer) m_pUpperDarkLayer->removeFromParentAndCleanup(true);
-        m_pMap->removeFromParentAndCleanup(true);
-    }
+    if (m_pMap) dropMap();
     addChild(map, kMapZOrder, kMapTag);
     m_pMap = map;
+    if (isRunning()) setUpCamera();
     map->initPresetSprite();
     m_pMapPauseNode = std::make_unique<CRVPauseNode>(map);
     m_pUIPauseNode = getPuaseUILayer() ? std::make_unique<CRVPauseNode>(getPuaseUILayer()) : nullptr;
@@ -391,10 +418,7 @@ void lua_RVBattleField::clearGameData() {
     CRVBattleUnitServices::shared()->clearSpriteCatch();
     if (!m_pMap) return;
     m_pMap->removeAllChildrenWithCleanup(true);
-    // The gangs were children of the map.
-    m_pArmy = nullptr;
-    m_vecLoafers.clear();
-    m_vecFriends.clear();
+    forgetGangs();
     m_pMap->stopAllActions();
 }
 

@@ -175,6 +175,9 @@ private:
     void startUnits();
     void loadPlot();
     void createDarkLayers();
+    void setUpCamera();
+    void dropMap();
+    void forgetGangs();
     void releaseDarkLayers();
 
     bool m_bPaused = false;

@@ -1,4 +1,5 @@
 #include "src/battle/field/CRVBattleDebugSwitches.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -20,6 +21,7 @@ protected:
                          "ttfTestStatus = { setString = function(self, t) self.text = t end }");
     }
     ~DebugSwitchesTest() override {
+        CRVSpriteConfigManager::share()->remove(2);
         lua_close(L);
         CRVBattleDebugSwitches::reset();
         engine::Director::sharedDirector()->purgeDirector();
@@ -31,14 +33,15 @@ protected:
         lua_pop(L, 2);
         return text;
     }
+    // The battle rules switch the panel on or leave it off.
+    static void panel(const char* rules) { CRVSpriteConfigManager::share()->load(rules, 2, 2); }
     int press(int n) { return CRVBattleDebugSwitches::share()->testButton(L, nullptr, n); }
 
     lua_State* L = nullptr;
 };
 
-#ifndef NDEBUG
-
 TEST_F(DebugSwitchesTest, TimeScaleStepsByAFifthAndNeverGoesBelowZero) {
+    panel(R"({"g":{"Stage":{"bDebugPanel":true}}})");
     engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
     scheduler->setTimeScale(0.1f);
     EXPECT_EQ(press(2), 0);
@@ -49,6 +52,7 @@ TEST_F(DebugSwitchesTest, TimeScaleStepsByAFifthAndNeverGoesBelowZero) {
 }
 
 TEST_F(DebugSwitchesTest, FlipsAnswerTheNewStateAndStatusesNameThemselves) {
+    panel(R"({"g":{"Stage":{"bDebugPanel":true}}})");
     struct Case {
         int n;
         int first, second;
@@ -68,18 +72,19 @@ TEST_F(DebugSwitchesTest, FlipsAnswerTheNewStateAndStatusesNameThemselves) {
     EXPECT_TRUE(CRVBattleDebugSwitches::share()->m_bDebugDrawCamera);
 }
 
-#else
-
-TEST_F(DebugSwitchesTest, ReleaseBuildsLeaveEverySwitchAlone) {
+// Off by default (no rules, or rules without the key) and when switched off.
+TEST_F(DebugSwitchesTest, AnOffPanelLeavesEverySwitchAlone) {
     engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
     scheduler->setTimeScale(1.0f);
-    for (int n : {1, 2, 5, 6, 24})
-        EXPECT_EQ(press(n), 0);
+    for (const char* rules :
+         {"", R"({"g":{"Stage":{"nDispatchLimit":3}}})", R"({"g":{"Stage":{"bDebugPanel":false}}})"}) {
+        if (*rules) panel(rules);
+        for (int n : {1, 2, 5, 6, 24})
+            EXPECT_EQ(press(n), 0);
+    }
     EXPECT_FLOAT_EQ(scheduler->getTimeScale(), 1.0f);
     EXPECT_FALSE(CRVBattleDebugSwitches::share()->m_bDebugDrawCamera);
     EXPECT_FALSE(CRVBattleDebugSwitches::share()->m_bDebugTroopsOneHit);
 }
-
-#endif
 
 } // namespace

@@ -87,6 +87,8 @@ TEST_F(CRVTMXTiledMapTest, InWhichCellExClampsAndFlags) {
 
 TEST_F(CRVTMXTiledMapTest, CellGeometry) {
     EXPECT_EQ(m_pMap->getCellPosition(3, 2), Point(192, 128));
+    // Fractional cells keep their fraction: (2.5, 1.25) cells of 64 x 64.
+    EXPECT_EQ(m_pMap->getCellPosition(Point(2.5f, 1.25f)), Point(160, 80));
     EXPECT_EQ(m_pMap->GetMapControlSize(), engine::Size(1280, 384));
     Point out(-1, -1);
     EXPECT_TRUE(m_pMap->fixCurrentUnitPosition(Point(130, 70), out));

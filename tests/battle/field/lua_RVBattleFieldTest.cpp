@@ -1,4 +1,5 @@
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
@@ -40,6 +41,7 @@ protected:
         m_pScene->addChild(m_pParent);
     }
     void TearDown() override {
+        CRVCamera::purge();
         closeFieldScene(m_pField, m_pScene, L);
         CRVSpriteConfigManager::share()->remove(2);
         CRVRecord::share()->setRecordMode(CRVRecord::Off);
@@ -344,6 +346,56 @@ TEST_F(BattleFieldTest, AnOlderFieldLeavingKeepsTheNewerShared) {
     newer->release();
     EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, nullptr);
     EXPECT_NE(RVBattleRandom::shared(), newer);
+}
+
+// A second map while the field is on stage takes the place of the first:
+// the gangs that lived on the old map are gone, and the camera moves over.
+TEST_F(BattleFieldTest, ASecondMapOnStageReplacesTheFirst) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    start(1);
+    CRVTMXTiledMap* first = m_pField->getMap();
+    first->addChild(m_services.army);
+    ASSERT_NE(CRVCamera::existing(), nullptr);
+    EXPECT_EQ(CRVCamera::existing()->getMap(), first);
+    run("bf:_Lua_LoadMap('" + fixture("battle_map.tmx") + "')");
+    CRVTMXTiledMap* second = m_pField->getMap();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(m_pField->getArmy(), nullptr);
+    ASSERT_NE(CRVCamera::existing(), nullptr);
+    EXPECT_EQ(CRVCamera::existing()->getMap(), second);
+    EXPECT_EQ(CRVCamera::existing()->getParent(), second);
+    EXPECT_EQ(m_pField->getLowerDarkLayer()->getParent(), second);
+    const int checks = m_services.groupChecks;
+    m_pField->update(0.1f);
+    EXPECT_EQ(m_services.groupChecks, checks + 1);
+}
+
+// A retry screen builds the next battle before the current one leaves: the
+// old field's exit leaves the new battle's singletons and level data alone.
+TEST_F(BattleFieldTest, AnOlderFieldLeavingPurgesNothingOfTheNewer) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    start(1);
+    lua_RVBattleField* older = m_pField;
+    run("bf = RVBattleField()\nbf:_Lua_LoadMap('" + fixture("battle_map.tmx") + "')");
+    m_pField = lua_RVBattleField::m_pShareBattleField;
+    ASSERT_NE(m_pField, older);
+    m_pField->retain();
+    CRVSpriteConfigManager::share()->load(R"({"g":{"Groups":{"nCount":2}}})", 5, 2);
+    start(1);
+    CRVNotificationCenter* centre = CRVNotificationCenter::sharedNotificationCenter();
+    lua_RVBattleField::m_pGameUILayer = m_pScene;
+    const int purges = m_services.purges;
+    older->removeFromParent();
+    older->release();
+    EXPECT_EQ(m_services.purges, purges);
+    EXPECT_EQ(CRVNotificationCenter::sharedNotificationCenter(), centre);
+    EXPECT_EQ(lua_RVBattleField::m_pGameUILayer, m_pScene);
+    CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
+    EXPECT_TRUE(level && level->find("Groups"));
+    EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, m_pField);
+    lua_RVBattleField::m_pGameUILayer = nullptr;
 }
 
 TEST_F(BattleFieldTest, MissingMapLoadsNothing) {
