@@ -2,14 +2,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/Image.h"
 #include "engine/tilemap/TMXDecode.h"
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace engine {
@@ -33,6 +36,11 @@ float attrFloat(const XmlNode* node, const char* name, float def = 0.0f) {
     return v ? std::strtof(v, nullptr) : def;
 }
 
+double attrDouble(const XmlNode* node, const char* name) {
+    const char* v = attr(node, name);
+    return v ? std::strtod(v, nullptr) : 0.0;
+}
+
 int attrInt(const XmlNode* node, const char* name, int def = 0) {
     const char* v = attr(node, name);
     return v ? std::atoi(v) : def;
@@ -48,14 +56,12 @@ std::string resolve(const std::string& dir, const std::string& file) {
     return dir + file;
 }
 
-// Whole numbers print without a fraction, so "x" reads back as given.
-std::string numberText(float value) {
-    char buffer[32];
-    if (std::floor(value) == value && std::fabs(value) < 1e9f)
-        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-    else
-        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-    return buffer;
+// The shortest text that reads back as the same number: whole numbers
+// without a fraction, others with every digit they need.
+std::string numberText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 void readProperties(const XmlNode* owner, TiledProperties& out) {
@@ -86,6 +92,15 @@ bool parseXml(rapidxml::xml_document<>& doc, std::vector<char>& buffer, const st
     return true;
 }
 
+Size pictureSize(const std::string& path) {
+    Image image;
+    if (path.empty() || !image.initWithImageFile(path)) {
+        log("TMX: cannot read the size of the picture %s", path.c_str());
+        return Size();
+    }
+    return Size(static_cast<float>(image.getWidth()), static_cast<float>(image.getHeight()));
+}
+
 void readTilesetBody(const XmlNode* node, const std::string& dir, TiledTilesetInfo& set) {
     set.name = attrText(node, "name");
     set.tileSize = Size(attrFloat(node, "tilewidth"), attrFloat(node, "tileheight"));
@@ -95,6 +110,9 @@ void readTilesetBody(const XmlNode* node, const std::string& dir, TiledTilesetIn
     if (const XmlNode* image = node->first_node("image")) {
         set.imageSource = resolve(dir, attrText(image, "source"));
         set.imageSize = Size(attrFloat(image, "width"), attrFloat(image, "height"));
+        // Tiled may leave the size out; the picture knows it.
+        if (set.imageSize.width <= 0 || set.imageSize.height <= 0)
+            set.imageSize = pictureSize(set.imageSource);
     }
 }
 
@@ -162,6 +180,14 @@ bool readLayer(const XmlNode* node, TiledMapInfo& info) {
         log("TMX: layer %s has a bad size %dx%d", layer.name.c_str(), w, h);
         return false;
     }
+    std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (const TiledLayerInfo& earlier : info.layers)
+        cells += earlier.gids.size();
+    if (cells > TMXReader::kMaxMapTiles) {
+        log("TMX: layer %s takes the map past %zu cells in all; the map is refused", layer.name.c_str(),
+            TMXReader::kMaxMapTiles);
+        return false;
+    }
     layer.layerSize = Size(static_cast<float>(w), static_cast<float>(h));
     layer.visible = attrInt(node, "visible", 1) != 0;
     layer.opacity = attrFloat(node, "opacity", 1.0f);
@@ -187,15 +213,17 @@ bool readLayer(const XmlNode* node, TiledMapInfo& info) {
 }
 
 // Positions arrive with a top-left origin; the map's is the lower left.
-void readObject(const XmlNode* node, float mapPixelHeight, const Point& offset, TiledObjectGroupInfo& group) {
+// Computed in double so that large maps keep every digit of the file.
+void readObject(const XmlNode* node, double mapPixelHeight, const Point& offset,
+                TiledObjectGroupInfo& group) {
     TiledObjectInfo object;
-    const float x = attrFloat(node, "x") + offset.x;
-    const float y = attrFloat(node, "y") + offset.y;
-    const float w = attrFloat(node, "width");
-    const float h = attrFloat(node, "height");
+    const double x = attrDouble(node, "x") + offset.x;
+    const double y = attrDouble(node, "y") + offset.y;
+    const double w = attrDouble(node, "width");
+    const double h = attrDouble(node, "height");
     // A tile object's y is its bottom edge; any other object's is its top.
     const bool tileObject = attr(node, "gid") != nullptr;
-    const float flipped = tileObject ? mapPixelHeight - y : mapPixelHeight - y - h;
+    const double flipped = tileObject ? mapPixelHeight - y : mapPixelHeight - y - h;
     const char* type = attr(node, "type");
     if (!type) type = attr(node, "class");
     object.values.emplace_back("name", attrText(node, "name"));
@@ -205,7 +233,7 @@ void readObject(const XmlNode* node, float mapPixelHeight, const Point& offset, 
     object.values.emplace_back("width", numberText(w));
     object.values.emplace_back("height", numberText(h));
     if (tileObject) object.values.emplace_back("gid", attrText(node, "gid"));
-    readProperties(node, object.values);
+    readProperties(node, object.properties);
     group.objects.push_back(std::move(object));
 }
 
@@ -214,7 +242,7 @@ void readObjectGroup(const XmlNode* node, TiledMapInfo& info) {
     group.name = attrText(node, "name");
     group.offset = Point(attrFloat(node, "offsetx"), attrFloat(node, "offsety"));
     readProperties(node, group.properties);
-    const float mapPixelHeight = info.mapSize.height * info.tileSize.height;
+    const double mapPixelHeight = static_cast<double>(info.mapSize.height) * info.tileSize.height;
     for (const XmlNode* o = node->first_node("object"); o; o = o->next_sibling("object"))
         readObject(o, mapPixelHeight, group.offset, group);
     info.objectGroups.push_back(std::move(group));
@@ -234,6 +262,19 @@ bool TMXReader::parseFile(const std::string& path, TiledMapInfo& info) {
 }
 
 bool TMXReader::parseText(const std::string& text, const std::string& resourceDir, TiledMapInfo& info) {
+    // The bounds above keep allocations small; a memory shortage is still a
+    // failed read, never an exception in the caller.
+    try {
+        return parseDocument(text, resourceDir, info);
+    } catch (const std::exception& e) {
+        log("TMX: %s could not be read (%s)", info.filename.empty() ? "map" : info.filename.c_str(),
+            e.what());
+        info = TiledMapInfo();
+        return false;
+    }
+}
+
+bool TMXReader::parseDocument(const std::string& text, const std::string& resourceDir, TiledMapInfo& info) {
     rapidxml::xml_document<> doc;
     std::vector<char> buffer;
     if (!parseXml(doc, buffer, text, info.filename.empty() ? "map" : info.filename)) return false;

@@ -12,12 +12,17 @@ namespace engine {
 // answered with false.
 class TMXReader {
 public:
-    // Maps larger than this many tiles per layer are refused.
+    // Layers larger than this many tiles are refused, and so are maps whose
+    // layers hold more than this many tiles in all (64 MB of tile ids).
     static constexpr std::size_t kMaxTiles = 4096u * 4096u;
+    static constexpr std::size_t kMaxMapTiles = 4096u * 4096u;
 
     static bool parseFile(const std::string& path, TiledMapInfo& info);
     // The map in text; resourceDir ends with '/' or is empty.
     static bool parseText(const std::string& text, const std::string& resourceDir, TiledMapInfo& info);
+
+private:
+    static bool parseDocument(const std::string& text, const std::string& resourceDir, TiledMapInfo& info);
 };
 
 } // namespace engine

@@ -34,6 +34,7 @@ TiledLayer* TiledLayer::create(const TiledLayerInfo& layer, const TiledMapInfo& 
     node->m_mapTileSize = map.tileSize;
     for (const auto& [key, value] : layer.properties)
         node->m_pProperties->setObject(String::create(value), key);
+    node->logUnknownTiles();
     node->setVisible(layer.visible);
     node->setPosition(Point(layer.offset.x, -layer.offset.y));
     node->setContentSize(
@@ -69,23 +70,23 @@ Point TiledLayer::positionAt(const Point& tile) const {
     return Point(tile.x * m_mapTileSize.width, (m_info.layerSize.height - tile.y - 1) * m_mapTileSize.height);
 }
 
-namespace {
-
-const TiledTilesetInfo* tilesetFor(const std::vector<TiledTilesetInfo>& sets, uint32_t gid) {
-    gid &= kTileGidMask;
-    if (gid == 0) return nullptr;
-    const TiledTilesetInfo* found = nullptr;
-    for (const auto& set : sets)
-        if (set.firstGid <= gid && (!found || set.firstGid >= found->firstGid)) found = &set;
-    return found;
+// Cells whose id lies past every tile set stay empty; the layer says so once.
+void TiledLayer::logUnknownTiles() const {
+    std::size_t unknown = 0;
+    uint32_t first = 0;
+    for (uint32_t gid : m_info.gids) {
+        if ((gid & kTileGidMask) == 0 || findTilesetForGID(m_tilesets, gid)) continue;
+        if (unknown++ == 0) first = gid & kTileGidMask;
+    }
+    if (unknown > 0)
+        log("TiledLayer %s: %zu cells name tiles no tile set holds (first id %u); they stay empty",
+            m_info.name.c_str(), unknown, first);
 }
-
-} // namespace
 
 std::size_t TiledLayer::drawnTileCount() const {
     return static_cast<std::size_t>(
         std::count_if(m_info.gids.begin(), m_info.gids.end(),
-                      [this](uint32_t gid) { return tilesetFor(m_tilesets, gid) != nullptr; }));
+                      [this](uint32_t gid) { return findTilesetForGID(m_tilesets, gid) != nullptr; }));
 }
 
 V3F_C4B_T2F_Quad TiledLayer::quadFor(std::size_t index, uint32_t gid, const TiledTilesetInfo& set,
@@ -133,7 +134,7 @@ void TiledLayer::buildBatches() {
     for (const TiledTilesetInfo& set : m_tilesets) {
         std::vector<std::size_t> indices;
         for (std::size_t i = 0; i < m_info.gids.size(); ++i)
-            if (tilesetFor(m_tilesets, m_info.gids[i]) == &set) indices.push_back(i);
+            if (findTilesetForGID(m_tilesets, m_info.gids[i]) == &set) indices.push_back(i);
         if (indices.empty()) continue;
         Texture2D* texture = TextureCache::sharedTextureCache()->addImage(set.imageSource);
         if (!texture) {

@@ -50,6 +50,7 @@ private:
         TextureAtlas* atlas = nullptr; // retained
     };
     bool indexOf(const Point& tileCoordinate, std::size_t& index) const;
+    void logUnknownTiles() const;
     void buildBatches();
     V3F_C4B_T2F_Quad quadFor(std::size_t index, uint32_t gid, const TiledTilesetInfo& set,
                              const Texture2D& texture) const;

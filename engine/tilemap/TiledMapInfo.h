@@ -37,9 +37,16 @@ struct TiledTilesetInfo {
 
     // Tiles per row of the picture (at least 1 when the picture is known).
     int columns() const;
+    // Tiles the picture holds; 0 when its size is unknown.
+    uint32_t tileCount() const;
     // The tile's rectangle in the picture, in pixels, top-left origin.
     Rect rectForGID(uint32_t gid) const;
 };
+
+// The tile set that holds gid (flags ignored): the one with the largest
+// first id not above it, and only when the gid is one of its tiles. Null
+// for gid 0, a gid below every set, or one past its set's last tile.
+const TiledTilesetInfo* findTilesetForGID(const std::vector<TiledTilesetInfo>& tilesets, uint32_t gid);
 
 // One tile layer: row-major global ids, the first row at the map's top.
 struct TiledLayerInfo {
@@ -52,9 +59,11 @@ struct TiledLayerInfo {
     TiledProperties properties;
 };
 
-// One object of an object group, its attributes and properties as text.
+// One object of an object group: its attributes ("name", "type", "x", ...)
+// and its properties, both as text.
 struct TiledObjectInfo {
     TiledProperties values;
+    TiledProperties properties;
 };
 
 struct TiledObjectGroupInfo {
@@ -75,8 +84,7 @@ struct TiledMapInfo {
     std::vector<TiledLayerInfo> layers;
     std::vector<TiledObjectGroupInfo> objectGroups;
 
-    // The tile set that holds gid (flags ignored), or null for gid 0 or
-    // a gid below every tile set.
+    // findTilesetForGID over the map's tile sets.
     const TiledTilesetInfo* tilesetForGID(uint32_t gid) const;
 };
 

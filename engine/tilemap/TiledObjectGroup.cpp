@@ -11,6 +11,17 @@ Dictionary* createTiledDictionary(const TiledProperties& values) {
     return dict;
 }
 
+Dictionary* createTiledObjectDictionary(const TiledObjectInfo& object) {
+    Dictionary* dict = createTiledDictionary(object.values);
+    // Properties sit beside the attributes unless they share a name: the
+    // attribute wins there, and every property stays under "properties".
+    for (const auto& [key, value] : object.properties)
+        if (key != TiledObjectGroup::kPropertiesKey && !findTiledProperty(object.values, key))
+            dict->setObject(String::create(value), key);
+    dict->setObject(createTiledDictionary(object.properties), TiledObjectGroup::kPropertiesKey);
+    return dict;
+}
+
 TiledObjectGroup::TiledObjectGroup() : m_pProperties(new Dictionary()), m_pObjects(new Array()) {}
 
 TiledObjectGroup::~TiledObjectGroup() {
@@ -25,7 +36,7 @@ TiledObjectGroup* TiledObjectGroup::create(const TiledObjectGroupInfo& info) {
     for (const auto& [key, value] : info.properties)
         group->m_pProperties->setObject(String::create(value), key);
     for (const auto& object : info.objects)
-        group->m_pObjects->addObject(createTiledDictionary(object.values));
+        group->m_pObjects->addObject(createTiledObjectDictionary(object));
     group->autorelease();
     return group;
 }

@@ -13,9 +13,13 @@ namespace engine {
 // An object group of a tiled map: its name, offset, properties and its
 // objects, each a Dictionary of String values ("name", "type", "x", "y",
 // "width", "height", then the object's properties) in map pixels with the
-// map's lower-left origin.
+// map's lower-left origin. A property named like an attribute does not
+// replace it; every property is also kept in the Dictionary under
+// "properties".
 class TiledObjectGroup : public Object {
 public:
+    static constexpr const char* kPropertiesKey = "properties";
+
     TiledObjectGroup();
     ~TiledObjectGroup() override;
 

@@ -1,12 +1,16 @@
 #include "engine/tilemap/TiledMap.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/sprite/Image.h"
 #include "engine/tilemap/TMXReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -143,6 +147,117 @@ TEST_F(TiledMapTest, LayerWithoutDataIsEmpty) {
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLayerSize().width, 3);
     EXPECT_EQ(layer->drawnTileCount(), 0u);
+}
+
+// Collects the engine log while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        m_previous = setLogHook([this](const char* text) { lines.emplace_back(text); });
+    }
+    ~LogCapture() { setLogHook(m_previous); }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : lines)
+            if (line.find(part) != std::string::npos) ++n;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+private:
+    LogHook m_previous;
+};
+
+std::string mapText(const std::string& body, int width = 4, int height = 1) {
+    return R"(<map orientation="orthogonal" width=")" + std::to_string(width) + R"(" height=")" +
+           std::to_string(height) + R"(" tilewidth="32" tileheight="32">)" + body + "</map>";
+}
+
+// A 64 x 64 picture holds four 32 x 32 tiles, ids 1 to 4; ids past them
+// (5, and the largest id a file can hold) are left empty and logged once.
+TEST_F(TiledMapTest, IdsPastTheTileSetsStayEmpty) {
+    LogCapture capture;
+    TiledMap map;
+    ASSERT_TRUE(map.initWithXML(mapText(R"(<tileset firstgid="1" name="t" tilewidth="32" tileheight="32">
+        <image source="t.png" width="64" height="64"/></tileset>
+        <layer name="a" width="4" height="1"><data encoding="csv">1,4,5,536870911</data></layer>)"),
+                                ""));
+    TiledLayer* layer = map.layerNamed("a");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->drawnTileCount(), 2u);
+    EXPECT_EQ(capture.count("no tile set holds"), 1);
+    TiledMapInfo info;
+    ASSERT_TRUE(TMXReader::parseText(mapText(R"(<tileset firstgid="1" name="t" tilewidth="32" tileheight="32">
+        <image source="t.png" width="64" height="64"/></tileset>)"),
+                                     "", info));
+    EXPECT_NE(info.tilesetForGID(4), nullptr);
+    EXPECT_EQ(info.tilesetForGID(5), nullptr);
+    EXPECT_EQ(info.tilesetForGID(kTileGidMask), nullptr);
+}
+
+// Forty empty layers of 4096 x 4096 tiles would ask for gigabytes: the map
+// is refused with a log line, and the reader throws nothing.
+TEST_F(TiledMapTest, MapsPastTheCellBoundAreRefused) {
+    std::string layers;
+    for (int i = 0; i < 40; ++i)
+        layers += R"(<layer name="l)" + std::to_string(i) + R"(" width="4096" height="4096"/>)";
+    LogCapture capture;
+    TiledMapInfo info;
+    EXPECT_FALSE(TMXReader::parseText(mapText(layers, 4096, 4096), "", info));
+    EXPECT_EQ(capture.count("cells in all"), 1);
+    // One full layer is within the bound.
+    TiledMapInfo one;
+    EXPECT_TRUE(TMXReader::parseText(mapText(R"(<layer name="l" width="4096" height="4096"/>)", 4096, 4096),
+                                     "", one));
+}
+
+// Tiled may write an image without its size: the picture's own size cuts
+// the set (a 96 x 64 picture of 32 x 32 tiles has three columns).
+TEST_F(TiledMapTest, PictureWithoutSizeIsMeasured) {
+    const std::string dir = testing::TempDir();
+    std::vector<unsigned char> pixels(96 * 64 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), 96, 64, 4));
+    ASSERT_TRUE(image.saveToFile(dir + "measured.png"));
+    TiledMapInfo info;
+    ASSERT_TRUE(TMXReader::parseText(mapText(R"(<tileset firstgid="1" name="t" tilewidth="32" tileheight="32">
+        <image source="measured.png"/></tileset>)"),
+                                     dir, info));
+    ASSERT_EQ(info.tilesets.size(), 1u);
+    EXPECT_EQ(info.tilesets[0].imageSize, Size(96, 64));
+    EXPECT_EQ(info.tilesets[0].columns(), 3);
+    EXPECT_EQ(info.tilesets[0].rectForGID(5), Rect(32, 32, 32, 32));
+    EXPECT_NE(info.tilesetForGID(6), nullptr);
+    EXPECT_EQ(info.tilesetForGID(7), nullptr);
+    std::remove((dir + "measured.png").c_str());
+}
+
+// Properties named like attributes leave the attributes alone and stay
+// readable as properties; coordinates keep every digit of the file.
+TEST_F(TiledMapTest, ObjectAttributesWinAndKeepTheirPrecision) {
+    TiledMap map;
+    ASSERT_TRUE(map.initWithXML(mapText(R"(<objectgroup name="g">
+        <object name="Far" type="tower" x="123456.75" y="10.125" width="0.1" height="2">
+          <properties><property name="x" value="7"/><property name="type" value="wall"/>
+            <property name="properties" value="p"/><property name="nLevel" value="3"/></properties>
+        </object></objectgroup>)",
+                                        4000, 1),
+                                ""));
+    TiledObjectGroup* group = map.objectGroupNamed("g");
+    ASSERT_NE(group, nullptr);
+    Dictionary* far = group->objectNamed("Far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(value(far, "x"), "123456.75");
+    EXPECT_EQ(value(far, "y"), "19.875"); // 32 - 10.125 - 2
+    EXPECT_EQ(value(far, "width"), "0.1");
+    EXPECT_EQ(value(far, "type"), "tower");
+    EXPECT_EQ(value(far, "nLevel"), "3");
+    auto* properties = dynamic_cast<Dictionary*>(far->objectForKey(TiledObjectGroup::kPropertiesKey));
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(value(properties, "x"), "7");
+    EXPECT_EQ(value(properties, "type"), "wall");
+    EXPECT_EQ(value(properties, "properties"), "p");
+    EXPECT_EQ(value(properties, "nLevel"), "3");
 }
 
 } // namespace
