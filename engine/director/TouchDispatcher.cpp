@@ -103,9 +103,15 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, const std::st
 }
 
 void TouchDispatcher::forceAddHandler(TouchHandler* handler, Array* array) {
-    // A delegate queued for removal and then for addition during one
-    // dispatch is replaced, not doubled.
-    if (handlerIn(array, handler->getDelegate())) forceRemoveDelegate(handler->getDelegate());
+    // A delegate registered again (a script renaming its touch functions,
+    // even from inside its own began) is replaced, not doubled; the touches
+    // it claimed stay claimed, so they still reach it when they end.
+    if (TouchHandler* previous = handlerIn(array, handler->getDelegate())) {
+        auto* from = dynamic_cast<TargetedTouchHandler*>(previous);
+        auto* to = dynamic_cast<TargetedTouchHandler*>(handler);
+        if (from && to) to->getClaimedTouches()->addObjectsFromArray(from->getClaimedTouches());
+        forceRemoveDelegate(handler->getDelegate());
+    }
     auto* targeted = dynamic_cast<TargetedTouchHandler*>(handler);
     if (targeted && targeted->hasPriorityStr()) {
         // Ordered by draw order at each began; kept in arrival order.

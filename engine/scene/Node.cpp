@@ -60,6 +60,42 @@ Node* Node::create() {
     return createAutoreleased<Node>();
 }
 
+Object* Node::copyWithZone(CopyZone* zone) {
+    Node* copy = zone && zone->object ? dynamic_cast<Node*>(zone->object) : nullptr;
+    const bool madeHere = copy == nullptr;
+    if (madeHere) {
+        copy = new Node();
+        copy->init();
+    }
+    copyNodeStateInto(copy);
+    if (madeHere) copyAllSpriteChild(copy);
+    return copy;
+}
+
+void Node::copyNodeStateInto(Node* target) const {
+    target->setPosition(getPosition());
+    target->setScaleX(getScaleX());
+    target->setScaleY(getScaleY());
+    target->setRotation(getRotation());
+    target->setSkewX(getSkewX());
+    target->setSkewY(getSkewY());
+    target->setAnchorPoint(getAnchorPoint());
+    target->setContentSize(getContentSize());
+    target->setVisible(isVisible());
+    target->setTag(getTag());
+    target->setLuaName(getLuaName());
+    target->setStringTag(getStringTag());
+}
+
+void Node::copyAllSpriteChild(Node* target) const {
+    for (Node* child : getChildren()) {
+        auto* childCopy = dynamic_cast<Node*>(child->copy());
+        if (!childCopy) continue;
+        target->addChild(childCopy, child->getZOrder(), child->getTag());
+        childCopy->release();
+    }
+}
+
 bool Node::init() {
     return true;
 }
@@ -547,6 +583,11 @@ void Node::genVisitIndex() {
 
 void Node::resetVisitIndex() {
     s_visitIndex = 0;
+}
+
+bool Node::scrollLayerContainsTouch(const Touch* touch) const {
+    const Point p = convertTouchToNodeSpace(touch);
+    return p.x >= 0 && p.y >= 0 && p.x <= m_obContentSize.width && p.y <= m_obContentSize.height;
 }
 
 bool Node::checkInScrollLayer(const Node* node) {

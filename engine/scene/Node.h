@@ -32,6 +32,16 @@ public:
     static Node* create();
     virtual bool init();
 
+    // The node's copy: into the zone's node, or a new plain node, the
+    // common node state; a node made here also gets copies of the children.
+    Object* copyWithZone(CopyZone* zone) override;
+    // Position, scale, rotation, skew, anchor, size, visibility, tag and
+    // the script names.
+    void copyNodeStateInto(Node* target) const;
+    // Each child's own copy added to the target with the child's z-order
+    // and tag (any kind of node, not only sprites).
+    void copyAllSpriteChild(Node* target) const;
+
     // --- hierarchy ---
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int zOrder);
@@ -207,6 +217,9 @@ public:
     // Whether some ancestor is a scroll layer (a node answering
     // isScrollLayer); such nodes never swallow touches.
     virtual bool isScrollLayer() const { return false; }
+    // Whether a scroll layer shows the touch: a touch that its clip hides
+    // reaches none of its children. The default is the node's own box.
+    virtual bool scrollLayerContainsTouch(const Touch* touch) const;
     static bool checkInScrollLayer(const Node* node);
     // Whether this node and every ancestor are visible.
     static bool isAllParentVisible(const Node* node);

@@ -173,7 +173,9 @@ int Node::luaSetCallbackLuaObject(lua_State* L) {
             m_nCallbackObjRef = luaL_ref(L, LUA_REGISTRYINDEX);
         }
     }
-    if (checkLuaTouchFunctions()) registerLuaTouch();
+    // A node in no scene registers when it enters: registering now would
+    // route touches to it offstage and keep it alive through the dispatcher.
+    if (checkLuaTouchFunctions() && m_bRunning) registerLuaTouch();
     return 0;
 }
 

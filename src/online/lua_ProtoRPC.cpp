@@ -207,7 +207,7 @@ void lua_ProtoRPC::callConnectionCallback(const std::string& name, PushValue pus
             lua_settop(L, top);
             return;
         }
-        lua_getfield(L, -1, name.c_str());
+        protectedGetField(L, -1, name.c_str());
         lua_insert(L, -2);
         args = 3;
     }

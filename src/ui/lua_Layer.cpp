@@ -39,21 +39,9 @@ engine::Object* lua_Layer::copyWithZone(engine::CopyZone* zone) {
         copy = new lua_Layer();
         copy->init();
     }
-    copy->setPosition(getPosition());
-    copy->setContentSize(getContentSize());
-    copy->setAnchorPoint(getAnchorPoint());
-    copy->setVisible(isVisible());
-    copy->setTag(getTag());
-    copy->setLuaName(getLuaName());
+    copyNodeStateInto(copy);
     copy->setLuaTouchNameString(getLuaTouchName());
-    if (madeHere) {
-        for (engine::Node* child : getChildren()) {
-            auto* childCopy = dynamic_cast<engine::Node*>(child->copy());
-            if (!childCopy) continue;
-            copy->addChild(childCopy, child->getZOrder(), child->getTag());
-            childCopy->release();
-        }
-    }
+    if (madeHere) copyAllSpriteChild(copy);
     return copy;
 }
 

@@ -38,6 +38,18 @@ int lua_LayerGradient::pushMeToLua(lua_State* L) {
     return 1;
 }
 
+engine::Object* lua_LayerGradient::copyWithZone(engine::CopyZone* zone) {
+    auto* copy = zone && zone->object ? dynamic_cast<lua_LayerGradient*>(zone->object) : nullptr;
+    const bool madeHere = copy == nullptr;
+    if (madeHere) copy = new lua_LayerGradient();
+    const engine::Color3B start = getStartColor(), end = getEndColor();
+    copy->initWithColor(engine::Color4B{start.r, start.g, start.b, getStartOpacity()},
+                        engine::Color4B{end.r, end.g, end.b, getEndOpacity()}, getVector());
+    copyNodeStateInto(copy);
+    if (madeHere) copyAllSpriteChild(copy);
+    return copy;
+}
+
 int lua_LayerGradient::setIsTouchEnabled(lua_State* L) {
     setIsTouchEnabled(lua_tobooleanEx(L, 1));
     return 0;

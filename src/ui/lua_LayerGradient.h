@@ -17,6 +17,8 @@ public:
 
     int getObject(lua_State* L);
     int pushMeToLua(lua_State* L) override;
+    // A gradient layer of the same colours, direction and subtree.
+    engine::Object* copyWithZone(engine::CopyZone* zone) override;
     int pushObject(lua_State* L) override { return pushMeToLua(L); }
 
     int setIsTouchEnabled(lua_State* L);

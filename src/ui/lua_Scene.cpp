@@ -25,6 +25,18 @@ int lua_Scene::pushMeToLua(lua_State* L) {
     return 1;
 }
 
+engine::Object* lua_Scene::copyWithZone(engine::CopyZone* zone) {
+    auto* copy = zone && zone->object ? dynamic_cast<lua_Scene*>(zone->object) : nullptr;
+    const bool madeHere = copy == nullptr;
+    if (madeHere) {
+        copy = new lua_Scene();
+        copy->init();
+    }
+    copyNodeStateInto(copy);
+    if (madeHere) copyAllSpriteChild(copy);
+    return copy;
+}
+
 void lua_Scene::onEnterTransitionDidFinish() {
     engine::Scene::onEnterTransitionDidFinish();
     lua_State* L = lua_TouchInterface::luaState();

@@ -15,6 +15,8 @@ public:
 
     int getObject(lua_State* L);
     int pushMeToLua(lua_State* L) override;
+    // A scene with the same node state and subtree.
+    engine::Object* copyWithZone(engine::CopyZone* zone) override;
     int pushObject(lua_State* L) override { return pushMeToLua(L); }
     void onEnterTransitionDidFinish() override;
 };

@@ -163,10 +163,32 @@ void lua_Sprite::setChildrenOpacityByRate(float rate, Node* parent) {
 
 // --- textured polygon ---
 
+namespace {
+
+// Scene files may close an outline by repeating its first point; any other
+// repeated point would leave ear clipping half a shape.
+bool outlineWithoutRepeats(const lua_Sprite::Polygon& points, lua_Sprite::Polygon& outline) {
+    outline = points;
+    while (outline.size() > 1 && outline.back() == outline.front())
+        outline.pop_back();
+    for (std::size_t i = 0; i < outline.size(); ++i)
+        for (std::size_t j = i + 1; j < outline.size(); ++j)
+            if (outline[i] == outline[j]) {
+                engine::log("Sprite polygon: the point (%g, %g) repeats; the outline is not drawn",
+                            static_cast<double>(outline[i].x), static_cast<double>(outline[i].y));
+                return false;
+            }
+    return true;
+}
+
+} // namespace
+
 bool lua_Sprite::TriangulateVertices(const Polygon& points, Polygon& out) {
+    Polygon outline;
+    if (!outlineWithoutRepeats(points, outline)) return false;
     Triangulate::Vector2dVector contour;
-    contour.reserve(points.size());
-    for (const Point& p : points)
+    contour.reserve(outline.size());
+    for (const Point& p : outline)
         contour.push_back({p.x, p.y});
     Triangulate::Vector2dVector triangles;
     const bool ok = Triangulate::Process(contour, triangles);
@@ -457,14 +479,7 @@ void lua_Sprite::copySpriteInto(lua_Sprite* copy, bool withChildren) {
     copy->setTag(getTag());
     copy->setLuaName(getLuaName());
     copy->setStringTag(getStringTag());
-    if (withChildren) {
-        for (Node* child : getChildren()) {
-            auto* childCopy = dynamic_cast<Node*>(child->copy());
-            if (!childCopy) continue;
-            copy->addChild(childCopy, child->getZOrder(), child->getTag());
-            childCopy->release();
-        }
-    }
+    if (withChildren) copyAllSpriteChild(copy);
     if (!m_sFrameName.empty()) {
         copy->initWithSpriteFrame(m_sFrameName);
     } else if (!m_sFileName.empty()) {

@@ -1,7 +1,9 @@
 #include "src/ui/lua_TouchInterface.h"
 
 #include "engine/director/Touch.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "src/binding/lua_tobooleanEx.h"
 #include "src/core/lua/LuaCall.h"
 
@@ -42,9 +44,16 @@ int lua_TouchInterface::getEnableLuaTouch(lua_State* L) {
     return 1;
 }
 
+// Inside every scroll layer above the node (a touch its clip hides is
+// outside), then inside the node's box; a layer or a scene measures from
+// its anchor point.
 bool lua_TouchInterface::containsTouchInNode(Node* node, Touch* touch) {
     if (!node || !touch) return false;
-    const engine::Point p = node->convertTouchToNodeSpace(touch);
+    for (const Node* p = node->getParent(); p; p = p->getParent())
+        if (p->isScrollLayer() && !p->scrollLayerContainsTouch(touch)) return false;
+    engine::Point p = node->convertTouchToNodeSpace(touch);
+    if (dynamic_cast<engine::Layer*>(node) || dynamic_cast<engine::Scene*>(node))
+        p = p + node->getAnchorPointInPoints();
     const engine::Size& size = node->getContentSize();
     return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
 }
@@ -56,7 +65,7 @@ bool lua_TouchInterface::containsTouchLocation(Touch* touch) {
 int lua_TouchInterface::pushTouchFunction(lua_State* L, Node* node, const char* name) {
     const int top = lua_gettop(L);
     if (node->getCallbackLuaObject(L)) {
-        lua_getfield(L, -1, name);
+        protectedGetField(L, -1, name);
         if (lua_isfunction(L, -1)) {
             lua_insert(L, -2); // function, object
             return 1;
@@ -102,7 +111,7 @@ bool lua_TouchInterface::CheckExistLuaTouchFunction() {
     const bool withObject = node->getCallbackLuaObject(L);
     for (int i = 0; i < 3; ++i) {
         if (withObject)
-            lua_getfield(L, -1, names[i]);
+            protectedGetField(L, -1, names[i]);
         else
             lua_getglobal(L, names[i]);
         *flags[i] = !lua_isnil(L, -1);
@@ -174,11 +183,11 @@ void lua_TouchInterface::playTouchSound(Node* node) {
     const int top = lua_gettop(L);
     bool found = false;
     if (node->getCallbackLuaObject(L)) {
-        lua_getfield(L, -1, begin);
+        protectedGetField(L, -1, begin);
         found = !lua_isnil(L, -1);
         if (!found) {
             lua_pop(L, 1);
-            lua_getfield(L, -1, end);
+            protectedGetField(L, -1, end);
             found = !lua_isnil(L, -1);
         }
     } else {

@@ -6,7 +6,6 @@
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Node.h"
-#include "src/binding/lua_tobooleanEx.h"
 #include "src/core/system/lua_system.h"
 
 #include <cstdint>
@@ -145,7 +144,8 @@ int lua_TouchProxy::SetCoolTime(lua_State* L) {
     return 0;
 }
 
+// By Lua truth: 0 and "false" are true, only false and nil switch off.
 int scriptEnableAllButtonTouch(lua_State* L) {
-    lua_TouchProxy::m_bEnableAllButtonTouch = lua_tobooleanEx(L, 1);
+    lua_TouchProxy::m_bEnableAllButtonTouch = lua_toboolean(L, 1) != 0;
     return 0;
 }

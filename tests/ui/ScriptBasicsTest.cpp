@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "src/binding/lua_tobooleanEx.h"
+#include "src/ui/lua_Scene.h"
 #include "src/ui/qelUiCliperMgr.h"
 
 namespace {
@@ -48,6 +49,41 @@ TEST_F(ScriptBasicsTest, LayerGradientPicksItsInitByTheArgumentCount) {
     run("g10 = LayerGradient(255, 0, 0, 255, 0, 0, 255, 255, 0, 1) ok = "
         "g10:initWithColor(1,2,3,4,5,6,7,8,0,1)");
     EXPECT_EQ(global("ok"), "1");
+}
+
+// Copies keep their class and their whole subtree, whatever its kinds.
+TEST_F(ScriptBasicsTest, CopiesKeepTheirClassAndWholeSubtree) {
+    run("g = LayerGradient(30, 40) g:setTag(5) g:addChild(Layer()) "
+        "gc = g:copy() gKind = tostring(gc ~= nil and gc.initWithColor ~= nil) "
+        "gw, gh = gc:getContentSize() gTag = gc:getTag() gKids = #gc:getChildren() "
+        "scene = Scene() layer = Layer() scene:addChild(layer) layer:addChild(LayerGradient(5, 5), 2, 9) "
+        "sc = scene:copy() sKind = tostring(sc ~= nil) sKids = #sc:getChildren() "
+        "inner = sc:getChildren()[1]:getChildByTag(9) innerKind = tostring(inner ~= nil and "
+        "inner.initWithColor ~= nil)");
+    EXPECT_EQ(global("gKind"), "true");
+    EXPECT_EQ(global("gw"), "30");
+    EXPECT_EQ(global("gh"), "40");
+    EXPECT_EQ(global("gTag"), "5");
+    EXPECT_EQ(global("gKids"), "1");
+    EXPECT_EQ(global("sKind"), "true");
+    EXPECT_EQ(global("sKids"), "1");
+    EXPECT_EQ(global("innerKind"), "true");
+    // Children without a script class are copied as plain nodes, with their
+    // own children.
+    auto* scene = new lua_Scene();
+    scene->autorelease();
+    scene->init();
+    engine::Node* plain = engine::Node::create();
+    plain->addChild(engine::Node::create(), 4, 44);
+    scene->addChild(plain, 3, 33);
+    auto* copy = dynamic_cast<lua_Scene*>(scene->copy());
+    ASSERT_NE(copy, nullptr);
+    engine::Node* plainCopy = copy->getChildByTag(33);
+    ASSERT_NE(plainCopy, nullptr);
+    EXPECT_EQ(plainCopy->getZOrder(), 3);
+    ASSERT_NE(plainCopy->getChildByTag(44), nullptr);
+    EXPECT_EQ(plainCopy->getChildByTag(44)->getZOrder(), 4);
+    copy->release();
 }
 
 TEST_F(ScriptBasicsTest, CommonNodeMethodsBuildTrees) {

@@ -69,6 +69,33 @@ TEST_F(SpriteTest, AFillPolygonHitsOnlyInsideItsOutline) {
     EXPECT_FALSE(sprite->TestPoint(Point(9, 9))) << "inside the box, outside the triangle";
 }
 
+// A closing point equal to the first is dropped, so the whole square
+// fills; any other repeated point refuses the outline.
+TEST_F(SpriteTest, APolygonsClosingPointIsDroppedAndOtherRepeatsRefused) {
+    auto* sprite = new lua_Sprite();
+    sprite->autorelease();
+    sprite->setPolygonMode(lua_Sprite::kFill);
+    sprite->setTexture(engine::Texture2D::qelCreate(Size(40, 40)));
+    const struct {
+        std::vector<Point> outline;
+        int vertices;
+    } cases[] = {
+        {{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}, {-10, -10}}, 6},
+        {{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, 6},
+        {{{-10, -10}, {10, -10}, {10, 10}, {10, -10}, {-10, 10}}, 0},
+    };
+    for (const auto& c : cases) {
+        sprite->setPoints({c.outline}, {}, Point(0.5f, 0.5f));
+        EXPECT_EQ(sprite->getFillVertexCount(), c.vertices) << c.outline.size();
+    }
+    sprite->setPoints({cases[0].outline}, {}, Point(0.5f, 0.5f));
+    for (const Point& p : {Point(-9, -9), Point(9, 9), Point(-9, 9), Point(9, -9)})
+        EXPECT_TRUE(sprite->TestPoint(p)) << p.x << "," << p.y;
+    lua_Sprite::Polygon unused;
+    EXPECT_FALSE(lua_Sprite::TriangulateVertices(cases[2].outline, unused));
+    EXPECT_TRUE(unused.empty());
+}
+
 TEST_F(SpriteTest, OpacityWithChildrenCanLeaveTheSpriteItself) {
     auto* root = new lua_Sprite();
     root->autorelease();

@@ -2,6 +2,9 @@
 
 #include "engine/director/TouchHandler.h"
 #include "engine/scene/Layer.h"
+#include "src/binding/LunarUserdata.h"
+#include "src/core/lua/LuaState.h"
+#include "src/ui/lua_Layer.h"
 
 #include <string>
 #include <vector>
@@ -13,9 +16,11 @@ using engine::kTouchCancelled;
 using engine::kTouchEnded;
 using engine::kTouchMoved;
 
-// A node that counts as a scroll layer for its children.
+// A node that counts as a scroll layer for its children; it shows the
+// whole view unless given another size.
 class ScrollParent : public engine::Node {
 public:
+    ScrollParent() { setContentSize(engine::Size(480, 320)); }
     bool isScrollLayer() const override { return true; }
 };
 
@@ -262,10 +267,17 @@ TEST_F(TouchRoutingTest, ATouchNameTooLongForTheNameBufferIsRefused) {
 
 TEST_F(TouchRoutingTest, ScriptLayersRouteTouchesThroughTheirLuaName) {
     run("layer = Layer() layer:setLuaName('bg') layer:setContentSize(100, 100) "
-        "function onTouchBegin_bg(node, x, y) log = 'layer' .. x end "
-        "layer:setCallbackLuaObject(nil)");
+        "function onTouchBegin_bg(node, x, y) log = 'layer' .. x end");
+    // Only a layer on stage registers.
+    lua_getglobal(L, "layer");
+    auto* layer = dynamic_cast<engine::Node*>(getLunarEngineObject(L, -1));
+    lua_settop(L, 0);
+    ASSERT_NE(layer, nullptr);
+    layer->onEnter();
+    run("layer:setCallbackLuaObject(nil)");
     tap(30, 30);
     EXPECT_EQ(global("log"), "layer30");
+    layer->onExit();
 }
 
 TEST_F(TouchRoutingTest, RegisteringTwiceReplacesAndARemovalDuringDispatchCancelsTheQueuedAdd) {
@@ -311,6 +323,125 @@ TEST(NodeIdentityTest, ThePriorityStringConvertsBackToTheNode) {
     EXPECT_EQ(engine::Node::nodeFromTouchPriorityStr(""), nullptr);
     EXPECT_EQ(engine::Node::nodeFromTouchPriorityStr("12x"), nullptr);
     engine::PoolManager::sharedPoolManager()->getCurPool()->clear();
+}
+
+// A node that renames its touch functions or takes a callback object in
+// its own begin still gets the end of that touch, and lets the lock go.
+TEST_F(TouchRoutingTest, ATouchInProgressEndsWithTheHandlerThatClaimedIt) {
+    run("handler = { onTouchEnd_b = function(self) log = log .. 'object' end } "
+        "function onTouchEnd_c() log = log .. 'renamed' end "
+        "function onTouchEnd_b() log = log .. 'plain' end");
+    const struct {
+        const char* begin;
+        const char* log;
+    } cases[] = {
+        {"function onTouchBegin_b(node) node:setLuaTouchName('c') end", "renamed"},
+        {"function onTouchBegin_b(node) node:setCallbackLuaObject(handler) end", "object"},
+    };
+    float x = 0;
+    for (const auto& c : cases) {
+        run("log = ''");
+        run(c.begin);
+        makeNode<lua_Button>("b", x, 0);
+        s_now += 1000;
+        tap(x + 50, 50);
+        EXPECT_EQ(global("log"), c.log) << c.begin;
+        EXPECT_EQ(lua_Button::m_pTouchBeginButton, nullptr) << c.begin;
+        x += 200;
+    }
+}
+
+// The all-button switch reads its argument by Lua truth.
+TEST_F(TouchRoutingTest, TheAllButtonSwitchReadsLuaTruth) {
+    const struct {
+        const char* value;
+        bool enabled;
+    } cases[] = {{"0", true},      {"'false'", true}, {"1", true},
+                 {"false", false}, {"nil", false},    {"true", true}};
+    for (const auto& c : cases) {
+        lua_TouchProxy::m_bEnableAllButtonTouch = !c.enabled;
+        ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.value).c_str()), 0);
+        scriptEnableAllButtonTouch(L);
+        lua_settop(L, 0);
+        EXPECT_EQ(lua_TouchProxy::m_bEnableAllButtonTouch, c.enabled) << c.value;
+    }
+}
+
+// A callback object whose lookups raise: every lookup from the touch
+// routing is protected, the error reaches the scripts' handler, and the
+// touch goes on as if the object had no such function.
+TEST_F(TouchRoutingTest, ARaisingCallbackObjectReportsAndRoutingGoesOn) {
+    lua_State* mainState = g_pLuaState;
+    g_pLuaState = L;
+    lua_managerEx::setLookedUpErrorHandle(false);
+    run("errors = 0 KDebug = { SystemErrorLog = function(m) errors = errors + 1 return m end } "
+        "handler = setmetatable({}, { __index = function(t, k) error('no ' .. k) end }) "
+        "function onTouchBegin_under() log = 'under' end");
+    lua_Sprite* node = makeNode("c", 0, 0);
+    node->setCallbackLuaObjectName("handler");
+    withSound(node, "click.wav");
+    EXPECT_FALSE(node->CheckExistLuaTouchFunction());
+    engine::Touch* touch = touchAt(50, 50);
+    EXPECT_FALSE(node->callLuaTouchBegin(touch));
+    EXPECT_FALSE(node->callLuaTouchEnd(touch, nullptr));
+    lua_TouchInterface::playTouchSound(node);
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_GE(std::stoi(global("errors")), 5);
+    EXPECT_TRUE(g_sounds.empty());
+    g_pLuaState = mainState;
+    lua_managerEx::setLookedUpErrorHandle(false);
+}
+
+// Only a node on stage registers for touches: one given a callback object
+// in no scene neither receives touches nor is kept alive by the dispatcher.
+TEST_F(TouchRoutingTest, ANodeInNoSceneRegistersWhenItEnters) {
+    run("handler = { onTouchBegin_off = function(self) log = 'touched' end }");
+    auto* node = new lua_Sprite();
+    node->autorelease();
+    node->setAnchorPoint(engine::Point(0, 0));
+    node->setContentSize(engine::Size(100, 100));
+    node->setLuaTouchNameString("off");
+    lua_getglobal(L, "handler");
+    node->luaSetCallbackLuaObject(L);
+    lua_settop(L, 0);
+    EXPECT_EQ(dispatcher()->findHandler(node), nullptr);
+    tap(50, 50);
+    EXPECT_EQ(global("log"), "");
+    node->onEnter();
+    tap(50, 50);
+    EXPECT_EQ(global("log"), "touched");
+    node->onExit();
+    EXPECT_EQ(dispatcher()->findHandler(node), nullptr);
+}
+
+// A touch that a scroll layer's clip hides misses the nodes inside it; a
+// layer measures its box from its anchor point.
+TEST_F(TouchRoutingTest, ContainmentHonoursScrollClipsAndLayerAnchors) {
+    auto* scroll = new ScrollParent();
+    scroll->autorelease();
+    scroll->setContentSize(engine::Size(100, 100));
+    auto* item = new lua_Sprite();
+    item->autorelease();
+    item->setAnchorPoint(engine::Point(0, 0));
+    item->setContentSize(engine::Size(100, 100));
+    item->setPosition(engine::Point(50, 50));
+    scroll->addChild(item);
+    auto* layer = new lua_Layer();
+    layer->autorelease();
+    layer->init();
+    layer->setContentSize(engine::Size(100, 100)); // anchor (0.5, 0.5)
+    layer->setPosition(engine::Point(200, 0));
+    const struct {
+        engine::Node* node;
+        float x, y;
+        bool inside;
+    } cases[] = {
+        {item, 70, 70, true},    {item, 120, 120, false}, {item, 140, 60, false},  {layer, 230, 30, true},
+        {layer, 270, 70, false}, {layer, 160, 10, true},  {layer, 140, 10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lua_TouchInterface::containsTouchInNode(c.node, touchAt(c.x, c.y)), c.inside)
+            << c.x << "," << c.y;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
+#include "src/core/lua/LuaCall.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -33,11 +34,11 @@ void showOnLabel(lua_State* L, const char* global, const char* text) {
     const int top = lua_gettop(L);
     lua_getglobal(L, global);
     if (!lua_isnil(L, -1)) {
-        lua_getfield(L, -1, "setString");
+        protectedGetField(L, -1, "setString");
         if (lua_isfunction(L, -1)) {
             lua_pushvalue(L, -2);
             lua_pushstring(L, text);
-            if (lua_pcall(L, 2, 0, 0) != LUA_OK) engine::log("testButton: %s", lua_tostring(L, -1));
+            klua_callk(L, 2, 0);
         }
     }
     lua_settop(L, top);

@@ -114,6 +114,30 @@ int lua_callGlobalTableFunction(lua_State*, const char* tableName, const char* f
     return 0;
 }
 
+namespace {
+int getFieldThunk(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+} // namespace
+
+bool protectedGetField(lua_State* L, int index, const char* name) {
+    index = lua_absindex(L, index);
+    // A plain table has no metamethod that could raise.
+    if (lua_type(L, index) == LUA_TTABLE && !lua_getmetatable(L, index)) {
+        lua_getfield(L, index, name);
+        return true;
+    }
+    if (lua_type(L, index) == LUA_TTABLE) lua_pop(L, 1);
+    lua_pushcfunction(L, getFieldThunk);
+    lua_pushvalue(L, index);
+    lua_pushstring(L, name);
+    if (klua_callk(L, 2, 1) == 0) return true;
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    return false;
+}
+
 double lua_toNumberFromTable(lua_State* L, const char* key, int defaultValue, int index) {
     index = lua_absindex(L, index);
     lua_getfield(L, index, key);

@@ -43,5 +43,11 @@ bool lua_callFunction(const char* name);
 // left on the stack.
 int lua_callGlobalTableFunction(lua_State* L, const char* tableName, const char* functionName, int nresults);
 
+// Pushes the value under the name of the value at the index, as
+// value[name] in a script: metamethods run inside the protected call, so
+// one that raises reports to the scripts' handler and pushes nil; answers
+// whether the lookup ran without error.
+bool protectedGetField(lua_State* L, int index, const char* name);
+
 // The number under the key in the table at the index, or the default.
 double lua_toNumberFromTable(lua_State* L, const char* key, int defaultValue, int index);
