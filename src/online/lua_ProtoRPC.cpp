@@ -252,13 +252,23 @@ void lua_ProtoRPC::fillRequest(Message* request, const qelMessage* call) {
         r->SetUInt64(request, f, call->getSerialID());
 }
 
+bool lua_ProtoRPC::isConnecting() {
+    const int phase = m_nPhase.get();
+    if (phase == kIdle) return false;
+    return phase != kRunning || m_nStatus.get() != kReported;
+}
+
 void lua_ProtoRPC::sendHeadCall() {
     qelMessage* call = head();
     if (!call || call->getWaitingRespone()) return;
     Message* request = m_descriptors.NewRequest(kGameMethod);
-    call->setSendTime(nowMs());
-    if (request) fillRequest(request, call);
     Message* response = m_descriptors.NewResponse(call->getServiceMethod());
+    if (!request || !response) {
+        failUndeclaredCall(request, response);
+        return;
+    }
+    call->setSendTime(nowMs());
+    fillRequest(request, call);
     const std::string& method = call->getServiceMethod();
     const std::size_t dot = method.find('.');
     const std::string wireName = dot == std::string::npos ? method : method.substr(dot + 1);
@@ -272,6 +282,18 @@ void lua_ProtoRPC::sendHeadCall() {
     if (error.empty()) return;
     engine::log("ProtoRPC send failed: %s", error.c_str());
     m_nPhase.set(kIdle);
+    callUnconnected(kSendFailed);
+}
+
+// A call whose request or response type no imported file declares can
+// never be sent: it fails alone, reported like a failed send, and leaves the
+// queue; the connection and the calls behind it go on.
+void lua_ProtoRPC::failUndeclaredCall(Message* request, Message* response) {
+    engine::log("ProtoRPC: no imported file declares the types of %s; the call is dropped",
+                head()->getServiceMethod().c_str());
+    m_descriptors.DeleteMessage(request);
+    m_descriptors.DeleteMessage(response);
+    m_pCallQueue->removeObjectAtIndex(0);
     callUnconnected(kSendFailed);
 }
 
@@ -375,6 +397,15 @@ std::string lua_ProtoRPC::ProcessOneCall() {
         m_descriptors.DeleteMessage(message);
         return error;
     }
+    // The main thread takes one push per step: a server that pushes faster
+    // must not fill the memory.
+    if (m_nQueuedPushes.load() >= kMaxQueuedPushes) {
+        if (m_nDroppedPushes.fetch_add(1) == 0)
+            engine::log("ProtoRPC: %d pushes wait already; further pushes are dropped", kMaxQueuedPushes);
+        m_descriptors.DeleteMessage(message);
+        return {};
+    }
+    m_nQueuedPushes.fetch_add(1);
     auto* record = new PushRecord{header.method(), message};
     ZRNMessageManager::pushMessage(this, zrnMessageSelector(&lua_ProtoRPC::HandleServerPush), record);
     return {};
@@ -384,9 +415,15 @@ void lua_ProtoRPC::HandleServerPush(void* data) {
     auto* record = static_cast<PushRecord*>(data);
     Message* message = record->message;
     delete record;
+    if (m_nQueuedPushes.fetch_sub(1) == kMaxQueuedPushes && m_nDroppedPushes.load() > 0) {
+        engine::log("ProtoRPC: %u pushes were dropped", m_nDroppedPushes.load());
+        m_nDroppedPushes.store(0);
+    }
+    // Only a call that went out can be answered.
     const std::uint64_t serial = readUnsigned(*message, "serialID");
     for (unsigned i = 0; i < m_pCallQueue->count(); ++i) {
-        if (static_cast<qelMessage*>(m_pCallQueue->objectAtIndex(i))->getSerialID() == serial) {
+        auto* call = static_cast<qelMessage*>(m_pCallQueue->objectAtIndex(i));
+        if (call->getWaitingRespone() && call->getSerialID() == serial) {
             m_pCallQueue->removeObjectAtIndex(i);
             break;
         }

@@ -34,6 +34,9 @@ public:
     static constexpr const char* kPushFunction = "kProtoBuf_GameService_GameResponse";
     static constexpr double kCallTimeoutMs = 10000;
     static constexpr float kConnectTimeout = 20.0f;
+    // Pushes read by the worker and not yet handled by the main thread;
+    // further pushes are logged and dropped.
+    static constexpr int kMaxQueuedPushes = 1024;
     // Codes of the unconnected callback.
     static constexpr int kSendFailed = 3001;
     static constexpr int kCallTimedOut = 3002;
@@ -93,6 +96,8 @@ public:
     int getStatus() { return m_nStatus.get(); }
     bool isWorkerRunning() { return m_bWorkerRunning.get(); }
     engine::Array* getCallQueue() const { return m_pCallQueue; }
+    int getQueuedPushCount() const { return m_nQueuedPushes.load(); }
+    unsigned getDroppedPushCount() const { return m_nDroppedPushes.load(); }
 
 private:
     struct PushRecord;
@@ -101,6 +106,9 @@ private:
     void startWorker();
     void releaseWorker();
     void sendHeadCall();
+    void failUndeclaredCall(google::protobuf::Message* request, google::protobuf::Message* response);
+    // StartRPC has begun a connection that is not reported yet.
+    bool isConnecting();
     void checkOvertime();
     qelMessage* head() const;
     void fillRequest(google::protobuf::Message* request, const qelMessage* call);
@@ -120,6 +128,8 @@ private:
     qelVariable<bool> m_bWorkerRunning{false, true};
     qelThread* m_pWorker = nullptr;
     std::atomic<unsigned> m_uWorkerGeneration{0};
+    std::atomic<int> m_nQueuedPushes{0};
+    std::atomic<unsigned> m_nDroppedPushes{0};
     google::protobuf::rpc::Client m_client;
     // The settings of the next dial; handed to the client only while no
     // worker runs.

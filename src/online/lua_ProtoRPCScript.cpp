@@ -147,7 +147,9 @@ int lua_ProtoRPC::CallMethod(lua_State* L) {
         m_pCallQueue->insertObject(call, 0);
     else
         m_pCallQueue->addObject(call);
-    if (m_pCallQueue->count() == 1) sendHeadCall();
+    // While StartRPC's connection is being made the call waits; it goes out
+    // once the connection is reported.
+    if (m_pCallQueue->count() == 1 && !isConnecting()) sendHeadCall();
     lua_pushnumber(L, static_cast<lua_Number>(call->getSerialID()));
     return 1;
 }

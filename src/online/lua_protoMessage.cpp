@@ -1,6 +1,7 @@
 #include "src/online/lua_protoMessage.h"
 
 #include "engine/base/Assert.h"
+#include "src/online/qelMessageHandles.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -43,8 +44,13 @@ FieldDescriptor::CppType cppTypeOf(Kind kind) {
     return FieldDescriptor::CPPTYPE_INT32;
 }
 
+// Only a message that is alive passes: any other light userdata shares the
+// handles' metatable, and a sub-message may have gone with its parent.
 Message* checkHandle(lua_State* L, int index) {
-    return static_cast<Message*>(luaL_checkudata(L, index, lua_protoMessage::kMetatable));
+    auto* message = static_cast<Message*>(luaL_checkudata(L, index, lua_protoMessage::kMetatable));
+    if (!qelMessageHandles::shared().isAlive(message))
+        luaL_error(L, "bad argument #%d: not a live message handle", index);
+    return message;
 }
 
 // The field named by argument 2, or null when the type has none.
@@ -265,7 +271,10 @@ int addMessage(lua_State* L) {
     const FieldDescriptor* field = messageField(L, message);
     if (!field) return 0;
     requireRepeated(L, field, true);
-    lua_protoMessage::push(L, message->GetReflection()->AddMessage(message, field));
+    Message* sub = message->GetReflection()->AddMessage(message, field);
+    qelMessageHandles::shared().addSub(message, field,
+                                       message->GetReflection()->FieldSize(*message, field) - 1, sub);
+    lua_protoMessage::push(L, sub);
     return 1;
 }
 
@@ -274,9 +283,10 @@ int getMessage(lua_State* L) {
     const FieldDescriptor* field = messageField(L, message);
     if (!field) return 0;
     const Reflection* r = message->GetReflection();
-    Message* sub = field->is_repeated()
-                       ? r->MutableRepeatedMessage(message, field, checkIndex(L, message, field, 3))
-                       : r->MutableMessage(message, field);
+    const int index = field->is_repeated() ? checkIndex(L, message, field, 3) : -1;
+    Message* sub =
+        index >= 0 ? r->MutableRepeatedMessage(message, field, index) : r->MutableMessage(message, field);
+    qelMessageHandles::shared().addSub(message, field, index, sub);
     lua_protoMessage::push(L, sub);
     return 1;
 }

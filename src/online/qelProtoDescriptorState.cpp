@@ -2,6 +2,7 @@
 
 #include "engine/base/Assert.h"
 #include "src/core/resource/LzmaContainer.h"
+#include "src/online/qelMessageHandles.h"
 
 #include <cstdlib>
 
@@ -26,6 +27,8 @@ void removeDotSlash(std::string* name) {
 qelProtoDescriptorState::qelProtoDescriptorState() : m_pErrors(std::make_unique<SilentErrors>()) {}
 
 qelProtoDescriptorState::~qelProtoDescriptorState() {
+    for (Message* message : m_made)
+        qelMessageHandles::shared().removeRoot(message);
     for (Message* message : m_free)
         delete message;
     // Messages that their holders never gave back cannot outlive the
@@ -118,14 +121,16 @@ Message* qelProtoDescriptorState::GetMessageFromPool(const Descriptor* type) {
     if (!type) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
     auto& free = m_pool[type];
+    Message* message;
     if (free.empty()) {
-        Message* message = m_factory.GetPrototype(type)->New();
+        message = m_factory.GetPrototype(type)->New();
         m_made.insert(message);
-        return message;
+    } else {
+        message = free.front();
+        free.pop_front();
+        m_free.erase(message);
     }
-    Message* message = free.front();
-    free.pop_front();
-    m_free.erase(message);
+    qelMessageHandles::shared().addRoot(message);
     return message;
 }
 
@@ -146,6 +151,7 @@ void qelProtoDescriptorState::DeleteMessage(Message* message) {
     if (!message) return;
     std::lock_guard<std::recursive_mutex> lock(m_poolMutex);
     if (!m_made.count(message) || m_free.count(message)) return;
+    qelMessageHandles::shared().removeRoot(message);
     message->Clear();
     m_pool[message->GetDescriptor()].push_back(message);
     m_free.insert(message);

@@ -190,3 +190,100 @@ TEST_F(BridgeTest, QueuedCallsTakeTheSessionAndUid) {
     }
     EXPECT_EQ(eval("rpc:GetID()"), "test");
 }
+
+// A call made while StartRPC's connection is still being made waits in the
+// queue and goes out once the connection is reported.
+TEST_F(BridgeTest, CallsMadeWhileConnectingWaitForTheConnection) {
+    run("rpc:StartRPC('127.0.0.1', " + std::to_string(server.port()) + ")");
+    const std::uint64_t early = call("{funcName = 'early'}");
+    EXPECT_EQ(seen(), "");
+    ASSERT_TRUE(stepUntil([&] { return rpc->getPhase() == lua_ProtoRPC::kRunning; }));
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(stepUntil([&] { return seen() == "connected true true"; })) << seen();
+    step();
+    TestServer::Request request;
+    auto sent = readCall(&request);
+    ASSERT_TRUE(sent != nullptr);
+    EXPECT_EQ(field(*sent, "funcName"), "early");
+    EXPECT_EQ(field(*sent, "serialID"), std::to_string(early));
+    EXPECT_EQ(rpc->getPhase(), lua_ProtoRPC::kRunning);
+}
+
+// A call to a method no imported file declares fails alone: it is
+// reported, leaves the queue, and the connection and later calls go on.
+TEST_F(BridgeTest, AnUndeclaredMethodFailsAloneAndTheQueueMovesOn) {
+    connect();
+    eval("rpc:CallMethod('kProtoBuf.Missing.Call', {funcName = 'lost'})");
+    EXPECT_EQ(seen(), "unconnected 3001");
+    EXPECT_EQ(rpc->getCallQueue()->count(), 0u);
+    EXPECT_EQ(rpc->getPhase(), lua_ProtoRPC::kRunning);
+    call("{funcName = 'next'}");
+    TestServer::Request request;
+    auto sent = readCall(&request);
+    ASSERT_TRUE(sent != nullptr);
+    EXPECT_EQ(field(*sent, "funcName"), "next");
+}
+
+// A push naming a call that has not gone out yet leaves that call queued.
+TEST_F(BridgeTest, OnlyCallsThatWentOutAreAnswered) {
+    connect();
+    const std::uint64_t a = call("{funcName = 'a'}");
+    const std::uint64_t b = call("{funcName = 'b'}");
+    TestServer::Request request;
+    ASSERT_TRUE(readCall(&request) != nullptr);
+    ASSERT_TRUE(server.sendRaw(pushBody(b, "early")));
+    ASSERT_TRUE(stepUntil([&] { return !seen().empty(); }));
+    EXPECT_EQ(rpc->getCallQueue()->count(), 2u);
+    ASSERT_TRUE(server.sendRaw(pushBody(a, "a")));
+    ASSERT_TRUE(stepUntil([&] { return rpc->getCallQueue()->count() == 1; }));
+    EXPECT_EQ(static_cast<qelMessage*>(rpc->getCallQueue()->objectAtIndex(0))->getSerialID(), b);
+}
+
+// Pushes that the main thread has not taken yet are bounded; the rest are
+// dropped, and the ones kept still arrive in order.
+TEST_F(BridgeTest, WaitingPushesAreBounded) {
+    connect();
+    const int sent = lua_ProtoRPC::kMaxQueuedPushes + 500;
+    std::string pushes;
+    for (int i = 0; i < sent; ++i)
+        pushes += pushBody(100000 + i, "flood");
+    ASSERT_TRUE(server.sendRaw(pushes));
+    for (int i = 0; i < 5000 && rpc->getDroppedPushCount() < 500u; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(rpc->getDroppedPushCount(), 500u);
+    EXPECT_EQ(rpc->getQueuedPushCount(), lua_ProtoRPC::kMaxQueuedPushes);
+    ASSERT_TRUE(stepUntil([&] { return rpc->getQueuedPushCount() == 0; }));
+    EXPECT_EQ(eval("#seen"), std::to_string(lua_ProtoRPC::kMaxQueuedPushes));
+    EXPECT_EQ(eval("seen[1]"), "push flood 100000");
+}
+
+// Handles are checked against the messages alive: sub-messages die with
+// their parent's clear (a proto3 parent frees them), given-back messages
+// and stray light userdata are refused.
+TEST_F(BridgeTest, OnlyLiveMessagesPassTheHandleCheck) {
+    run("rpc:ImportProtoFile('sample3.proto') o = rpc:NewMessage('sample3.Outer') "
+        "leaf = o:GetMessage('leaf') leaf:SetInt32('n', 3) item = o:AddMessage('leaves') item:SetInt32('n', "
+        "4)");
+    EXPECT_EQ(eval("leaf:GetInt32('n') + item:GetInt32('n')"), "7");
+    const struct {
+        const char* setup;
+        const char* use;
+    } cases[] = {
+        {"o:Clear()", "leaf:GetInt32('n')"},
+        {"o:RemoveLast('leaves')", "item:GetInt32('n')"},
+        {"o:ClearField('leaf')", "leaf:SetInt32('n', 1)"},
+        {"rpc:DeleteMessage(o)", "o:GetMessage('leaf')"},
+        {"", "stray:GetInt32('n')"},
+    };
+    int bogus = 0;
+    lua_pushlightuserdata(L, &bogus);
+    lua_setglobal(L, "stray");
+    for (const auto& c : cases) {
+        run("o = rpc:NewMessage('sample3.Outer') leaf = o:GetMessage('leaf') item = o:AddMessage('leaves')");
+        run(c.setup);
+        EXPECT_THAT(eval(c.use), HasSubstr("not a live message handle")) << c.setup;
+    }
+    run("o = rpc:NewMessage('sample3.Outer') a = o:AddMessage('leaves') b = o:AddMessage('leaves') "
+        "b:SetInt32('n', 9)");
+    EXPECT_EQ(eval("o:GetMessage('leaves', 1):GetInt32('n') + b:GetInt32('n')"), "18");
+}

@@ -1,4 +1,5 @@
 #include "LoopbackFixture.h"
+#include "StalledListener.h"
 
 #include "src/online/protorpc/HashCRC32.h"
 #include "src/online/protorpc/Wire.h"
@@ -6,7 +7,9 @@
 #include <sys/ioctl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -345,5 +348,41 @@ TEST(ConnDialTest, RefusesNamesAndUnreachablePorts) {
     }
     // Nothing listens any more: the refusal is reported, not a connection.
     EXPECT_FALSE(conn.DialTCP("127.0.0.1", port, 2.0f, true));
+    EXPECT_FALSE(conn.IsValid());
+}
+
+// A dial that waits for a server holds no lock: Close from another thread
+// returns at once and cancels the dial.
+TEST(ConnDialTest, CloseDuringADialReturnsAtOnceAndCancelsIt) {
+    StalledListener listener;
+    Conn conn;
+    std::atomic<bool> started{false};
+    auto dial = std::async(std::launch::async, [&] {
+        started = true;
+        return conn.DialTCP("127.0.0.1", listener.port(), 20.0f, false);
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto close = std::async(std::launch::async, [&] { conn.Close(); });
+    EXPECT_EQ(close.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "Close waited for the dial";
+    EXPECT_EQ(dial.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the dial was not cancelled";
+    EXPECT_FALSE(dial.get());
+    EXPECT_FALSE(conn.IsValid());
+}
+
+// A peer that stops reading: the write gives up after the send time-out
+// and closes the connection, so the caller learns the connection is lost.
+TEST_F(LoopbackTest, AWriteThePeerNeverTakesTimesOutAndCloses) {
+    conn.SetSendTimeout(0.2f);
+    const std::string block(64u << 20, 'w');
+    auto write = std::async(std::launch::async, [&] { return conn.Write(block.data(), block.size()); });
+    if (write.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the write is still blocked";
+        conn.Close();
+    }
+    EXPECT_FALSE(write.get());
     EXPECT_FALSE(conn.IsValid());
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -40,15 +41,25 @@ bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
 }
 
-// Waits until a connecting socket is writable; false on time-out or error.
-bool waitConnected(int socket, float timeout) {
-    const int ms = timeout > 0 ? static_cast<int>(timeout * 1000.0f) : 0;
+// Slices of a wait that another thread may cancel.
+constexpr int kWaitSliceMs = 20;
+
+// Waits until a connecting socket is writable; false on time-out, error or
+// when cancelled() answers true (checked between short slices).
+template <class Cancelled> bool waitConnected(int socket, float timeout, Cancelled cancelled) {
+    int remaining = timeout > 0 ? static_cast<int>(timeout * 1000.0f) : 0;
     pollfd entry{socket, POLLOUT, 0};
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, ms);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) return false;
+    for (;;) {
+        const int slice = std::min(remaining, kWaitSliceMs);
+        const int ready = ::poll(&entry, 1, slice);
+        if (ready < 0 && errno != EINTR) return false;
+        if (cancelled()) return false;
+        if (ready > 0) break;
+        if (ready == 0) {
+            remaining -= slice;
+            if (remaining <= 0) return false;
+        }
+    }
     if (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     // A refused or reset connection is writable too; its error tells.
     int error = 0;
@@ -57,12 +68,23 @@ bool waitConnected(int socket, float timeout) {
     return error == 0;
 }
 
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
 } // namespace
 
 struct Conn::Shared {
     std::mutex mutex;
     std::atomic<int> socket{0};
+    // The socket of a dial in progress (0 none); Close clears it, which
+    // cancels the dial.
+    std::atomic<int> dialing{0};
     std::atomic<int> references{1};
+    // Longest time one Write may wait for the peer to take its bytes.
+    std::atomic<float> sendTimeout{Conn::kDefaultSendTimeout};
     // Reads and writes in progress, and sockets closed while they ran.
     int users = 0;
     std::vector<int> deferred;
@@ -73,6 +95,7 @@ struct Conn::Shared {
 
     // The caller holds the mutex.
     void closeLocked() {
+        dialing.store(0);
         const int s = socket.load();
         if (s == 0) return;
         Logf("Conn::Close");
@@ -138,15 +161,24 @@ void Conn::PrintError(const char* text) {
     Logf("%s ,error code:%d.", text, errno);
 }
 
+// The lock is held only to start and to finish the dial, never while it
+// waits: Close, IsValid and copies go on meanwhile, and a Close cancels it.
 bool Conn::DialTCP(const char* host, int port, float timeout, bool keepAlive) {
-    std::lock_guard<std::mutex> lock(m_pShared->mutex);
-    m_pShared->closeLocked();
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    auto fail = [s] {
+    int s;
+    {
+        std::lock_guard<std::mutex> lock(m_pShared->mutex);
+        m_pShared->closeLocked();
+        s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return false;
+        m_pShared->dialing.store(s);
+    }
+    auto fail = [this, s] {
+        int expected = s;
+        m_pShared->dialing.compare_exchange_strong(expected, 0);
         ::close(s);
         return false;
     };
+    auto cancelled = [this, s] { return m_pShared->dialing.load() != s; };
     const int on = 1;
     if (keepAlive && ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) return fail();
     if (!setNonBlocking(s, true)) return fail();
@@ -157,18 +189,28 @@ bool Conn::DialTCP(const char* host, int port, float timeout, bool keepAlive) {
         return fail();
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (hasError()) return fail();
-        if (!waitConnected(s, timeout)) return fail();
+        if (!waitConnected(s, timeout, cancelled)) return fail();
     }
-    // Connected: reads and writes block in the kernel from now on (one
-    // call each); closing shuts the socket down, which wakes them.
+    // Connected: reads block in the kernel from now on (one call each);
+    // closing shuts the socket down, which wakes them.
     if (!setNonBlocking(s, false)) return fail();
     linger off{0, 0};
     ::setsockopt(s, SOL_SOCKET, SO_LINGER, &off, sizeof off);
     // Calls and pushes are small messages written whole.
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    std::lock_guard<std::mutex> lock(m_pShared->mutex);
+    if (cancelled()) {
+        ::close(s);
+        return false;
+    }
+    m_pShared->dialing.store(0);
     m_pShared->begin = m_pShared->end = 0;
     m_pShared->socket.store(s);
     return true;
+}
+
+void Conn::SetSendTimeout(float seconds) {
+    m_pShared->sendTimeout.store(seconds);
 }
 
 bool Conn::SetBlock(bool block) {
@@ -284,13 +326,18 @@ bool Conn::Read(void* buffer, std::size_t n) {
     return ok;
 }
 
+// Sends never block in the kernel: a peer that stops taking bytes is given
+// the send time-out in all, then the connection is closed.
 bool Conn::Write(const void* buffer, std::size_t n) {
     const int s = beginUse();
     if (s == 0) return false;
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<long long>(m_pShared->sendTimeout.load() * 1000.0f));
     const auto* bytes = static_cast<const char*>(buffer);
     bool ok = true;
     while (n > 0) {
-        const ssize_t sent = ::send(s, bytes, n, MSG_NOSIGNAL);
+        const ssize_t sent = ::send(s, bytes, n, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             bytes += sent;
             n -= static_cast<std::size_t>(sent);
@@ -298,7 +345,7 @@ bool Conn::Write(const void* buffer, std::size_t n) {
         }
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && wouldBlock(errno)) {
-            if (waitFor(s, POLLOUT, nullptr)) continue;
+            if (waitWritable(s, millisecondsUntil(deadline))) continue;
             ok = false;
             break;
         }
@@ -308,6 +355,21 @@ bool Conn::Write(const void* buffer, std::size_t n) {
     }
     endUse();
     return ok;
+}
+
+bool Conn::waitWritable(int socket, int milliseconds) {
+    pollfd entry{socket, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&entry, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) Logf("Conn::Write timed out");
+    if (ready <= 0 || m_pShared->socket.load() != socket ||
+        (entry.revents & (POLLERR | POLLNVAL | POLLHUP))) {
+        closeSocket(socket);
+        return false;
+    }
+    return true;
 }
 
 bool Conn::ReadUvarint(std::uint64_t* value) {

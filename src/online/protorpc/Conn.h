@@ -27,9 +27,10 @@ enum class FrameStatus {
 };
 
 // One TCP connection, shared by copies. The socket is non-blocking while it
-// dials (for the time-out) and blocking once connected, so that a read or
-// a write is one system call; a socket switched to non-blocking mode with
-// SetBlock(false) waits in poll instead. Socket value 0 means "no
+// dials (for the time-out) and blocking once connected, so that a read is
+// one system call; a socket switched to non-blocking mode with
+// SetBlock(false) waits in poll instead. Writes never block in the kernel:
+// they wait in poll, at most the send time-out. Socket value 0 means "no
 // connection".
 //
 // Threads: one thread may write while one other thread reads. Closing from
@@ -50,8 +51,14 @@ public:
     bool IsValid() const;
     int GetID() const;
     // Replaces any open socket with a new connection to a dotted-quad IPv4
-    // host (no name lookup). Holds the connection's lock for the whole dial.
+    // host (no name lookup). The connection's lock is not held while the
+    // dial waits: a Close from another thread returns at once and cancels
+    // the dial, which then fails.
     bool DialTCP(const char* host, int port, float timeout, bool keepAlive);
+    // Seconds one Write may wait for the peer to take its bytes; past it
+    // the connection is closed and the write fails.
+    static constexpr float kDefaultSendTimeout = 5.0f;
+    void SetSendTimeout(float seconds);
     bool SetBlock(bool block);
     void Close();
     void Destroy() { Close(); }
@@ -93,6 +100,7 @@ private:
     void closeSocket(int socket);
     bool readFrom(int socket, char* out, std::size_t n);
     bool waitFor(int socket, short events, const char* errorText);
+    bool waitWritable(int socket, int milliseconds);
     bool skip(std::uint64_t n);
 
     Shared* m_pShared;
