@@ -2,6 +2,9 @@
 
 #include "src/battle/field/BattleServiceSlot.h"
 
+namespace engine {
+class Node;
+}
 class CRVGangUp;
 class lua_RVBattleField;
 
@@ -22,6 +25,14 @@ public:
     virtual void checkAllDevilDead(lua_RVBattleField*) {}
     // The victory presentation, once a latched victory reaches the update.
     virtual void showGameSuccess(lua_RVBattleField*) {}
-    // On leaving the scene: the armies' battle singletons.
-    virtual void purgeArmyServices() {}
+    // The node rising numbers are placed relative to; null as the field
+    // leaves the scene.
+    virtual void setRiseLabelRelativeNode(engine::Node*) {}
+    // On leaving the scene, each at its place in the field's order of
+    // purges: the drops, the rising-number controls, the gold counter and
+    // the group spawner.
+    virtual void purgeDropThing() {}
+    virtual void purgeRiseLabelControl() {}
+    virtual void purgeGoldLabel() {}
+    virtual void purgeGroupsCreater() {}
 };

@@ -34,7 +34,14 @@ void CRVBattleDarkening::centreOnWindow(engine::LayerColor* layer, engine::Node*
     layer->setPosition(map->convertToNodeSpace(engine::Point(win.width * 0.5f, win.height * 0.5f)));
 }
 
-void CRVBattleDarkening::setLayerDark(engine::LayerColor* lower, engine::Node* map, bool dark) {
+// The fade, followed by the callback when there is one.
+engine::FiniteTimeAction* CRVBattleDarkening::thenCall(engine::FiniteTimeAction* fade,
+                                                       engine::FiniteTimeAction* callback) {
+    return callback ? engine::Sequence::createWithTwoActions(fade, callback) : fade;
+}
+
+void CRVBattleDarkening::setLayerDark(engine::LayerColor* lower, engine::Node* map, bool dark,
+                                      engine::FiniteTimeAction* callback) {
     if (!lower) return;
     int32_t count;
     if (dark) {
@@ -43,19 +50,26 @@ void CRVBattleDarkening::setLayerDark(engine::LayerColor* lower, engine::Node* m
         m_nDarkRequests = std::max(m_nDarkRequests - 1, 0);
         count = m_nDarkRequests;
     }
-    if (count != 0) return;
+    if (count != 0) {
+        if (callback) lower->runAction(callback);
+        return;
+    }
     centreOnWindow(lower, map);
-    lower->runAction(dark ? engine::FadeTo::create(kLayerDarkInTime, kLayerDarkOpacity)
-                          : engine::FadeTo::create(kLayerDarkOutTime, 0));
+    lower->runAction(thenCall(dark ? engine::FadeTo::create(kLayerDarkInTime, kLayerDarkOpacity)
+                                   : engine::FadeTo::create(kLayerDarkOutTime, 0),
+                              callback));
 }
 
-void CRVBattleDarkening::setCutInDark(engine::LayerColor* upper, engine::Node* map, float duration) {
+void CRVBattleDarkening::setCutInDark(engine::LayerColor* upper, engine::Node* map, float duration,
+                                      engine::FiniteTimeAction* callback) {
     if (!upper) return;
     centreOnWindow(upper, map);
     upper->stopActionByTag(kCutInActionTag);
     const float in = std::min(duration * 0.5f, 0.1f);
-    engine::Sequence* flash = engine::Sequence::createWithTwoActions(
-        engine::FadeTo::create(in, kCutInOpacity), engine::FadeTo::create(duration - in, 0));
+    engine::FiniteTimeAction* flash =
+        thenCall(engine::Sequence::createWithTwoActions(engine::FadeTo::create(in, kCutInOpacity),
+                                                        engine::FadeTo::create(duration - in, 0)),
+                 callback);
     flash->setTag(kCutInActionTag);
     upper->runAction(flash);
 }

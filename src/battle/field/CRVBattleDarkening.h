@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace engine {
+class FiniteTimeAction;
 class LayerColor;
 class Node;
 } // namespace engine
@@ -24,9 +25,15 @@ public:
     static engine::LayerColor* createLayerDark(engine::Node* map);
 
     // Nested: the first darkening fades in, the last release fades out.
-    void setLayerDark(engine::LayerColor* lower, engine::Node* map, bool dark);
-    // A flash of the upper layer over the duration; a new flash stops the last.
-    static void setCutInDark(engine::LayerColor* upper, engine::Node* map, float duration);
+    // The callback (an action, such as a CallFunc; may be null) runs on
+    // the layer once the fade has ended, or at once when the request
+    // changes nothing to see (a nested darkening or release).
+    void setLayerDark(engine::LayerColor* lower, engine::Node* map, bool dark,
+                      engine::FiniteTimeAction* callback = nullptr);
+    // A flash of the upper layer over the duration; a new flash stops the
+    // last, callback included. The callback runs once the flash has ended.
+    static void setCutInDark(engine::LayerColor* upper, engine::Node* map, float duration,
+                             engine::FiniteTimeAction* callback = nullptr);
     // The layers follow the camera's x on the map (also while the camera
     // rides a unit).
     static void syncDarkLayerPosByCamera(engine::Node* camera, engine::Node* map, engine::LayerColor* lower,
@@ -36,6 +43,8 @@ public:
 
 private:
     static void centreOnWindow(engine::LayerColor* layer, engine::Node* map);
+    static engine::FiniteTimeAction* thenCall(engine::FiniteTimeAction* fade,
+                                              engine::FiniteTimeAction* callback);
 
     int32_t m_nDarkRequests = 0;
 };

@@ -32,6 +32,7 @@ public:
     virtual void fadeOutBlackLayer() {}
     virtual void leaderShipChanged(lua_RVBattleField*) {}
     virtual void setPausePotion(bool) {}
-    // On leaving the scene: the HUD's battle singletons.
-    virtual void purgeHudServices() {}
+    // On leaving the scene, at its place in the field's order of purges:
+    // the quick-time event.
+    virtual void purgeQTESystem() {}
 };

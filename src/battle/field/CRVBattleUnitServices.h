@@ -1,13 +1,16 @@
 #pragma once
 
 #include "src/battle/field/BattleServiceSlot.h"
+#include "src/battle/field/CRVMapQueryService.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
 class Node;
 }
 class CRVMapUnit;
+class CRVTMXTiledMap;
 class lua_RVBattleField;
 
 // What the battle field and its map ask of the battle units: creating,
@@ -25,6 +28,15 @@ public:
                                        const std::string& dataName, int level, bool active) {
         return nullptr;
     }
+    // Gives a unit back to the unit pool (reset, and removed from its
+    // parent without clean-up); the map has counted it off.
+    virtual void giveBackSprite(CRVMapUnit*) {}
+    // The spatial query service over a new map's dynamic tree (the map is
+    // still being constructed), or null.
+    virtual std::unique_ptr<CRVMapQueryService> createQueryService(CRVTMXTiledMap*) { return nullptr; }
+    // The node armatures place their effects in: the map while the field is
+    // on stage, null once it leaves.
+    virtual void setEnvironmentNode(engine::Node*) {}
     // Before a map loads: armature cache, unit-pool template limits.
     virtual void prepareMapLoad() {}
     // At the start: the rising numbers.
@@ -35,7 +47,8 @@ public:
     // unit pool.
     virtual void cleanLevelSpriteFactory(engine::Node*) {}
     virtual void clearSpriteCatch() {}
-    // On leaving the scene: the units' battle singletons, then the pools.
-    virtual void purgeUnitServices() {}
+    // On leaving the scene, in the field's order of purges: the skill
+    // plugin manager; after the scene's exit, the unit pools.
+    virtual void purgePluginManager() {}
     virtual void cleanSpritePools() {}
 };

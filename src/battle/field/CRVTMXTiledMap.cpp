@@ -2,6 +2,7 @@
 
 #include "src/battle/field/CRVBattleHudServices.h"
 #include "src/battle/field/CRVBattleUnitServices.h"
+#include "src/battle/field/CRVMapQueryService.h"
 #include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVShakeAction.h"
@@ -42,6 +43,7 @@ int truncatedDiv(float value, float divisor) {
 
 CRVTMXTiledMap::CRVTMXTiledMap() : m_pDynamicTree(std::make_unique<b2DynamicTree>()) {
     g_pCurrentMap = this;
+    m_pQueryService = CRVBattleUnitServices::shared()->createQueryService(this);
 }
 
 CRVTMXTiledMap::~CRVTMXTiledMap() {
@@ -148,7 +150,11 @@ void CRVTMXTiledMap::trashSprite(CRVMapUnit* unit) {
     m_mapCount.dealWithSprite(unit, false);
     engine::Node* node = unit->getUnitNode();
     // The unit pool takes it back; its removal keeps its actions for reuse.
+    // The node stays alive through the pool's hand-over.
+    if (node) node->retain();
+    CRVBattleUnitServices::shared()->giveBackSprite(unit);
     if (node && node->getParent()) node->removeFromParentAndCleanup(false);
+    if (node) node->release();
 }
 
 int32_t CRVTMXTiledMap::getNewTag(bool advance) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class b2DynamicTree;
+class CRVMapQueryService;
 class CRVMapUnit;
 namespace engine {
 class Action;
@@ -90,6 +91,9 @@ public:
     CRVMapCount& getMapCount() { return m_mapCount; }
     CRVMapGroundManager& getGroundManager() { return m_groundManager; }
     b2DynamicTree* getDynamicTree() const { return m_pDynamicTree.get(); }
+    // The spatial query service over the tree (the units' subsystem makes
+    // it), or null.
+    CRVMapQueryService* getQueryService() const { return m_pQueryService.get(); }
     float getTileStep() const { return m_fTileStep; }
     float getLaneWidth() const { return m_fLaneWidth; }
     const engine::Rect& getMapTable() const { return m_mapTable; }
@@ -107,6 +111,8 @@ private:
     CRVMapCount m_mapCount;
     int32_t m_nTagCounter = 0;
     std::unique_ptr<b2DynamicTree> m_pDynamicTree;
+    // Destroyed before the tree it holds.
+    std::unique_ptr<CRVMapQueryService> m_pQueryService;
     engine::Node* m_pSelectGrid = nullptr;
     engine::Node* m_pNumenGrid = nullptr;
     engine::Node* m_pSelectLayer = nullptr;

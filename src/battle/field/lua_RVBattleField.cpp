@@ -143,6 +143,7 @@ void lua_RVBattleField::onEnter() {
         return;
     }
     setUpCamera();
+    CRVBattleUnitServices::shared()->setEnvironmentNode(m_pMap);
 }
 
 void lua_RVBattleField::setUpCamera() {
@@ -160,15 +161,9 @@ void lua_RVBattleField::setUpCamera() {
 void lua_RVBattleField::onExit() {
     const bool ownsBattle = m_pShareBattleField == this;
     if (ownsBattle) {
-        // The battle singletons: the field's own, then the other subsystems'.
-        CRVBackgroundSplice::purge();
-        CRVCamera::purge();
-        CRVBattleDebugSwitches::reset();
-        CRVBattleUnitServices::shared()->purgeUnitServices();
-        CRVBattleArmyServices::shared()->purgeArmyServices();
-        CRVBattleHudServices::shared()->purgeHudServices();
-        CRVNotificationCenter::purgeNotificationCenter();
-        CRVBattlePlotServices::shared()->resetPlot();
+        CRVBattleUnitServices::shared()->setEnvironmentNode(nullptr);
+        CRVBattleArmyServices::shared()->setRiseLabelRelativeNode(nullptr);
+        purgeBattleSingletons();
     } else if (CRVCamera* camera = CRVCamera::existing(); camera && m_pMap && camera->getMap() == m_pMap) {
         CRVCamera::purge();
     }
@@ -186,6 +181,24 @@ void lua_RVBattleField::onExit() {
     CRVSpriteConfigManager::share()->remove(5);
 }
 
+// The battle's singletons go in one fixed order, whichever subsystem owns
+// each: later ones may still reach earlier ones as they go.
+void lua_RVBattleField::purgeBattleSingletons() {
+    CRVBattleUnitServices* units = CRVBattleUnitServices::shared();
+    CRVBattleArmyServices* armies = CRVBattleArmyServices::shared();
+    CRVBackgroundSplice::purge();
+    armies->purgeDropThing();
+    CRVBattleHudServices::shared()->purgeQTESystem();
+    CRVNotificationCenter::purgeNotificationCenter();
+    CRVBattlePlotServices::shared()->resetPlot();
+    armies->purgeRiseLabelControl();
+    armies->purgeGoldLabel();
+    CRVCamera::purge();
+    units->purgePluginManager();
+    armies->purgeGroupsCreater();
+    CRVBattleDebugSwitches::reset();
+}
+
 // --- the map ---
 
 void lua_RVBattleField::createDarkLayers() {
@@ -201,12 +214,12 @@ void lua_RVBattleField::createDarkLayers() {
     if (!m_pUpperDarkLayer->getParent()) m_pMap->addChild(m_pUpperDarkLayer, kUpperDarkZOrder);
 }
 
-void lua_RVBattleField::setLayerDark(bool dark) {
-    m_darkening.setLayerDark(m_pLowerDarkLayer, m_pMap, dark);
+void lua_RVBattleField::setLayerDark(bool dark, engine::FiniteTimeAction* callback) {
+    m_darkening.setLayerDark(m_pLowerDarkLayer, m_pMap, dark, callback);
 }
 
-void lua_RVBattleField::setCutInDark(float duration) {
-    CRVBattleDarkening::setCutInDark(m_pUpperDarkLayer, m_pMap, duration);
+void lua_RVBattleField::setCutInDark(float duration, engine::FiniteTimeAction* callback) {
+    CRVBattleDarkening::setCutInDark(m_pUpperDarkLayer, m_pMap, duration, callback);
 }
 
 void lua_RVBattleField::releaseDarkLayers() {

@@ -17,8 +17,9 @@
 class CRVGangUp;
 class CRVTMXTiledMap;
 namespace engine {
+class FiniteTimeAction;
 class LayerColor;
-}
+} // namespace engine
 
 // The one script-visible layer that holds a running battle (script class
 // "RVBattleField"): it loads the battle map, starts the battle with the
@@ -116,8 +117,10 @@ public:
     void pauseNode(engine::Node* node, bool pause);
 
     // The nested darkening under the units, and the cut-in flash over them.
-    void setLayerDark(bool dark);
-    void setCutInDark(float duration);
+    // The callback (an action, may be null) runs once the fade or flash
+    // has ended (see CRVBattleDarkening).
+    void setLayerDark(bool dark, engine::FiniteTimeAction* callback = nullptr);
+    void setCutInDark(float duration, engine::FiniteTimeAction* callback = nullptr);
 
     // The plot file of a drama name: "sc/plot/drama_<name>.sc", else
     // ".lua", as a full path; empty when neither exists or the name could
@@ -176,6 +179,7 @@ private:
     void loadPlot();
     void createDarkLayers();
     void setUpCamera();
+    void purgeBattleSingletons();
     void dropMap();
     void forgetGangs();
     void releaseDarkLayers();

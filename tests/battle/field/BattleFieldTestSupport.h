@@ -88,6 +88,8 @@ public:
         plots.clear();
         groupsCanUpdate.clear();
         potionPauses.clear();
+        exitSteps.clear();
+        givenBack.clear();
     }
 
     void calculSpriteLayout(CRVMapUnit*) override { ++layouts; }
@@ -110,7 +112,25 @@ public:
     void checkGroups(float) override { ++groupChecks; }
     void setGroupsCanUpdate(bool can) override { groupsCanUpdate.push_back(can); }
     void setPausePotion(bool pause) override { potionPauses.push_back(pause); }
-    void purgeUnitServices() override { ++purges; }
+    // The exit's hooks, in the order they come.
+    void setEnvironmentNode(engine::Node* node) override {
+        exitSteps.push_back(node ? "environment" : "no environment");
+    }
+    void setRiseLabelRelativeNode(engine::Node* node) override {
+        exitSteps.push_back(node ? "rise node" : "no rise node");
+    }
+    void purgeDropThing() override { exitSteps.push_back("DropThing"); }
+    void purgeQTESystem() override { exitSteps.push_back("QTESystem"); }
+    void resetPlot() override { exitSteps.push_back("plot reset"); }
+    void purgeRiseLabelControl() override { exitSteps.push_back("RiseLabelControl"); }
+    void purgeGoldLabel() override { exitSteps.push_back("GoldLabel"); }
+    void purgePluginManager() override {
+        ++purges;
+        exitSteps.push_back("PluginManager");
+    }
+    void purgeGroupsCreater() override { exitSteps.push_back("GroupsCreater"); }
+    void cleanSpritePools() override { exitSteps.push_back("pools"); }
+    void giveBackSprite(CRVMapUnit* unit) override { givenBack.push_back(unit); }
     void showGameSuccess(lua_RVBattleField*) override { ++successes; }
 
     int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, successes = 0;
@@ -118,6 +138,8 @@ public:
     CRVGangUp* army = nullptr;
     std::vector<std::string> sprites, plots;
     std::vector<bool> groupsCanUpdate, potionPauses;
+    std::vector<std::string> exitSteps;
+    std::vector<CRVMapUnit*> givenBack;
 };
 
 // A script state that knows the battle field's class, and a scene on

@@ -1,5 +1,7 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVMapGround.h"
+#include "src/battle/field/CRVMapQueryService.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVShakeAction.h"
 #include "src/battle/field/lua_RVBattleField.h"
@@ -294,6 +296,67 @@ TEST_F(CRVTMXTiledMapTest, TagCounter) {
     EXPECT_EQ(m_pMap->getNewTag(true), 1);
     EXPECT_EQ(m_pMap->getNewTag(true), 2);
     EXPECT_EQ(m_pMap->getNewTag(false), 2);
+}
+
+// The map asks the units' subsystem for its query service when it is
+// made, and destroys it with itself; a unit it trashes goes back to the
+// unit pool.
+TEST(CRVTMXTiledMapServicesTest, QueryServiceLivesWithTheMapAndTrashedUnitsGoBack) {
+    engine::ThreadAutoreleasePool pool;
+    struct Query : CRVMapQueryService {
+        explicit Query(int* alive) : alive(alive) { ++*alive; }
+        ~Query() override { --*alive; }
+        int* alive;
+    };
+    struct Units : battle_test::RecordingServices {
+        std::unique_ptr<CRVMapQueryService> createQueryService(CRVTMXTiledMap* map) override {
+            maps.push_back(map);
+            return std::make_unique<Query>(&alive);
+        }
+        int alive = 0;
+        std::vector<CRVTMXTiledMap*> maps;
+    } units;
+    CRVTMXTiledMap* map = CRVTMXTiledMap::tiledMapWithTMXFile(battle_test::fixture("battle_map.tmx"));
+    ASSERT_NE(map, nullptr);
+    map->retain();
+    EXPECT_EQ(units.alive, 1);
+    EXPECT_EQ(units.maps, std::vector<CRVTMXTiledMap*>{map});
+    ASSERT_NE(dynamic_cast<Query*>(map->getQueryService()), nullptr);
+    battle_test::FakeUnit* unit = battle_test::FakeUnit::create(1, 0, 0, 1);
+    map->addChild(unit);
+    map->trashSprite(unit);
+    EXPECT_EQ(units.givenBack, std::vector<CRVMapUnit*>{unit});
+    EXPECT_EQ(unit->getParent(), nullptr);
+    map->release();
+    engine::PoolManager::sharedPoolManager()->getCurPool()->clear();
+    EXPECT_EQ(units.alive, 0);
+}
+
+// A gang's units: all of them are the captains' units, then the formation
+// units; the drag condition is the gang's own flag.
+TEST(CRVGangUpTest, AllUnitsAreTheCaptainsThenTheFormation) {
+    struct Gang : CRVGangUp {
+        void getCaptains(UnitList& units) override {
+            units.insert(units.end(), captains.begin(), captains.end());
+        }
+        int getCaptainsNum() const override { return 1; }
+        void getFormationUnits(UnitList& units) override {
+            units.insert(units.end(), formation.begin(), formation.end());
+        }
+        UnitList captains, formation;
+    } gang;
+    engine::ThreadAutoreleasePool pool;
+    CRVMapUnit* a = FakeUnit::create(1, 0, 0, 1, "a");
+    CRVMapUnit* b = FakeUnit::create(1, 0, 0, 1, "b");
+    CRVMapUnit* c = FakeUnit::create(1, 0, 0, 1, "c");
+    gang.captains = {a};
+    gang.formation = {b, c};
+    CRVGangUp::UnitList all = {c};
+    gang.getAllUnits(all);
+    EXPECT_EQ(all, (CRVGangUp::UnitList{c, a, b, c}));
+    EXPECT_FALSE(gang.satisfyDragCondition());
+    gang.setDragCondition(true);
+    EXPECT_TRUE(gang.satisfyDragCondition());
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 
 #include "BattleFieldTestSupport.h"
 
+#include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -396,6 +398,56 @@ TEST_F(BattleFieldTest, AnOlderFieldLeavingPurgesNothingOfTheNewer) {
     EXPECT_TRUE(level && level->find("Groups"));
     EXPECT_EQ(lua_RVBattleField::m_pShareBattleField, m_pField);
     lua_RVBattleField::m_pGameUILayer = nullptr;
+}
+
+// Leaving the scene: the environment and rising-number nodes let go, then
+// the battle singletons in the field's order whichever subsystem owns
+// them, then (after the scene's exit) the unit pools.
+TEST_F(BattleFieldTest, OnExitPurgesInTheFieldsOrder) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    start(1);
+    EXPECT_EQ(m_services.exitSteps, std::vector<std::string>{"environment"});
+    m_services.exitSteps.clear();
+    m_pField->removeFromParent();
+    const std::vector<std::string> expected = {
+        "no environment",   "no rise node", "DropThing",     "QTESystem",     "plot reset",
+        "RiseLabelControl", "GoldLabel",    "PluginManager", "GroupsCreater", "pools",
+    };
+    EXPECT_EQ(m_services.exitSteps, expected);
+}
+
+// The darkening's callbacks run once the fade or the flash has ended; a
+// nested request, which changes nothing to see, calls back at once.
+TEST_F(BattleFieldTest, DarkeningCallsBackWhenItsFadeEnds) {
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    std::vector<std::string> calls;
+    auto note = [&calls](const char* what) {
+        return engine::CallFunc::create([&calls, what] { calls.push_back(what); });
+    };
+    engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
+    auto advance = [scheduler](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.01f + 0.5f); ++i)
+            scheduler->update(0.01f);
+    };
+    m_pField->setLayerDark(true, note("dark"));
+    m_pField->setCutInDark(0.4f, note("flash"));
+    advance(0.1f);
+    EXPECT_TRUE(calls.empty());
+    m_pField->setLayerDark(true, note("nested"));
+    advance(0.02f);
+    EXPECT_EQ(calls, std::vector<std::string>{"nested"});
+    advance(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"nested", "dark"}));
+    advance(0.3f);
+    EXPECT_EQ(calls.back(), "flash");
+    m_pField->setLayerDark(false);
+    m_pField->setLayerDark(false, note("light"));
+    advance(0.5f);
+    EXPECT_EQ(calls.back(), "flash");
+    advance(0.2f);
+    EXPECT_EQ(calls.back(), "light");
 }
 
 TEST_F(BattleFieldTest, MissingMapLoadsNothing) {
