@@ -43,25 +43,27 @@ void CharMapLabel::setString(const std::string& text) {
 }
 
 void CharMapLabel::updateAtlasValues() {
+    if (!getTexture() || m_uItemsPerRow == 0) return;
+    m_pTextureAtlas->removeAllQuads();
+    for (size_t i = 0; i < m_sString.size(); ++i)
+        updateCellQuad(
+            i, static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar));
+}
+
+void CharMapLabel::updateCellQuad(size_t index, unsigned cell) {
     Texture2D* texture = getTexture();
-    if (!texture || m_uItemsPerRow == 0) return;
     const float textureW = float(texture->getPixelsWide()), textureH = float(texture->getPixelsHigh());
     const float itemW = float(m_uItemWidth), itemH = float(m_uItemHeight);
-    m_pTextureAtlas->removeAllQuads();
-    for (size_t i = 0; i < m_sString.size(); ++i) {
-        const auto cell =
-            static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar);
-        const float row = float(cell / m_uItemsPerRow), column = float(cell % m_uItemsPerRow);
-        const float left = column * itemW / textureW, right = left + itemW / textureW;
-        const float top = row * itemH / textureH, bottom = top + itemH / textureH;
-        const float x = float(i) * itemW;
-        V3F_C4B_T2F_Quad quad;
-        quad.tl = {{x, itemH, 0}, {}, {left, top}};
-        quad.tr = {{x + itemW, itemH, 0}, {}, {right, top}};
-        quad.bl = {{x, 0, 0}, {}, {left, bottom}};
-        quad.br = {{x + itemW, 0, 0}, {}, {right, bottom}};
-        m_pTextureAtlas->updateQuad(quad, i);
-    }
+    const float row = float(cell / m_uItemsPerRow), column = float(cell % m_uItemsPerRow);
+    const float left = column * itemW / textureW, right = left + itemW / textureW;
+    const float top = row * itemH / textureH, bottom = top + itemH / textureH;
+    const float x = float(index) * itemW;
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {{x, itemH, 0}, {}, {left, top}};
+    quad.tr = {{x + itemW, itemH, 0}, {}, {right, top}};
+    quad.bl = {{x, 0, 0}, {}, {left, bottom}};
+    quad.br = {{x + itemW, 0, 0}, {}, {right, bottom}};
+    m_pTextureAtlas->updateQuad(quad, index);
 }
 
 } // namespace engine

@@ -28,6 +28,10 @@ public:
     void updateAtlasValues() override;
 
 protected:
+    // Quad `index` of the atlas: the text's index-th place showing `cell`
+    // (row by row from the top-left cell).
+    void updateCellQuad(size_t index, unsigned cell);
+
     std::string m_sString;
     unsigned char m_cMapStartChar = 0;
 };

@@ -17,6 +17,7 @@
 #include "src/binding/NodeMethods.h"
 #include "src/binding/lua_tobooleanEx.h"
 #include "src/scene/Triangulate.h"
+#include "src/ui/SpriteScriptMembers.h"
 #include "src/ui/lua_Math.h"
 #include "src/ui/lua_SpriteEntries.h"
 #include "src/ui/qelUiCliperMgr.h"
@@ -503,15 +504,11 @@ engine::Object* lua_Sprite::copyWithZone(engine::CopyZone* zone) {
 // --- script methods ---
 
 int lua_Sprite::initWithFile(lua_State* L) {
-    if (lua_type(L, 1) != LUA_TSTRING) return 0;
-    lua_pushboolean(L, engine::Sprite::initWithFile(lua_tostring(L, 1)));
-    return 1;
+    return spriteScript::initWithFile(*this, L);
 }
 
 int lua_Sprite::initWithSpriteFrameName(lua_State* L) {
-    const char* name = lua_tostring(L, 1);
-    lua_pushboolean(L, name && engine::Sprite::initWithSpriteFrameName(name));
-    return 1;
+    return spriteScript::initWithSpriteFrameName(*this, L);
 }
 
 int lua_Sprite::initWithSpriteFrame(lua_State* L) {
@@ -520,68 +517,47 @@ int lua_Sprite::initWithSpriteFrame(lua_State* L) {
 }
 
 int lua_Sprite::setAntiAlias(lua_State* L) {
-    engine::Texture2D* texture = getTexture();
-    if (texture && texture->getName()) {
-        if (lua_toboolean(L, 1))
-            texture->setAntiAliasTexParameters();
-        else
-            texture->setAliasTexParameters();
-    }
-    return 0;
+    return spriteScript::setAntiAlias(*this, L);
 }
 
 int lua_Sprite::getColor(lua_State* L) {
-    const engine::Color3B color = engine::Sprite::getColor();
-    lua_pushnumber(L, color.r);
-    lua_pushnumber(L, color.g);
-    lua_pushnumber(L, color.b);
-    return 3;
+    return spriteScript::getColor(*this, L);
 }
 
 int lua_Sprite::setColor(lua_State* L) {
-    engine::Sprite::setColor(engine::Color3B{byteOf(luaL_checknumber(L, 1)), byteOf(luaL_checknumber(L, 2)),
-                                             byteOf(luaL_checknumber(L, 3))});
-    return 0;
+    return spriteScript::setColor(*this, L);
 }
 
 int lua_Sprite::setFlipX(lua_State* L) {
-    engine::Sprite::setFlipX(lua_tobooleanEx(L, 1));
-    return 0;
+    return spriteScript::setFlipX(*this, L);
 }
 
 int lua_Sprite::setFlipY(lua_State* L) {
-    engine::Sprite::setFlipY(lua_tobooleanEx(L, 1));
-    return 0;
+    return spriteScript::setFlipY(*this, L);
 }
 
 int lua_Sprite::isFlipX(lua_State* L) {
-    lua_pushboolean(L, engine::Sprite::isFlipX());
-    return 1;
+    return spriteScript::isFlipX(*this, L);
 }
 
 int lua_Sprite::isFlipY(lua_State* L) {
-    lua_pushboolean(L, engine::Sprite::isFlipY());
-    return 1;
+    return spriteScript::isFlipY(*this, L);
 }
 
 int lua_Sprite::setIsOpacityModifyRGB(lua_State* L) {
-    setOpacityModifyRGB(lua_toboolean(L, 1));
-    return 0;
+    return spriteScript::setIsOpacityModifyRGB(*this, L);
 }
 
 int lua_Sprite::getIsOpacityModifyRGB(lua_State* L) {
-    lua_pushboolean(L, isOpacityModifyRGB());
-    return 1;
+    return spriteScript::getIsOpacityModifyRGB(*this, L);
 }
 
 int lua_Sprite::setOpacity(lua_State* L) {
-    engine::Sprite::setOpacity(byteOf(lua_tonumber(L, 1)));
-    return 0;
+    return spriteScript::setOpacity(*this, L);
 }
 
 int lua_Sprite::getOpacity(lua_State* L) {
-    lua_pushnumber(L, engine::Sprite::getOpacity());
-    return 1;
+    return spriteScript::getOpacity(*this, L);
 }
 
 int lua_Sprite::getContentSize(lua_State* L) {

@@ -3,6 +3,13 @@
 #include "src/core/lua/LuaState.h"
 #include "src/ui/lua_Button.h"
 #include "src/ui/lua_Director.h"
+#include "src/ui/lua_Label.h"
+#include "src/ui/lua_LabelAtlas.h"
+#include "src/ui/lua_LabelAtlasAutoSplite.h"
+#include "src/ui/lua_LabelAtlasKeysString.h"
+#include "src/ui/lua_LabelBMFont.h"
+#include "src/ui/lua_LabelNumberCountAction.h"
+#include "src/ui/lua_LabelTTF.h"
 #include "src/ui/lua_Layer.h"
 #include "src/ui/lua_LayerGradient.h"
 #include "src/ui/lua_Scene.h"
@@ -29,8 +36,19 @@ const ScriptGlobalEntry kGlobals[] = {
 // Waves3D, the sound fades, RiderBar, ProgressWithClock, WheelDisk, the
 // table views and the two protocols).
 const ScriptClassEntry kClasses[] = {
-    lunarClass<lua_Director>(),        lunarClass<lua_Layer>(),  lunarClass<lua_LayerGradient>(),
-    lunarClass<lua_Scene>(),           lunarClass<lua_Sprite>(), lunarClass<lua_Button>(),
+    lunarClass<lua_Director>(),
+    lunarClass<lua_Layer>(),
+    lunarClass<lua_LayerGradient>(),
+    lunarClass<lua_Scene>(),
+    lunarClass<lua_LabelTTF>(),
+    lunarClass<lua_LabelBMFont>(),
+    lunarClass<lua_LabelAtlas>(),
+    lunarClass<lua_LabelAtlasKeysString>(),
+    lunarClass<lua_Label>(),
+    lunarClass<lua_LabelNumberCountAction>(),
+    lunarClass<lua_LabelAtlasAutoSplite>(),
+    lunarClass<lua_Sprite>(),
+    lunarClass<lua_Button>(),
     lunarClass<lua_SpriteBatchNode>(),
 };
 
