@@ -73,11 +73,10 @@ FontLibrary::Face* FontLibrary::face(const std::string& path) {
     if (it != m_faces.end()) return it->second.get();
     if (!m_library->library || path.empty()) return nullptr;
     auto f = std::make_unique<Face>();
+    // Any name may be asked for: only existing files are read.
     FileUtils* files = FileUtils::sharedFileUtils();
-    const bool popup = files->isPopupNotify();
-    files->setPopupNotify(false);
-    const bool read = files->readFile(files->fullPathForFilename(path), f->data);
-    files->setPopupNotify(popup);
+    const std::string full = files->fullPathForFilename(path);
+    const bool read = files->isFileExist(full) && files->readFile(full, f->data);
     if (read && FT_New_Memory_Face(m_library->library, reinterpret_cast<const FT_Byte*>(f->data.data()),
                                    static_cast<FT_Long>(f->data.size()), 0, &f->face) != 0)
         f->face = nullptr;

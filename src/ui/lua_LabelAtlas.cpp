@@ -13,8 +13,9 @@ Lunar<lua_LabelAtlas>::RegType lua_LabelAtlas::methods[] = {
 };
 
 lua_LabelAtlas::lua_LabelAtlas(lua_State* L) {
-    initWithString(L);
+    // First: an argument error leaves the constructor at once.
     autorelease();
+    initWithString(L);
 }
 
 std::string lua_LabelAtlas::textArgument(lua_State* L, int index) {

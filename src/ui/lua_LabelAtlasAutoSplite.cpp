@@ -32,8 +32,9 @@ std::uint32_t topPixel(const engine::Image& image, int x) {
 } // namespace
 
 lua_LabelAtlasAutoSplite::lua_LabelAtlasAutoSplite(lua_State* L) {
-    initWithString(L);
+    // First: an argument error leaves the constructor at once.
     autorelease();
+    initWithString(L);
 }
 
 size_t lua_LabelAtlasAutoSplite::getKeysIndex(char c) const {

@@ -15,8 +15,9 @@ Lunar<lua_LabelAtlasKeysString>::RegType lua_LabelAtlasKeysString::methods[] = {
 };
 
 lua_LabelAtlasKeysString::lua_LabelAtlasKeysString(lua_State* L) {
-    initWithString(L);
+    // First: an argument error leaves the constructor at once.
     autorelease();
+    initWithString(L);
 }
 
 size_t lua_LabelAtlasKeysString::getKeysIndex(char c) const {

@@ -22,8 +22,9 @@ Lunar<lua_LabelBMFont>::RegType lua_LabelBMFont::methods[] = {
 };
 
 lua_LabelBMFont::lua_LabelBMFont(lua_State* L) {
-    initWithString(L);
+    // First: an argument error leaves the constructor at once.
     autorelease();
+    initWithString(L);
 }
 
 std::string lua_LabelBMFont::searchAndReplace(std::string text, const std::string& from,

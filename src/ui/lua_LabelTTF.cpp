@@ -42,8 +42,9 @@ Lunar<lua_LabelTTF>::RegType lua_LabelTTF::methods[] = {
 };
 
 lua_LabelTTF::lua_LabelTTF(lua_State* L) {
-    if (engine::TextLabel::init()) initWithString(L);
+    // First: an argument error leaves the constructor at once.
     autorelease();
+    if (engine::TextLabel::init()) initWithString(L);
 }
 
 void lua_LabelTTF::reinitKeepingStyle(const std::string& text, const Size& dimensions) {

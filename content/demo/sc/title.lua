@@ -35,6 +35,27 @@ start:addChild(face)
 start:setLuaTouchName("titleStart")
 scene:addChild(start, 1)
 
+-- The button's caption, in a TTF label (any font name that is not a font
+-- file draws with the default TrueType font).
+if LabelTTF then
+    local caption = LabelTTF("Start", "Helvetica", 44)
+    caption:setColor(255, 250, 230)
+    caption:setPosition(150, 50)
+    start:addChild(caption, 1)
+end
+
+-- The score counter: a bitmap-font label (fonts/score.fnt, made with the
+-- font fixture writer) that counts up from 0 and gains 100 a tap.
+titleScore = 0
+local score = nil
+if LabelBMFont and LabelNumberCountAction then
+    score = LabelBMFont("0", "fonts/score.fnt")
+    score:setPosition(width / 2, height * 0.87)
+    scene:addChild(score, 2)
+    score:runAction(LabelNumberCountAction():create(2, 0, 500))
+    titleScore = 500
+end
+
 titleTaps = 0
 
 function onTouchBegin_titleStart(node, x, y)
@@ -47,6 +68,10 @@ function onTouchEnd_titleStart(node, inside, x, y)
     end
     titleTaps = titleTaps + 1
     say("start tapped (" .. titleTaps .. ")")
+    if score then
+        score:setString(tostring(titleScore + 100 * titleTaps))
+        say("score " .. score:getString())
+    end
     -- The tap is answered on screen: the face turns gold.
     face:initWithColor(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
     face:setContentSize(300, 100)
