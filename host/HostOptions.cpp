@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace host {
 
@@ -33,6 +37,15 @@ bool parseSeconds(const std::string& text, double& out) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
     if (*end != '\0' || !(v > 0) || v > 10) return false;
+    out = v;
+    return true;
+}
+
+bool parseStartTime(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !(v >= 0) || v > 1e11) return false;
     out = v;
     return true;
 }
@@ -76,6 +89,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             out.eventsFile = value;
         } else if (opt == "--frames") {
             ok = parseLong(value, out.frames) && out.frames >= 0;
+        } else if (opt == "--start-time") {
+            ok = parseStartTime(value, out.startTime);
         } else if (opt == "--screenshot") {
             Screenshot shot;
             ok = parseScreenshot(value, shot);
@@ -101,7 +116,32 @@ const char* hostUsage() {
            "  --frames N               run N frames, then exit (default: until the game ends, at most "
            "36000)\n"
            "  --events FILE            inject input by frame number\n"
-           "  --screenshot FILE@FRAME  save that frame as a PNG (repeatable)\n";
+           "  --screenshot FILE@FRAME  save that frame as a PNG (repeatable)\n"
+           "  --start-time SECONDS     Unix time the virtual wall clock starts at (default: the real\n"
+           "                           time at launch), for runs that repeat exactly\n";
+}
+
+bool resolveHostPaths(HostOptions& options, const std::string& defaultAssets, std::string& error) {
+    std::error_code ec;
+    const fs::path assets = fs::absolute(options.assetsDir.empty() ? defaultAssets : options.assetsDir, ec);
+    const fs::path data = ec ? fs::path() : fs::absolute(options.dataDir, ec);
+    if (ec) {
+        error = "cannot resolve the package or data folder: " + ec.message();
+        return false;
+    }
+    options.assetsDir = assets.lexically_normal().string();
+    options.dataDir = data.lexically_normal().string();
+    if (fs::is_directory(assets, ec)) {
+        if (!fs::is_regular_file(assets / "sc" / "game.sc", ec) &&
+            !fs::is_regular_file(assets / "sc" / "game.lua", ec)) {
+            error = "the package " + options.assetsDir + " has no main script (sc/game.sc or sc/game.lua)";
+            return false;
+        }
+    } else if (!fs::is_regular_file(assets, ec)) {
+        error = "no package at " + options.assetsDir;
+        return false;
+    }
+    return true;
 }
 
 } // namespace host

@@ -20,6 +20,9 @@ struct HostOptions {
     std::string eventsFile;
     long frames = -1; // -1: until the game asks to exit
     std::vector<Screenshot> screenshots;
+    // Unix time (seconds) at which the virtual wall clock starts; -1: the
+    // real time at launch.
+    double startTime = -1;
     bool help = false;
 };
 
@@ -30,5 +33,10 @@ constexpr long kMaxFrames = 36000;
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
 
 const char* hostUsage();
+
+// Makes the package and data folders absolute (an empty package is the
+// default one) and checks that a package folder holds its main script
+// ("sc/game.sc" or "sc/game.lua"); false with a message in `error`.
+bool resolveHostPaths(HostOptions& options, const std::string& defaultAssets, std::string& error);
 
 } // namespace host

@@ -2,8 +2,10 @@
 // folders, starts the library through its renderer init entry and runs
 // frames on a virtual clock, so that a run is the same every time.
 
+#include "engine/base/PlatformLog.h"
 #include "host/EventScript.h"
 #include "host/HostOptions.h"
+#include "host/PrintJoiningLog.h"
 #include "src/core/ShellExports.h"
 
 #include <cstdio>
@@ -20,8 +22,16 @@ namespace {
 #endif
 
 std::string defaultAssets() {
-    if (fs::is_directory("content/demo")) return fs::absolute("content/demo").string();
+    if (fs::is_directory("content/demo")) return "content/demo";
     return VEK2_DEFAULT_ASSETS;
+}
+
+// The engine's platform log on standard error, a script print on one line.
+void showPlatformLog() {
+    static host::PrintJoiningLog view(
+        [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    engine::PlatformLog::setSink(
+        [](int priority, const char* tag, const char* text) { view.write(priority, tag, text); });
 }
 
 // Creates the shell's folders under the data folder and hands them over.
@@ -86,10 +96,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vek2-host: %s: %s\n", options.eventsFile.c_str(), error.c_str());
         return 2;
     }
+    if (!host::resolveHostPaths(options, defaultAssets(), error)) {
+        std::fprintf(stderr, "vek2-host: %s\n", error.c_str());
+        return 2;
+    }
     if (!setUpFolders(options.dataDir)) return 1;
-    const std::string assets = options.assetsDir.empty() ? defaultAssets() : options.assetsDir;
-    vek2_setPackagePath(assets.c_str());
+    showPlatformLog();
+    vek2_setPackagePath(options.assetsDir.c_str());
     vek2_useVirtualClock(0);
+    if (options.startTime >= 0) vek2_setVirtualWallClock(options.startTime);
     vek2_rendererInit(options.width, options.height);
 
     const long limit = options.frames >= 0 ? options.frames : host::kMaxFrames;

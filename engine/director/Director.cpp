@@ -50,7 +50,7 @@ bool Director::init() {
     m_pKeypadDispatcher = new KeypadDispatcher();
     m_dLastUpdate = Clock::current()->now();
     m_bNextDeltaTimeZero = true;
-    m_fLastTouchTime = static_cast<float>(qelGetCurrentTime());
+    m_dLastTouchTime = qelGetCurrentTime();
     return true;
 }
 
@@ -283,6 +283,9 @@ void Director::purgeAllWithoutDirector() {
     }
     if (m_pTouchDispatcher) m_pTouchDispatcher->removeAllDelegates();
     leaveAllScenes();
+    // The pause belonged to the game torn down: the rebuilt one runs its
+    // logic steps again.
+    resume();
     stopAnimation();
     // No statistics labels are kept: the overlay has nothing to release.
     if (m_hooks.hotUpdateTeardown) m_hooks.hotUpdateTeardown();

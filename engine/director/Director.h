@@ -123,8 +123,10 @@ public:
     // Logic steps run since the director was created; never reset.
     int getStepCount() const { return m_nStepCount; }
     // Called when a touch begins or moves.
-    void setHasTouch() { m_fLastTouchTime = static_cast<float>(qelGetCurrentTime()); }
-    float getLastTouchTime() const { return m_fLastTouchTime; }
+    // The last touch time is kept as the clock gives it: wall-clock
+    // milliseconds do not fit a float to the second.
+    void setHasTouch() { m_dLastTouchTime = qelGetCurrentTime(); }
+    double getLastTouchTime() const { return m_dLastTouchTime; }
     // Wall-clock milliseconds (seconds * 1000 + microseconds / 1000).
     static double qelGetCurrentTime();
     // A process-wide stopwatch: push starts it, pop answers the
@@ -200,7 +202,7 @@ protected:
     Size m_obWinSizeInPoints;
 
     // The system's frame (added by the system).
-    float m_fLastTouchTime = 0;
+    double m_dLastTouchTime = 0;
     bool m_bHotUpdateTeardown = false;
     bool m_bTimeAccumEnable = false;
     int m_nSkipFrames = 0;

@@ -138,11 +138,18 @@ std::string FileUtils::getWritablePath() {
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_writablePath = withTrailingSlash(path);
+    m_fullPathCache.clear();
 }
 
 void FileUtils::setPackagePath(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_packagePath = path;
+    // Resolved paths are handed out as full paths: a relative package
+    // would be prefixed twice when they are read.
+    std::error_code absoluteError;
+    const std::filesystem::path absolute =
+        path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, absoluteError);
+    m_packagePath = path.empty() || absoluteError ? path : absolute.lexically_normal().string();
+    if (m_packagePath.size() > 1 && m_packagePath.back() == '/') m_packagePath.pop_back();
     m_fullPathCache.clear();
     closeZip();
     std::error_code error;
@@ -273,11 +280,13 @@ std::string FileUtils::getAssetsPath() {
 void FileUtils::setExternalFilesDir(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_externalFilesDir = withTrailingSlash(path);
+    m_fullPathCache.clear();
 }
 
 void FileUtils::setExternalStorageDirectory(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_externalStorageDir = withTrailingSlash(path);
+    m_fullPathCache.clear();
 }
 
 void FileUtils::setDeletePathHook(DeletePathHook hook) {
@@ -349,14 +358,21 @@ bool FileUtils::copyPackageEntry(const std::string& name, const std::string& des
     return ok;
 }
 
+bool FileUtils::isUnpackedAssetName(const std::string& name) {
+    const std::filesystem::path path(name);
+    const std::string file = path.filename().string();
+    if (file == "word.txt" || file == "version.ini") return true;
+    for (const auto& folder : path.parent_path())
+        if (folder == "sc" || folder == "proto") return true;
+    return false;
+}
+
 bool FileUtils::uncompressAssets() {
     log("begin uncompressing");
     const double start = Clock::current()->wallMilliseconds();
     const std::string cachePath = getCachePath();
     for (const std::string& name : getPackageEntries("assets/")) {
-        if (name.find("sc/") == std::string::npos && name.find("proto/") == std::string::npos &&
-            name.find("word.txt") == std::string::npos && name.find("version.ini") == std::string::npos)
-            continue;
+        if (!isUnpackedAssetName(name)) continue;
         const std::string destination = cachePath + name;
         log("strFileName is  %s", name.c_str());
         for (size_t slash = destination.find('/', cachePath.size()); slash != std::string::npos;

@@ -47,12 +47,14 @@ public:
 
     // A folder the application may write to, ending with '/'; created on
     // first use. The host sets it; the default is a folder under the
-    // system's temporary folder.
+    // system's temporary folder. Changing it (or an external folder)
+    // forgets the cached look-ups.
     virtual std::string getWritablePath();
     void setWritablePath(const std::string& path);
 
     // The package folder that relative names are read from ("" = the
-    // current folder).
+    // current folder); a relative path is taken from the current folder
+    // once, here.
     void setPackagePath(const std::string& path);
     const std::string& getPackagePath() const { return m_packagePath; }
 
@@ -71,10 +73,14 @@ public:
     virtual std::string getDownloadPath();
     virtual std::string getUncompressPath();
     virtual std::string getAssetsPath();
-    // Unpacks the package's entries under "assets/" whose names contain
-    // "sc/", "proto/", "word.txt" or "version.ini" into the cache path;
-    // false when a folder or an entry cannot be handled.
+    // Unpacks the package's entries under "assets/" that
+    // isUnpackedAssetName keeps into the cache path; false when a folder or
+    // an entry cannot be handled.
     virtual bool uncompressAssets();
+    // Whether unpacking keeps a package entry: one inside a folder named
+    // "sc" or "proto" (at any depth), or a file named "word.txt" or
+    // "version.ini". Names are compared as whole path components.
+    static bool isUnpackedAssetName(const std::string& name);
     void setExternalFilesDir(const std::string& path);
     void setExternalStorageDirectory(const std::string& path);
 

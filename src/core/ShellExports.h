@@ -19,8 +19,11 @@ VEK2_EXPORT void vek2_setShellFolders(const char* internalFiles, const char* ext
 VEK2_EXPORT void vek2_setPackagePath(const char* package);
 
 // Time: the host may run the library on a virtual clock that moves only
-// when it is advanced.
+// when it is advanced. Its wall clock starts at the real time of the call
+// and then advances with it; vek2_setVirtualWallClock puts the wall clock
+// at a fixed Unix time (seconds), for runs that repeat exactly.
 VEK2_EXPORT void vek2_useVirtualClock(double startSeconds);
+VEK2_EXPORT void vek2_setVirtualWallClock(double unixSeconds);
 VEK2_EXPORT void vek2_advanceVirtualClock(double seconds);
 
 // The renderer's init entry: installs the subsystems (the shell library's

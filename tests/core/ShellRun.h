@@ -22,15 +22,12 @@ public:
                           storage = withStorage ? (root / "storage").string() : std::string(),
                           cache = (root / "cache").string();
         vek2_setShellFolders(files.c_str(), external.c_str(), storage.c_str(), cache.c_str());
-        vek2_setPackagePath(package.c_str());
-        vek2_useVirtualClock(0);
-        // The core, and only the subsystems above it that the test installs.
-        Subsystems::shared().clear();
-        Subsystems::shared().install(coreSubsystem());
-        for (const SubsystemDescription* above : m_above)
-            Subsystems::shared().install(*above);
-        vek2_startRenderer(1366, 768);
-        m_started = true;
+        startOn(package);
+    }
+    // A shell that gives no folders at all.
+    void startWithoutFolders(const std::filesystem::path& package) {
+        vek2_setShellFolders("", "", "", "");
+        startOn(package);
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -47,6 +44,18 @@ public:
     }
 
 private:
+    void startOn(const std::filesystem::path& package) {
+        vek2_setPackagePath(package.c_str());
+        vek2_useVirtualClock(0);
+        // The core, and only the subsystems above it that the test installs.
+        Subsystems::shared().clear();
+        Subsystems::shared().install(coreSubsystem());
+        for (const SubsystemDescription* above : m_above)
+            Subsystems::shared().install(*above);
+        vek2_startRenderer(1366, 768);
+        m_started = true;
+    }
+
     bool m_started = false;
     std::vector<const SubsystemDescription*> m_above;
 };

@@ -44,6 +44,8 @@ int runHotUpdateScript(lua_State* L, const std::string& path) {
 void lua_system::executeHotUpdate() {
     lua_managerEx::close();
     runHotUpdateScene();
+    // The update wrote new files: every name is looked up again.
+    engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
     const std::string path = engine::FileUtils::sharedFileUtils()->fullPathForFilename(kHotUpdateScript);
     engine::log("strHotUpdateFile is %s", path.c_str());
     const int result = runHotUpdateScript(m_pHotUpdateState, path);

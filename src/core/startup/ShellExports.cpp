@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/Scheduler.h"
+#include "engine/platform/FileUtils.h"
 #include "src/core/log/HXLogManager.h"
 #include "src/core/lua/FailedCheck.h"
 #include "src/core/resource/qelFileUtils.h"
@@ -57,6 +58,8 @@ void vek2_setShellFolders(const char* internalFiles, const char* externalFiles, 
     folders.externalFiles = externalFiles ? externalFiles : "";
     folders.externalStorage = externalStorage ? externalStorage : "";
     folders.cache = cache ? cache : "";
+    // The download and assets folders may have moved: look files up again.
+    engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
 void vek2_setPackagePath(const char* package) {
@@ -65,6 +68,10 @@ void vek2_setPackagePath(const char* package) {
 
 void vek2_useVirtualClock(double startSeconds) {
     ShellState::useVirtualClock(startSeconds);
+}
+
+void vek2_setVirtualWallClock(double unixSeconds) {
+    ShellState::setVirtualWallClock(unixSeconds);
 }
 
 void vek2_advanceVirtualClock(double seconds) {

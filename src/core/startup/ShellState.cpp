@@ -32,8 +32,15 @@ engine::ManualClock* ShellState::virtualClock() {
 
 void ShellState::useVirtualClock(double startSeconds) {
     auto clock = std::make_unique<engine::ManualClock>(startSeconds);
+    const double realWall = engine::SystemClock().wallMilliseconds();
+    clock->setWallBase(realWall - startSeconds * 1000.0);
     engine::Clock::setCurrent(clock.get());
     g_virtualClock = std::move(clock);
+}
+
+void ShellState::setVirtualWallClock(double unixSeconds) {
+    if (!g_virtualClock) return;
+    g_virtualClock->setWallBase(unixSeconds * 1000.0 - g_virtualClock->now() * 1000.0);
 }
 
 void ShellState::applyToFileUtils() {

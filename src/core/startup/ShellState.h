@@ -24,7 +24,10 @@ public:
     static engine::GLView* sharedGLView();
     // The virtual clock when the shell runs on one, else null.
     static engine::ManualClock* virtualClock();
+    // Its wall clock starts at the real time of this call.
     static void useVirtualClock(double startSeconds);
+    // Puts the virtual wall clock at a Unix time (seconds) from now on.
+    static void setVirtualWallClock(double unixSeconds);
     // Hands the folders and the package to the file utilities.
     static void applyToFileUtils();
 };

@@ -1,5 +1,6 @@
 #include "src/core/startup/StartupFiles.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "src/core/startup/ShellState.h"
@@ -10,6 +11,9 @@
 
 namespace fs = std::filesystem;
 
+const char* const StartupFiles::kNoCacheFolder =
+    "the shell's cache folder is not set: nothing is unpacked or deleted";
+
 namespace {
 
 std::string folderOf(const std::string& path) {
@@ -17,11 +21,18 @@ std::string folderOf(const std::string& path) {
     return path + "/";
 }
 
-// The names that unpacking keeps (scripts, protocol files, the keyword
-// list and the version file).
 bool isUnpacked(const std::string& name) {
-    return name.find("sc/") != std::string::npos || name.find("proto/") != std::string::npos ||
-           name.find("word.txt") != std::string::npos || name.find("version.ini") != std::string::npos;
+    return engine::FileUtils::isUnpackedAssetName(name);
+}
+
+// Whether path lies strictly inside folder (both absolute, compared by
+// whole components after normalising).
+bool isInside(const fs::path& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    const fs::path root = fs::path(folder).lexically_normal();
+    if (!root.is_absolute()) return false;
+    const fs::path relative = path.lexically_relative(root);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
 // A zip entry names a file inside the package only: no absolute path, no
@@ -77,29 +88,57 @@ std::string StartupFiles::getExternalFilesDir() {
 std::string StartupFiles::getExternalStorageDirectory() {
     return folderOf(ShellState::folders().externalStorage);
 }
+// Without a cache folder there are none of the folders under it: an empty
+// answer, never a name relative to the working folder.
+std::string StartupFiles::underCache(const char* name) {
+    const std::string cache = getCachePath();
+    return cache.empty() ? std::string() : cache + name;
+}
 std::string StartupFiles::getAssetsPath() {
-    return getCachePath() + "assets/";
+    return underCache("assets/");
 }
 std::string StartupFiles::getDownloadPath() {
-    return getCachePath() + "download/";
+    return underCache("download/");
 }
 std::string StartupFiles::getUncompressPath() {
-    return getCachePath() + "uncompress/";
+    return underCache("uncompress/");
+}
+
+bool StartupFiles::isDeletable(const std::string& path) {
+    if (path.empty()) return false;
+    const fs::path target = fs::path(path).lexically_normal();
+    if (!target.is_absolute()) return false;
+    const ShellFolders& folders = ShellState::folders();
+    for (const std::string* folder :
+         {&folders.cache, &folders.internalFiles, &folders.externalFiles, &folders.externalStorage})
+        if (isInside(target, *folder)) return true;
+    return false;
 }
 
 bool StartupFiles::createDirectory(const std::string& path) {
+    if (path.empty()) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     return !ec;
 }
 
 bool StartupFiles::deletePath(const std::string& path) {
+    if (!isDeletable(path)) {
+        ENGINE_ASSERT(false, ("refused to delete " + (path.empty() ? std::string("an unset folder") : path) +
+                              ": not inside the shell's folders")
+                                 .c_str());
+        return false;
+    }
     std::error_code ec;
     fs::remove_all(path, ec);
     return !ec;
 }
 
 bool StartupFiles::uncompressAssets() {
+    if (getCachePath().empty()) {
+        ENGINE_ASSERT(false, kNoCacheFolder);
+        return false;
+    }
     engine::log("begin uncompressing");
     engine::FileUtils* utils = engine::FileUtils::sharedFileUtils();
     if (utils->isZipPackage()) {

@@ -7,6 +7,9 @@
 // folder, each ending with "/" (or empty when the shell gives none).
 class StartupFiles {
 public:
+    // The failed check of start-up without a cache folder.
+    static const char* const kNoCacheFolder;
+
     static std::string getCachePath();
     static std::string getExternalFilesDir();
     static std::string getExternalStorageDirectory();
@@ -14,8 +17,16 @@ public:
     static std::string getDownloadPath();
     static std::string getUncompressPath();
     static bool createDirectory(const std::string& path);
+    // Deletes a file or a folder with its contents, only strictly inside
+    // one of the shell's folders; any other path (an empty one, a relative
+    // one, one that leaves the folders) is a failed check and deletes
+    // nothing.
     static bool deletePath(const std::string& path);
+    static bool isDeletable(const std::string& path);
     // Copies the package's script, proto, keyword and version files into
     // the installed assets folder; false when one cannot be copied.
     static bool uncompressAssets();
+
+private:
+    static std::string underCache(const char* name);
 };

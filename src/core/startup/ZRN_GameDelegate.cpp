@@ -178,6 +178,9 @@ void ZRN_GameDelegate::exit() {
 void ZRN_GameDelegate::ZRN_ResetApplication() {
     m_bHasCallLua = false;
     m_nUpdateCount = 0;
+    engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
+    // The state a reset before this one brought up goes first.
+    lua_managerEx::close();
     lua_GameFrame::init();
     // The projection is the director's two-dimensional one: nothing to set.
     if (m_pMe) engine::Director::sharedDirector()->getScheduler()->scheduleUpdateForTarget(m_pMe, 0, false);

@@ -35,6 +35,12 @@ void ZRN_GameDelegate::checkUncompress() {
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     const std::string assets = StartupFiles::getAssetsPath();
     const std::string download = StartupFiles::getDownloadPath();
+    if (StartupFiles::getCachePath().empty()) {
+        // Nothing to unpack into, and nothing of the user's may be deleted.
+        ENGINE_ASSERT(false, StartupFiles::kNoCacheFolder);
+        initSearchPath();
+        return;
+    }
     const std::string installedVersion = assets + kVersionFile;
     bool unpack = true;
     if (files->isFileExist(installedVersion)) {
@@ -67,8 +73,11 @@ void ZRN_GameDelegate::checkUncompress() {
 void ZRN_GameDelegate::initSearchPath() {
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     std::vector<std::string> paths = files->getSearchPaths();
-    paths.insert(paths.begin(), StartupFiles::getAssetsPath());
-    paths.insert(paths.begin(), StartupFiles::getDownloadPath());
+    // Without a cache folder only the package is searched.
+    if (!StartupFiles::getCachePath().empty()) {
+        paths.insert(paths.begin(), StartupFiles::getAssetsPath());
+        paths.insert(paths.begin(), StartupFiles::getDownloadPath());
+    }
     const std::string storage = StartupFiles::getExternalStorageDirectory();
     engine::log("The SD Path is : %s", storage.c_str());
     if (!storage.empty()) paths.insert(paths.begin(), storage + "assets/");

@@ -7,6 +7,7 @@
 #include "src/core/resource/ZRNEncodeXML.h"
 
 #include "engine/base/Assert.h"
+#include "engine/platform/FileUtils.h"
 
 #include <lua.hpp>
 #include <rapidxml/rapidxml.hpp>
@@ -45,7 +46,9 @@ int lua_system::ZRN_CopyFile(lua_State* L) {
         return 1;
     }
     destination.write(bytes.data(), 0, static_cast<int>(bytes.size()));
-    lua_pushboolean(L, destination.close() == 0);
+    const bool copied = destination.close() == 0;
+    engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
+    lua_pushboolean(L, copied);
     return 1;
 }
 

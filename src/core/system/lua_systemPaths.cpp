@@ -3,6 +3,7 @@
 
 #include "src/core/startup/StartupFiles.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -39,7 +40,9 @@ int lua_system::ZRN_GetSetFilePath(lua_State* L) {
 }
 
 int lua_system::ZRN_UncompressAssets(lua_State* L) {
-    lua_pushboolean(L, StartupFiles::uncompressAssets());
+    const bool unpacked = StartupFiles::uncompressAssets();
+    fileUtils()->purgeCachedEntries();
+    lua_pushboolean(L, unpacked);
     return 1;
 }
 
@@ -57,8 +60,13 @@ int lua_system::ZRN_GetExternalStorageDirectory(lua_State* L) {
 
 int lua_system::ZRN_DeleteDownloadPath(lua_State*) {
     std::string folder = StartupFiles::getDownloadPath();
-    if (!folder.empty() && folder.back() == '/') folder.pop_back();
-    StartupFiles::deletePath(folder);
-    StartupFiles::createDirectory(folder);
+    if (folder.empty()) {
+        ENGINE_ASSERT(false, "the download folder is not set: nothing is deleted");
+        return 0;
+    }
+    folder.pop_back();
+    if (StartupFiles::deletePath(folder)) StartupFiles::createDirectory(folder);
+    // Files resolved into the old folder are gone.
+    fileUtils()->purgeCachedEntries();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -99,10 +100,15 @@ bool qelUtil::saveFile(const char* path, const unsigned char* data, int length) 
     FileOutputStream stream(path);
     if (!stream.isOpen()) return false;
     stream.write(data, 0, length);
-    return stream.close() == 0;
+    const bool saved = stream.close() == 0;
+    // A new file may stand in front of one resolved earlier.
+    engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
+    return saved;
 }
 
 std::string qelUtil::getCurResVersion() {
+    // A download may have brought a newer "version.ini" since the last look-up.
+    engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
     std::vector<unsigned char> bytes;
     if (!readResourceFile("version.ini", bytes)) return std::string();
     std::string version;

@@ -74,6 +74,12 @@ void countClosing(lua_State* closing) {
     lua_pop(closing, 1);
 }
 
+// Every main state that closes, whether its script ran or not.
+int g_anyClosings = 0;
+void countAnyClosing(lua_State*) {
+    ++g_anyClosings;
+}
+
 class ResetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,10 +95,12 @@ protected:
             fs::create_directories(m_root / dir);
         g_events.clear();
         g_closings = 0;
+        g_anyClosings = 0;
     }
     void TearDown() override {
         stop();
         lua_managerEx::removeCloseListener(&countClosing);
+        lua_managerEx::removeCloseListener(&countAnyClosing);
         fs::remove_all(m_root);
     }
 
@@ -273,6 +281,47 @@ TEST_F(ResetTest, ExitAfterAResetPurgesOnceAndClosesTheNewState) {
     EXPECT_EQ(count(::testing::PrintToString(g_events), "CRVGroupsCreater"), 1);
     EXPECT_EQ(g_closings, 2);
     EXPECT_EQ(g_pLuaState, nullptr);
+}
+
+TEST_F(ResetTest, ASecondResetOfOneHotUpdateClosesTheStateOfTheFirst) {
+    writeFile(m_package / "sc" / "hotUpdate.sc", "ResetApplication()\nResetApplication()\n");
+    lua_managerEx::addCloseListener(&countAnyClosing);
+    start();
+    frames(3);
+    requestHotUpdate();
+    frames(1);
+    // The teardown closed the launch's state, the second reset the first's.
+    EXPECT_EQ(g_anyClosings, 2);
+    EXPECT_EQ(count(log(), "ResetApplication end"), 2);
+    frames(3);
+    EXPECT_EQ(globalInt("started"), 1);
+    stop();
+    EXPECT_EQ(g_anyClosings, 3);
+}
+
+TEST_F(ResetTest, HotUpdateRequestedWhileTheDirectorIsPausedRestartsTheGame) {
+    start();
+    frames(3);
+    engine::Director::sharedDirector()->pause();
+    requestHotUpdate();
+    frames(5);
+    EXPECT_FALSE(engine::Director::sharedDirector()->isPaused());
+    EXPECT_EQ(globalInt("started"), 1);
+    EXPECT_EQ(count(log(), "CallLua Begin! "), 2);
+}
+
+TEST_F(ResetTest, FilesTheUpdateWroteAreFoundAfterTheRestart) {
+    writeFile(m_package / "data" / "info.txt", "packaged");
+    start();
+    frames(3);
+    engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
+    EXPECT_EQ(files->fullPathForFilename("data/info.txt"), (m_package / "data" / "info.txt").string());
+    // The update fetched a newer copy into the download folder.
+    writeFile(m_root / "cache" / "download" / "data" / "info.txt", "downloaded");
+    requestHotUpdate();
+    frames(4);
+    EXPECT_EQ(files->fullPathForFilename("data/info.txt"),
+              (m_root / "cache" / "download" / "data" / "info.txt").string());
 }
 
 } // namespace

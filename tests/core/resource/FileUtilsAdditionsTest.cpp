@@ -46,7 +46,8 @@ protected:
     void expectUnpacked() {
         const std::string cache = m_utils.getCachePath();
         EXPECT_EQ(readText(cache + "assets/sc/game.sc"), "script");
-        EXPECT_EQ(readText(cache + "assets/misc/a.txt"), "misc");
+        // "misc/" holds "sc/" only as letters of another folder's name.
+        EXPECT_FALSE(std::filesystem::exists(cache + "assets/misc"));
         EXPECT_EQ(readText(cache + "assets/proto/rpc/x.proto"), "proto");
         EXPECT_EQ(readText(cache + "assets/conf/word.txt"), "words");
         EXPECT_EQ(readText(cache + "assets/version.ini"), "v=2");
@@ -125,6 +126,30 @@ TEST_F(FileUtilsAdditionsTest, ZipPackageIsReadAndUnpacked) {
     EXPECT_TRUE(m_utils.uncompressAssets());
     expectUnpacked();
 }
+
+// Unpacking keeps the files inside the folders "sc" and "proto" and the
+// files "word.txt" and "version.ini", named as whole path components.
+struct UnpackedNameCase {
+    const char* name;
+    bool unpacked;
+};
+
+class UnpackedAssetNameTest : public ::testing::TestWithParam<UnpackedNameCase> {};
+
+TEST_P(UnpackedAssetNameTest, WholeComponentsDecide) {
+    EXPECT_EQ(engine::FileUtils::isUnpackedAssetName(GetParam().name), GetParam().unpacked)
+        << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnpackedAssetNameTest,
+    ::testing::Values(
+        UnpackedNameCase{"assets/sc/game.sc", true}, UnpackedNameCase{"assets/ui/sc/menu.lua", true},
+        UnpackedNameCase{"assets/proto/rpc/x.proto", true}, UnpackedNameCase{"assets/conf/word.txt", true},
+        UnpackedNameCase{"assets/version.ini", true}, UnpackedNameCase{"assets/misc/a.txt", false},
+        UnpackedNameCase{"assets/basic/b.lua", false}, UnpackedNameCase{"assets/protocol/c.proto", false},
+        UnpackedNameCase{"assets/conf/badword.txt", false}, UnpackedNameCase{"assets/version.ini.bak", false},
+        UnpackedNameCase{"assets/sc", false}, UnpackedNameCase{"assets/map/x.png", false}));
 
 TEST_F(FileUtilsAdditionsTest, UncompressFailsWhenAFolderCannotBeMade) {
     m_package.write("assets/sc/game.sc", std::string("script"));

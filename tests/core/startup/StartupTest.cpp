@@ -52,6 +52,7 @@ protected:
         writeFile(m_package / "version.ini", "1.0\n");
         writeFile(m_package / "sc" / "game.lua", kMainScript);
         writeFile(m_package / "map" / "not_unpacked.xml", "<map/>");
+        writeFile(m_package / "misc" / "not_unpacked.txt", "misc");
         for (const char* dir : {"files", "external", "storage", "cache"})
             fs::create_directories(m_root / dir);
     }
@@ -131,6 +132,7 @@ TEST_F(StartupTest, FirstStartUnpacksAndASecondStartWithTheSamePackageDoesNot) {
     EXPECT_EQ(readFile(installed() / "version.ini"), "1.0\n");
     EXPECT_TRUE(fs::is_regular_file(installed() / "sc" / "game.lua"));
     EXPECT_FALSE(fs::exists(installed() / "map" / "not_unpacked.xml"));
+    EXPECT_FALSE(fs::exists(installed() / "misc" / "not_unpacked.txt"));
     EXPECT_FALSE(fs::exists(installed() / "stale.txt"));
     EXPECT_TRUE(fs::is_directory(downloads()));
     EXPECT_FALSE(fs::exists(downloads() / "old_update.bin"));
