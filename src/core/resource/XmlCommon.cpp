@@ -14,7 +14,7 @@ bool pushSettingsMethod(lua_State* L, const char* method) {
         lua_pop(L, 1);
         return false;
     }
-    lua_getfield(L, -1, method);
+    protectedGetField(L, -1, method);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 2);
         return false;

@@ -1,5 +1,7 @@
 #include "src/core/util/qelUtil.h"
 
+#include "src/core/lua/LuaCall.h"
+
 #include <lua.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -49,7 +51,9 @@ int qelUtil::getTableFuncRef(lua_State* L, int tableRef, const char* fieldName) 
         lua_pop(L, 1);
         return -1;
     }
-    lua_getfield(L, -1, fieldName);
+    // The table's metamethods run protected: native callers are outside
+    // any script call.
+    protectedGetField(L, -1, fieldName);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 2);
         return -1;

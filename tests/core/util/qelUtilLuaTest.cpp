@@ -47,6 +47,16 @@ TEST_F(qelUtilLuaTest, TableAndFieldReferences) {
     EXPECT_EQ(lua_tointeger(L, -1), 7);
 }
 
+// A table whose lookups raise: the error stays inside the lookup.
+TEST_F(qelUtilLuaTest, ARaisingTableGivesNoFunction) {
+    run("Menu = setmetatable({}, { __index = function(t, k) error('no ' .. k) end })");
+    const int top = lua_gettop(L);
+    const int table = qelUtil::getTableRef(L, "Menu");
+    ASSERT_GT(table, 0);
+    EXPECT_EQ(qelUtil::getTableFuncRef(L, table, "onShow"), -1);
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(qelUtilLuaTest, TableToJsonTurnsEverythingIntoStringsInKeyOrder) {
     run("t = { b = 2, a = 'x', [3] = 'three', flag = true }");
     lua_getglobal(L, "t");
