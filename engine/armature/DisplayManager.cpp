@@ -1,9 +1,9 @@
 #include "engine/armature/DisplayManager.h"
 
 #include "engine/armature/Armature.h"
-#include "engine/armature/ArmatureHooks.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -39,8 +39,8 @@ Node* DisplayManager::build(const DisplayData& data) {
         break;
     }
     case DisplayType::Particle:
-        if (ArmatureParticleFactory* factory = ArmatureHooks::particleFactory())
-            node = factory->createParticleDisplay(data.name);
+        node = ParticleSystem::create(data.name);
+        if (!node) log("armature display: no particle system %s", data.name.c_str());
         break;
     case DisplayType::Box:
         node = Node::create();
@@ -144,8 +144,8 @@ void DisplayManager::update(float dt) {
     if (!m_pCurrent) return;
     if (Armature* child = dynamic_cast<Armature*>(m_pCurrent)) {
         child->update(dt);
-    } else if (ArmatureParticleFactory* factory = ArmatureHooks::particleFactory()) {
-        if (factory->isParticleDisplay(m_pCurrent)) factory->updateParticleDisplay(m_pCurrent, dt);
+    } else if (ParticleSystem* particles = dynamic_cast<ParticleSystem*>(m_pCurrent)) {
+        particles->update(dt);
     }
 }
 

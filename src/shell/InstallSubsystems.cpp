@@ -1,6 +1,7 @@
 #include "src/shell/InstallSubsystems.h"
 
 #include "src/battle/field/BattleFieldSubsystem.h"
+#include "src/battle/units/BattleUnitsSubsystem.h"
 #include "src/core/wiring/CoreSubsystem.h"
 #include "src/core/wiring/Subsystems.h"
 #include "src/online/OnlineSubsystem.h"
@@ -12,6 +13,7 @@ bool installSubsystems() {
     if (subsystems.empty()) {
         subsystems.install(coreSubsystem());
         subsystems.install(battleFieldSubsystem());
+        subsystems.install(battleUnitsSubsystem());
         subsystems.install(uiSubsystem());
         subsystems.install(onlineSubsystem());
         // Last: its registrars run after the subsystems' own steps at each

@@ -168,6 +168,7 @@ const GameClass kGameClassOrder[] = {
     {"CRVDispatch", Group::NativeOwned},
     {"CRVWakeButton", Group::NativeOwned},
     {"CRVSoundCatch", Group::NativeOwned},
+    {"ArmSprite", Group::NativeOwned},
     {"RVDramaScriptSystem", Group::Plot},
     {"IqelDownloadMgr", Group::Plot},
     {"ProtoRPC", Group::Last},

@@ -95,11 +95,11 @@ TEST_F(WiringTest, InstallsTheSubsystemsInOrderAndPassesItsCheck) {
     std::vector<int> numbers;
     for (const SubsystemDescription* d : Subsystems::shared().descriptions())
         numbers.push_back(d->number);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 8, 10, 0}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 8, 10, 0}));
     EXPECT_TRUE(Subsystems::shared().faults().empty());
     // A re-created surface calls it again: nothing is installed twice.
     ASSERT_TRUE(installSubsystems());
-    EXPECT_EQ(Subsystems::shared().descriptions().size(), 5u);
+    EXPECT_EQ(Subsystems::shared().descriptions().size(), 6u);
 }
 
 TEST_F(WiringTest, PurgeOrdersAreTheResetsAndTheExits) {
@@ -126,7 +126,7 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
         if (Subsystems::shared().purgeOf(s)) provided.push_back(singletonName(s));
     EXPECT_EQ(provided,
               (Names{"CRVSpriteConfigManager", "CRVConfigXml", "CRVConfigJson", "ZRNSpriteConfigManager",
-                     "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
+                     "ArmatureResourceManager", "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
 }
 
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
@@ -175,7 +175,7 @@ namespace {
 void noPurge() {}
 
 const SingletonPurge kForeignPurge[] = {{Singleton::CRVRecord, &noPurge}};
-const SingletonPurge kPartialPurges[] = {{Singleton::CRVSpriteCatch, &noPurge}};
+const SingletonPurge kPartialPurges[] = {{Singleton::CRVRiseLabelControl, &noPurge}};
 const DynamicClassEntry kGround[] = {{"CRVMapGround", nullptr, nullptr, nullptr}};
 
 struct FaultCase {
@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {.number = 5, .name = "skills", .purges = kForeignPurge},
                                 "skills purges CRVRecord"},
                       FaultCase{"SingletonNotListed",
-                                {.number = 4, .name = "units", .purges = kPartialPurges},
-                                "CRVSpriteTargetManager is not listed by subsystem 4"},
+                                {.number = 6, .name = "armies", .purges = kPartialPurges},
+                                "CRVGroupsCreater is not listed by subsystem 6"},
                       FaultCase{"InstalledTwice", {.number = 3, .name = "battle field"}, "installed twice"},
                       FaultCase{"ClassGivenTwice",
                                 {.number = 9, .name = "scene", .dynamicClasses = kGround},

@@ -2,6 +2,7 @@
 
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/Lua_ArmSprite.h"
 #include "src/core/audio/lua_CRVSoundCatch.h"
 #include "src/online/lua_ProtoRPC.h"
 #include "src/ui/lua_Math.h"
@@ -14,11 +15,13 @@ using Group = GameDelegateClasses::Group;
 // CRVSpriteRole, CRVParallaxNode, RVGaugeTank, ZRNAssetsManager,
 // RVMagicSprite, CRVMultilayerBlood, CRVDispatch, CRVWakeButton and
 // CRVSoundCatch; then RVDramaScriptSystem and IqelDownloadMgr; then
-// ProtoRPC and Math.
+// ProtoRPC and Math. ArmSprite, the plain armature sprite that scripts
+// make from a configuration name, closes the native-owned group.
 const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_RVBattleField>()},
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
+    {Group::NativeOwned, lunarClass<Lua_ArmSprite>()},
     {Group::Last, lunarClass<lua_ProtoRPC>()},
     {Group::Last, lunarClass<lua_Math>()},
 };
