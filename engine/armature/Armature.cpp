@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/Mat4.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
@@ -238,9 +239,9 @@ void Armature::onExit() {
 // --- update ---
 
 void Armature::updateBones(float dt) {
-    const std::vector<Bone*> bones = m_topBones;
-    for (Bone* bone : bones)
-        bone->update(dt);
+    // By index: a bone's display update may add or remove top bones.
+    for (size_t i = 0; i < m_topBones.size(); ++i)
+        m_topBones[i]->update(dt);
 }
 
 void Armature::update(float dt) {
@@ -340,6 +341,44 @@ void Armature::visit() {
     genVisitIndex();
 }
 
+namespace {
+
+// Quads a root armature left queued for the next sibling armature to
+// continue (same program and blend), so that armatures drawn one after
+// another batch together.
+struct PendingBatch {
+    RefPtr<TextureAtlas> atlas;
+    GLProgram* program = nullptr;
+    BlendFunc blend;
+};
+PendingBatch s_pending;
+
+AffineTransform affineOf(const Mat4& m) {
+    return AffineTransform::make(m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]);
+}
+
+// Quads are in model-view space: they draw with an identity model-view.
+void drawQueued(TextureAtlas* atlas, GLProgram* program, const BlendFunc& blend) {
+    if (!atlas || atlas->getTotalQuads() == 0 || !program) return;
+    ModelViewScope scope;
+    MatrixStack::modelView().loadIdentity();
+    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+    NodeDraw::useProgram(program, blend);
+    atlas->drawQuads();
+    atlas->removeAllQuads();
+}
+
+void flushPending() {
+    if (!s_pending.atlas) return;
+    PendingBatch batch = std::move(s_pending);
+    s_pending = PendingBatch();
+    drawQueued(batch.atlas.get(), batch.program, batch.blend);
+    ArmatureColorProgram* colors = ArmatureHooks::colorProgram();
+    if (colors && colors->getProgram() == batch.program) colors->blendReset();
+}
+
+} // namespace
+
 void Armature::restoreDrawState() {
     Armature* root = m_pDrawRoot;
     GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
@@ -349,32 +388,59 @@ void Armature::restoreDrawState() {
 void Armature::beforeDraw() {
     m_pDrawRoot = this;
     m_toRoot = AffineTransform();
+    m_batchTransform = affineOf(MatrixStack::modelView().top());
     m_inheritedColor.reset();
     m_pCurrentAtlas = nullptr;
     m_bColorSet = false;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
+    if (s_pending.atlas) {
+        if (s_pending.program == program && s_pending.blend == m_sBlendFunc) {
+            m_adoptedAtlas = s_pending.atlas;
+            m_pCurrentAtlas = m_adoptedAtlas.get();
+        } else {
+            flushPending();
+        }
+    }
     if (!program) return;
-    restoreDrawState();
+    // The built-in uniforms are set when the queue is drawn (with an
+    // identity model-view: the quads are in model-view space).
+    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+    program->use();
+    GLState::blendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     if (drawsWithColorProgram(*this)) ArmatureHooks::colorProgram()->blendReset();
 }
 
 void Armature::drawStep() {
     Armature* root = m_pDrawRoot;
     if (root != this) return root->drawStep();
-    if (m_pCurrentAtlas && m_pCurrentAtlas->getTotalQuads() > 0) {
-        m_pCurrentAtlas->drawQuads();
-        m_pCurrentAtlas->removeAllQuads();
-    }
+    drawQueued(m_pCurrentAtlas, getShaderProgram(), m_sBlendFunc);
+    if (s_pending.atlas.get() == m_pCurrentAtlas) s_pending = PendingBatch();
     if (drawsWithColorProgram(*this)) ArmatureHooks::colorProgram()->blendReset();
     m_bColorSet = false;
 }
 
+bool Armature::nextSiblingContinuesBatch() const {
+    if (m_pParentBone || !m_pParent || m_bColorSet) return false;
+    const std::vector<Node*>& siblings = m_pParent->getChildren();
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end() || ++it == siblings.end()) return false;
+    const Armature* next = dynamic_cast<const Armature*>(*it);
+    // The parent draws itself between its children below z 0 and the rest.
+    return next && next->isVisible() && (next->getZOrder() < 0) == (getZOrder() < 0) &&
+           next->getShaderProgram() == getShaderProgram() && next->m_sBlendFunc == m_sBlendFunc;
+}
+
 void Armature::behindDraw() {
-    drawStep();
+    if (m_pCurrentAtlas && m_pCurrentAtlas->getTotalQuads() > 0 && nextSiblingContinuesBatch())
+        s_pending = {RefPtr<TextureAtlas>(m_pCurrentAtlas), getShaderProgram(), m_sBlendFunc};
+    else
+        drawStep();
+    m_adoptedAtlas.reset();
 }
 
 void Armature::draw() {
     if (!getShaderProgram()) {
+        flushPending();
         ENGINE_ASSERT(false, "No shader program set for this node");
         return;
     }
@@ -410,10 +476,11 @@ void Armature::drawBone(Bone* bone) {
 void Armature::drawOwnDisplay(Bone* bone) {
     // In the bone's own space: the model-view holds the bone's placement.
     Armature* root = getRootArmature();
-    const AffineTransform saved = m_toRoot;
+    const AffineTransform saved = m_toRoot, savedBatch = m_batchTransform;
     Armature* savedRoot = m_pDrawRoot;
     m_pDrawRoot = this;
     m_toRoot = AffineTransform();
+    m_batchTransform = affineOf(MatrixStack::modelView().top());
     m_pCurrentAtlas = nullptr;
     m_bColorSet = false;
     restoreDrawState();
@@ -421,6 +488,7 @@ void Armature::drawOwnDisplay(Bone* bone) {
     drawBoneWith(bone, AffineTransform());
     drawStep();
     m_toRoot = saved;
+    m_batchTransform = savedBatch;
     m_pDrawRoot = savedRoot;
 }
 
@@ -444,13 +512,18 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
     if (root->m_bColorSet) drawStep();
     const AffineTransform skinToBatch = displays->getSkinTransform().concat(toBatch);
 
-    if (Sprite* sprite = dynamic_cast<Sprite*>(display)) {
+    const DisplayType type = displays->getCurrentDisplayType();
+    if (type == DisplayType::Sprite) {
+        Sprite* sprite = static_cast<Sprite*>(display);
         if (!sprite->getTexture()) return;
-        TextureAtlas* atlas = root->atlasFor(sprite->getTexture());
+        TextureAtlas* atlas =
+            root->m_pCurrentAtlas && root->m_pCurrentAtlas->getTexture() == sprite->getTexture()
+                ? root->m_pCurrentAtlas
+                : root->atlasFor(sprite->getTexture());
         if (atlas != root->m_pCurrentAtlas || frameColor) drawStep();
         root->m_pCurrentAtlas = atlas;
         root->m_bColorSet = false;
-        V3F_C4B_T2F_Quad quad = sprite->quadTransformedBy(skinToBatch);
+        V3F_C4B_T2F_Quad quad = sprite->quadTransformedBy(skinToBatch.concat(root->m_batchTransform));
         ArmatureColorProgram* colors = drawsWithColorProgram(*root) ? ArmatureHooks::colorProgram() : nullptr;
         bool first = true;
         if (frameColor) {
@@ -476,8 +549,8 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
         atlas->updateQuad(quad, atlas->getTotalQuads());
         return;
     }
-    if (Armature* child = dynamic_cast<Armature*>(display)) {
-        drawNested(child, bone, frameColor);
+    if (type == DisplayType::Armature) {
+        drawNested(static_cast<Armature*>(display), bone, frameColor);
         return;
     }
     drawStep();

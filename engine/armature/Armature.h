@@ -138,6 +138,9 @@ protected:
     void drawNested(Armature* child, Bone* bone, const std::optional<ColorTransform>& frameColor);
     void visitOther(Node* node, const AffineTransform& toBatch);
     void restoreDrawState();
+    // Whether the next sibling is an armature that will continue this
+    // armature's batch (nothing else draws between them).
+    bool nextSiblingContinuesBatch() const;
     TextureAtlas* atlasFor(Texture2D* texture);
     void clearBones();
 
@@ -165,6 +168,10 @@ protected:
     bool m_bColorSet = false;
     // Into the root armature's space (nested armatures).
     AffineTransform m_toRoot;
+    // The root's model-view at its draw: queued quads are in model-view
+    // space, so that armatures drawn one after another share a batch.
+    AffineTransform m_batchTransform;
+    RefPtr<TextureAtlas> m_adoptedAtlas;
     // The colour stage a parent armature passes on.
     std::optional<ColorTransform> m_inheritedColor;
     Armature* m_pDrawRoot = this;

@@ -16,7 +16,7 @@ class Armature;
 // order), with a logical parent bone. Its placement is its rest pose
 // combined with the pose the animation sets; its node-to-parent transform
 // is its node-to-armature transform.
-class Bone : public Node {
+class Bone final : public Node {
 public:
     static Bone* create(const std::string& name);
     Bone();

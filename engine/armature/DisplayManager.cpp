@@ -142,10 +142,15 @@ Rect DisplayManager::getBoundingBox() const {
 
 void DisplayManager::update(float dt) {
     if (!m_pCurrent) return;
-    if (Armature* child = dynamic_cast<Armature*>(m_pCurrent)) {
-        child->update(dt);
-    } else if (ParticleSystem* particles = dynamic_cast<ParticleSystem*>(m_pCurrent)) {
-        particles->update(dt);
+    switch (m_displays[m_currentIndex].data.type) {
+    case DisplayType::Armature:
+        static_cast<Armature*>(m_pCurrent)->update(dt);
+        break;
+    case DisplayType::Particle:
+        static_cast<ParticleSystem*>(m_pCurrent)->update(dt);
+        break;
+    default:
+        break;
     }
 }
 
