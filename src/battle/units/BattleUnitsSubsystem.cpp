@@ -2,6 +2,7 @@
 
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/units/ArmatureResourceManager.h"
+#include "src/battle/units/Lua_Armature.h"
 
 namespace {
 
@@ -15,10 +16,12 @@ const SingletonPurge kPurges[] = {
 };
 
 // The armature part of the battle field's unit services: a map load keeps
-// every armature resource loaded until the cache closes.
+// every armature resource loaded until the cache closes, and the map is
+// the armatures' environment node while it lives.
 class ArmatureUnitServices : public CRVBattleUnitServices {
 public:
     void prepareMapLoad() override { ArmatureResourceManager::share()->openCache(-1); }
+    void setEnvironmentNode(engine::Node* node) override { Lua_Armature::setEnvironmentNode(node); }
 };
 
 ArmatureUnitServices g_services;
