@@ -11,10 +11,3 @@ bool CRVNotificationObserver::isFor(const engine::Object* target, const char* na
     // now lives at the same address.
     return target && m_target.get() == target && name && m_name == name;
 }
-
-void CRVNotificationObserver::deliver(engine::Object* object) {
-    if (object && m_pSenderFilter && object != m_pSenderFilter) return;
-    engine::Object* target = m_target.get();
-    if (!target || !m_callback) return;
-    (target->*m_callback)(object ? object : m_pSenderFilter);
-}

@@ -3,6 +3,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/base/Object.h"
 
+#include <cstdint>
 #include <string>
 
 // One observer entry of the battle notification centre.
@@ -17,10 +18,18 @@ public:
     const std::string& getName() const { return m_name; }
     engine::Object* getSenderFilter() const { return m_pSenderFilter; }
     int getScriptHandler() const { return m_nScriptHandler; }
+    // Registration order within the centre.
+    std::uint64_t getSequence() const { return m_nSequence; }
+    void setSequence(std::uint64_t sequence) { m_nSequence = sequence; }
 
     bool isFor(const engine::Object* target, const char* name) const;
     // Calls the callback when the post's object passes the sender filter.
-    void deliver(engine::Object* object);
+    void deliver(engine::Object* object) {
+        if (object && m_pSenderFilter && object != m_pSenderFilter) return;
+        engine::Object* target = m_target.get();
+        if (!target || !m_callback) return;
+        (target->*m_callback)(object ? object : m_pSenderFilter);
+    }
 
 private:
     engine::WeakRef<engine::Object> m_target;
@@ -28,4 +37,5 @@ private:
     std::string m_name;
     engine::Object* m_pSenderFilter; // identity only, not retained
     int m_nScriptHandler;
+    std::uint64_t m_nSequence = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,65 @@ TEST_F(NotificationCenterTest, PotionCooldownNamesAreTwoDigits) {
     observe(card13, name13);
     center->postNotification("RunCD_03");
     EXPECT_EQ(log, (std::vector<std::string>{"card3"}));
+}
+
+TEST_F(NotificationCenterTest, NestedPostsAndAPurgeDuringAPost) {
+    Listener outer("outer"), inner("inner"), later("later");
+    observe(outer, "N");
+    observe(later, "N");
+    center->addObserver(&inner, callfuncO_selector(Listener::onOther), "M", nullptr);
+    // The nested post takes its own snapshot; the outer one goes on with
+    // its own, even after the centre is purged from inside it.
+    outer.action = [&](Listener*) {
+        center->postNotification("M");
+        CRVNotificationCenter::purgeNotificationCenter();
+    };
+    center->postNotification("N");
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner-other", "later"}));
+    center = CRVNotificationCenter::sharedNotificationCenter();
+    EXPECT_EQ(center->observerCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, ManyNamesKeepOrderAcrossRemovalsAndReturns) {
+    std::vector<std::unique_ptr<Listener>> listeners;
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("Name_" + std::to_string(i));
+        listeners.push_back(std::make_unique<Listener>("l" + std::to_string(i)));
+        observe(*listeners.back(), names.back().c_str());
+        observe(*listeners.back(), "Shared");
+    }
+    EXPECT_EQ(center->observerCount(), 200u);
+    // Every name but the shared one loses its observer; the names stay
+    // reachable when they come back.
+    for (int i = 0; i < 100; ++i)
+        center->removeObserver(listeners[i].get(), names[i].c_str());
+    EXPECT_EQ(center->observerCount(), 100u);
+    EXPECT_EQ(center->getObserverHandlerByName("Name_7"), -1);
+    observe(*listeners[7], "Name_7");
+    center->postNotification(std::string("Name_7").c_str());
+    EXPECT_EQ(log, (std::vector<std::string>{"l7"}));
+    // A target that leaves and comes back is called last.
+    log.clear();
+    EXPECT_EQ(center->removeAllObservers(listeners[0].get()), 1);
+    observe(*listeners[0], "Shared");
+    center->postNotification("Shared");
+    ASSERT_EQ(log.size(), 100u);
+    EXPECT_EQ(log.front(), "l1");
+    EXPECT_EQ(log.back(), "l0");
+}
+
+TEST_F(NotificationCenterTest, ANameIsMatchedByItsTextWhereverItLives) {
+    Listener a("a");
+    observe(a, "Notification_Wake_End");
+    char buffer[64] = "Notification_Wake_End";
+    center->postNotification(buffer);
+    // The same buffer with another text, then a longer one.
+    std::snprintf(buffer, sizeof buffer, "Notification_Wake_Begin");
+    center->postNotification(buffer);
+    std::snprintf(buffer, sizeof buffer, "Notification_Wake_End_Later");
+    center->postNotification(buffer);
+    std::snprintf(buffer, sizeof buffer, "Notification_Wake_End");
+    center->postNotification(buffer);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
 }
