@@ -5,9 +5,17 @@
 // goal, and the exit status that ./run bench reads (non-zero when a figure
 // missed its goal or the benchmark itself went wrong).
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// Seconds that one call of run takes.
+template <class F> double benchSeconds(F&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 class BenchGoals {
 public:

@@ -7,7 +7,6 @@
 #include "engine/base/AutoreleasePool.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -45,12 +44,6 @@ struct Listener : engine::Object {
     engine::Object* last = nullptr;
 };
 
-template <class F> double seconds(F&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main() {
@@ -78,8 +71,8 @@ int main() {
     };
     double centreTime = 1e9, plainTime = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        centreTime = std::min(centreTime, seconds(runCentre));
-        plainTime = std::min(plainTime, seconds(runPlain));
+        centreTime = std::min(centreTime, benchSeconds(runCentre));
+        plainTime = std::min(plainTime, benchSeconds(runPlain));
     }
 
     BenchGoals goals;

@@ -75,6 +75,9 @@ void Scheduler::scheduleSelector(SelSchedule selector, Object* target, float int
     timer->delay = delay;
     timer->useDelay = delay > 0.0f;
     timer->state = addTargetEntry(target, paused);
+    timer->nextOfTarget = timer->state->timers;
+    if (timer->nextOfTarget) timer->nextOfTarget->previousOfTarget = timer;
+    timer->state->timers = timer;
     if (m_nUpdateDepth > 0) {
         m_pendingTimers.push_back(timer);
         m_bNeedsPurge = true;
@@ -144,17 +147,41 @@ std::vector<Object*> Scheduler::compactUpdates() {
 void Scheduler::deleteTimer(Timer* timer) {
     Object* target = timer->target;
     delete timer;
-    removeTargetEntry(target);
+    if (target) removeTargetEntry(target);
+}
+
+void Scheduler::markRemoved(Timer* timer) {
+    if (timer->removed) return;
+    timer->removed = true;
+    if (timer->previousOfTarget)
+        timer->previousOfTarget->nextOfTarget = timer->nextOfTarget;
+    else
+        timer->state->timers = timer->nextOfTarget;
+    if (timer->nextOfTarget) timer->nextOfTarget->previousOfTarget = timer->previousOfTarget;
+    timer->previousOfTarget = timer->nextOfTarget = nullptr;
 }
 
 void Scheduler::removeTimer(Timer* timer) {
-    timer->removed = true;
+    markRemoved(timer);
     if (m_nUpdateDepth > 0) {
         m_bNeedsPurge = true;
         return;
     }
-    m_timers.erase(std::find(m_timers.begin(), m_timers.end(), timer));
-    deleteTimer(timer);
+    // Outside a tick the timer becomes a hole (its target released at
+    // once); holes are dropped once they are half the list, so that
+    // removing many timers stays linear.
+    Object* target = timer->target;
+    timer->target = nullptr;
+    timer->state = nullptr;
+    removeTargetEntry(target);
+    if (++m_nTimerHoles * 2 > m_timers.size()) {
+        auto kept = std::stable_partition(m_timers.begin(), m_timers.end(),
+                                          [](const Timer* t) { return t->target != nullptr; });
+        for (auto it = kept; it != m_timers.end(); ++it)
+            delete *it;
+        m_timers.erase(kept, m_timers.end());
+        m_nTimerHoles = 0;
+    }
 }
 
 void Scheduler::removeUpdate(UpdateEntry& entry) {
@@ -191,13 +218,11 @@ void Scheduler::unscheduleAllForTarget(Object* target) {
     // the target's destructor (which may unschedule others) from running
     // while the copy of the list is walked.
     target->retain();
-    // A copy: removal outside a tick changes the list.
-    for (Timer* timer : std::vector<Timer*>(m_timers)) {
-        if (timer->target == target && !timer->removed) removeTimer(timer);
-    }
-    for (Timer* timer : m_pendingTimers) {
-        if (timer->target == target) timer->removed = true;
-    }
+    std::vector<Timer*> timers;
+    for (Timer* timer = stateFor(target)->timers; timer; timer = timer->nextOfTarget)
+        timers.push_back(timer);
+    for (Timer* timer : timers)
+        removeTimer(timer);
     unscheduleUpdateForTarget(target);
     target->release();
 }
@@ -214,7 +239,7 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
         if (!timer->removed) removeTimer(timer);
     }
     for (Timer* timer : m_pendingTimers)
-        timer->removed = true;
+        markRemoved(timer);
     for (UpdateEntry& entry : m_updates) {
         if (!entry.removed && entry.priority >= minPriority) removeUpdate(entry);
     }
@@ -228,10 +253,9 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
 // --- queries ---
 
 Scheduler::Timer* Scheduler::findTimer(SelSchedule selector, Object* target) const {
-    for (const auto* list : {&m_timers, &m_pendingTimers}) {
-        for (Timer* timer : *list) {
-            if (!timer->removed && timer->target == target && timer->selector == selector) return timer;
-        }
+    const TargetState* state = stateFor(target);
+    for (Timer* timer = state ? state->timers : nullptr; timer; timer = timer->nextOfTarget) {
+        if (timer->selector == selector) return timer;
     }
     return nullptr;
 }
@@ -369,6 +393,7 @@ void Scheduler::purgeRemoved() {
     };
     split(m_timers);
     split(m_pendingTimers);
+    m_nTimerHoles = 0;
     std::vector<Object*> deadTargets = compactUpdates();
 
     std::vector<Timer*> pendingTimers;

@@ -82,8 +82,10 @@ private:
     // for the target.
     static constexpr std::size_t kPrefetchAhead = 6;
 
+    struct Timer;
     struct TargetState {
         unsigned entries = 0;        // timers and update entries of the target
+        Timer* timers = nullptr;     // its timers not removed, newest first
         int updateIndex = kNoUpdate; // its update entry, in m_updates or m_pendingUpdates
         bool updatePending = false;  // the entry is in m_pendingUpdates
         bool paused = false;
@@ -113,6 +115,9 @@ private:
         unsigned timesExecuted = 0;
         bool useDelay = false;
         bool removed = false;
+        // The target's other timers (TargetState::timers).
+        Timer* previousOfTarget = nullptr;
+        Timer* nextOfTarget = nullptr;
     };
 
     TargetState* stateFor(Object* target);
@@ -123,11 +128,15 @@ private:
     void removeTargetEntry(Object* target);
     void setPaused(TargetState* state, bool paused);
     void removeTimer(Timer* timer);
+    // Marks the timer removed and takes it off its target's list.
+    void markRemoved(Timer* timer);
     void removeUpdate(UpdateEntry& entry);
     void runTimer(Timer* timer, float dt);
     void fireTimer(Timer* timer, float dt);
     // After the outermost tick: deletes removed entries, merges pending ones.
     void purgeRemoved();
+    // Through the target's own timers, so that it costs what the target
+    // has scheduled, not what the scheduler holds.
     Timer* findTimer(SelSchedule selector, Object* target) const;
     UpdateEntry* findUpdate(Object* target);
     const UpdateEntry* findUpdate(Object* target) const;
@@ -144,6 +153,7 @@ private:
     int m_nUpdateDepth = 0;     // ticks (and bulk removals) in progress
     bool m_bNeedsPurge = false; // removals or additions wait for the end of the tick
     std::size_t m_nUpdateHoles = 0;
+    std::size_t m_nTimerHoles = 0;      // removed timers left in m_timers outside a tick
     std::vector<UpdateEntry> m_updates; // sorted by priority, stable
     std::vector<Timer*> m_timers;       // scheduling order
     std::vector<UpdateEntry> m_pendingUpdates;

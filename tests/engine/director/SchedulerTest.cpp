@@ -236,3 +236,26 @@ TEST_F(SchedulerTest, SchedulingAgainChangesOnlyTheInterval) {
 }
 
 } // namespace
+
+TEST_F(SchedulerTest, TimersKeepSchedulingOrderThroughManyRemovals) {
+    // Enough removals outside a tick to drop the holes they leave, several
+    // timers per target, and a timer scheduled again going to the end.
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 40; ++i) {
+        probes.push_back(probe("p" + std::to_string(i)));
+        scheduler.scheduleSelector(schedule_selector(Probe::tick), probes.back(), 0, false);
+        if (i % 4 == 0) scheduler.scheduleSelector(schedule_selector(Probe::other), probes.back(), 0, false);
+    }
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 != 0) scheduler.unscheduleSelector(schedule_selector(Probe::tick), probes[i]);
+    scheduler.unscheduleAllForTarget(probes[4]);
+    scheduler.scheduleSelector(schedule_selector(Probe::tick), probes[1], 0, false);
+    EXPECT_FALSE(scheduler.isScheduled(schedule_selector(Probe::tick), probes[2]));
+    EXPECT_TRUE(scheduler.isScheduled(schedule_selector(Probe::other), probes[8]));
+    scheduler.update(0.1f);
+    const std::vector<std::string> expected = {
+        "p0.tick",   "p0.other",  "p3.tick",   "p6.tick",   "p8.other", "p9.tick",   "p12.tick",  "p12.other",
+        "p15.tick",  "p16.other", "p18.tick",  "p20.other", "p21.tick", "p24.tick",  "p24.other", "p27.tick",
+        "p28.other", "p30.tick",  "p32.other", "p33.tick",  "p36.tick", "p36.other", "p39.tick",  "p1.tick"};
+    EXPECT_EQ(journal, expected);
+}
