@@ -109,6 +109,21 @@ void Array::reverseObjects() {
     std::reverse(m_data.begin(), m_data.end());
 }
 
+bool Array::reorder(const std::vector<unsigned>& order) {
+    if (order.size() != m_data.size()) return false;
+    std::vector<bool> named(order.size(), false);
+    for (unsigned index : order) {
+        if (index >= order.size() || named[index]) return false;
+        named[index] = true;
+    }
+    std::vector<Object*> reordered;
+    reordered.reserve(order.size());
+    for (unsigned index : order)
+        reordered.push_back(m_data[index]);
+    m_data.swap(reordered);
+    return true;
+}
+
 void Array::removeLastObject(bool releaseObject) {
     if (m_data.empty()) return;
     Object* last = m_data.back();

@@ -48,6 +48,10 @@ public:
     void replaceObjectAtIndex(unsigned index, Object* object);
     void exchangeObjectAtIndex(unsigned a, unsigned b);
     void reverseObjects();
+    // Puts the objects in the order that order gives by their present
+    // indices; an order that does not name each index once is refused
+    // (false, nothing changes).
+    bool reorder(const std::vector<unsigned>& order);
 
     void removeLastObject(bool releaseObject = true);
     // Removes the first occurrence.

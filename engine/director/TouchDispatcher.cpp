@@ -8,12 +8,13 @@
 #include "engine/director/TouchHandler.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
 
 namespace {
-TouchHandler* handlerIn(const Array* array, const TouchDelegate* delegate) {
+TouchHandler* linearHandlerIn(const Array* array, const TouchDelegate* delegate) {
     for (Object* o : array->data()) {
         auto* handler = static_cast<TouchHandler*>(o);
         if (handler->getDelegate() == delegate) return handler;
@@ -21,13 +22,12 @@ TouchHandler* handlerIn(const Array* array, const TouchDelegate* delegate) {
     return nullptr;
 }
 
-// a comes first exactly when both are targeted handlers with nodes and
-// a's node was drawn later; everything else compares equal.
-bool qelComparePriority(const Object* a, const Object* b) {
-    auto* ha = dynamic_cast<const TargetedTouchHandler*>(a);
-    auto* hb = dynamic_cast<const TargetedTouchHandler*>(b);
-    if (!ha || !hb || !ha->getNode() || !hb->getNode()) return false;
-    return ha->getNode()->getVisitIndex() > hb->getNode()->getVisitIndex();
+// The draw-order key of a handler: its node's draw stamp, or none for a
+// handler without a node.
+constexpr long long kNoDrawOrder = -1;
+long long drawOrderOf(const TargetedTouchHandler* handler) {
+    Node* node = handler ? handler->getNode() : nullptr;
+    return node ? node->getVisitIndex() : kNoDrawOrder;
 }
 } // namespace
 
@@ -48,6 +48,24 @@ TouchDispatcher::~TouchDispatcher() {
 }
 
 // --- registration ---
+
+std::unordered_map<const TouchDelegate*, TouchHandler*>& TouchDispatcher::indexOf(const Array* array) {
+    return array == m_pTargetedHandlers ? m_targetedIndex : m_standardIndex;
+}
+
+TouchHandler* TouchDispatcher::handlerIn(const Array* array, const TouchDelegate* delegate) const {
+    if (array != m_pTargetedHandlers && array != m_pStandardHandlers) return linearHandlerIn(array, delegate);
+    const auto& index = array == m_pTargetedHandlers ? m_targetedIndex : m_standardIndex;
+    auto it = index.find(delegate);
+    return it == index.end() ? nullptr : it->second;
+}
+
+void TouchDispatcher::detach(TouchHandler* handler, Array* array) {
+    auto& index = indexOf(array);
+    auto it = index.find(handler->getDelegate());
+    if (it != index.end() && it->second == handler) index.erase(it);
+    array->removeObject(handler);
+}
 
 TouchHandler* TouchDispatcher::findHandler(TouchDelegate* delegate) const {
     if (!delegate) {
@@ -116,6 +134,7 @@ void TouchDispatcher::forceAddHandler(TouchHandler* handler, Array* array) {
     if (targeted && targeted->hasPriorityStr()) {
         // Ordered by draw order at each began; kept in arrival order.
         array->addObject(handler);
+        indexOf(array)[handler->getDelegate()] = handler;
         return;
     }
     unsigned index = 0;
@@ -124,6 +143,7 @@ void TouchDispatcher::forceAddHandler(TouchHandler* handler, Array* array) {
         ++index;
     }
     array->insertObject(handler, index);
+    indexOf(array)[handler->getDelegate()] = handler;
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
@@ -147,8 +167,8 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 }
 
 void TouchDispatcher::forceRemoveDelegate(TouchDelegate* delegate) {
-    if (TouchHandler* h = handlerIn(m_pTargetedHandlers, delegate)) m_pTargetedHandlers->removeObject(h);
-    if (TouchHandler* h = handlerIn(m_pStandardHandlers, delegate)) m_pStandardHandlers->removeObject(h);
+    if (TouchHandler* h = handlerIn(m_pTargetedHandlers, delegate)) detach(h, m_pTargetedHandlers);
+    if (TouchHandler* h = handlerIn(m_pStandardHandlers, delegate)) detach(h, m_pStandardHandlers);
 }
 
 void TouchDispatcher::removeAllDelegates() {
@@ -161,6 +181,8 @@ void TouchDispatcher::removeAllDelegates() {
 void TouchDispatcher::forceRemoveAllDelegates() {
     m_pTargetedHandlers->removeAllObjects();
     m_pStandardHandlers->removeAllObjects();
+    m_targetedIndex.clear();
+    m_standardIndex.clear();
 }
 
 void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
@@ -172,7 +194,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     if (!handler || handler->getPriority() == priority) return;
     Array* array = handlerIn(m_pTargetedHandlers, delegate) ? m_pTargetedHandlers : m_pStandardHandlers;
     handler->retain();
-    array->removeObject(handler);
+    detach(handler, array);
     handler->setPriority(priority);
     forceAddHandler(handler, array);
     handler->release();
@@ -215,29 +237,44 @@ void TouchDispatcher::PrintTargetedDelegate() const {
 
 void TouchDispatcher::rearrangeHandlers(Array* array) {
     if (!array) return;
-    std::vector<Object*> handlers(array->data().begin(), array->data().end());
-    for (Object* o : handlers) {
-        if (auto* handler = dynamic_cast<TargetedTouchHandler*>(o)) handler->resolveNode();
+    // a comes first exactly when both have nodes and a's node was drawn
+    // later; everything else compares equal. So a handler without a node
+    // keeps its place and bounds the handlers around it: each run of
+    // handlers with nodes between two such is sorted on its own, stably,
+    // by the keys taken once here.
+    struct Keyed {
+        long long key;
+        unsigned index;
+    };
+    std::vector<Keyed> handlers;
+    handlers.reserve(array->count());
+    // The dispatcher's own array holds targeted handlers only.
+    const bool targetedOnly = array == m_pTargetedHandlers;
+    for (Object* o : array->data()) {
+        auto* handler =
+            targetedOnly ? static_cast<TargetedTouchHandler*>(o) : dynamic_cast<TargetedTouchHandler*>(o);
+        handlers.push_back({drawOrderOf(handler), static_cast<unsigned>(handlers.size())});
     }
-    // Stable insertion sort: the comparison is not a strict weak order
-    // (handlers without nodes compare equal to all), so each handler only
-    // moves ahead of those it strictly precedes.
-    for (std::size_t i = 1; i < handlers.size(); ++i) {
-        Object* moving = handlers[i];
-        std::size_t j = i;
-        while (j > 0 && qelComparePriority(moving, handlers[j - 1])) {
-            handlers[j] = handlers[j - 1];
-            --j;
+    auto later = [](const Keyed& a, const Keyed& b) { return a.key > b.key; };
+    bool moved = false;
+    for (auto first = handlers.begin(); first != handlers.end();) {
+        if (first->key == kNoDrawOrder) {
+            ++first;
+            continue;
         }
-        handlers[j] = moving;
+        auto last = std::find_if(first, handlers.end(), [](const Keyed& k) { return k.key == kNoDrawOrder; });
+        if (!std::is_sorted(first, last, later)) {
+            std::stable_sort(first, last, later);
+            moved = true;
+        }
+        first = last;
     }
-    for (Object* o : handlers)
-        o->retain();
-    array->removeAllObjects();
-    for (Object* o : handlers) {
-        array->addObject(o);
-        o->release();
-    }
+    if (!moved) return;
+    std::vector<unsigned> order;
+    order.reserve(handlers.size());
+    for (const Keyed& k : handlers)
+        order.push_back(k.index);
+    array->reorder(order);
 }
 
 void TouchDispatcher::runPendingOperations() {
@@ -248,7 +285,7 @@ void TouchDispatcher::runPendingOperations() {
             forceAddHandler(op.handler, op.targeted ? m_pTargetedHandlers : m_pStandardHandlers);
         } else {
             Array* array = op.targeted ? m_pTargetedHandlers : m_pStandardHandlers;
-            array->removeObject(op.handler);
+            detach(op.handler, array);
         }
         op.handler->release();
     }

@@ -3,6 +3,7 @@
 #include "engine/base/Object.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -96,8 +97,16 @@ protected:
     bool willBeRegistered(TouchDelegate* delegate) const;
     void dispatchStandard(Array* touches, Event* event, unsigned phase);
 
+    // The handler of a delegate in one of the two arrays (by hash).
+    TouchHandler* handlerIn(const Array* array, const TouchDelegate* delegate) const;
+    std::unordered_map<const TouchDelegate*, TouchHandler*>& indexOf(const Array* array);
+    // Takes the handler out of the array and its index.
+    void detach(TouchHandler* handler, Array* array);
+
     Array* m_pTargetedHandlers = nullptr;
     Array* m_pStandardHandlers = nullptr;
+    std::unordered_map<const TouchDelegate*, TouchHandler*> m_targetedIndex;
+    std::unordered_map<const TouchDelegate*, TouchHandler*> m_standardIndex;
     std::vector<PendingOperation> m_pending;
     bool m_bLocked = false;
     bool m_bToRemoveAll = false;

@@ -90,3 +90,13 @@ TEST_F(ArrayTest, GuardedWalkStopsWhenAsked) {
 }
 
 } // namespace
+
+TEST_F(ArrayTest, ReorderTakesOnlyAPermutation) {
+    Array* array = of({10, 20, 30});
+    EXPECT_TRUE(array->reorder({2, 0, 1}));
+    EXPECT_EQ(values(array), (std::vector<int>{30, 10, 20}));
+    const std::vector<std::vector<unsigned>> refused = {{0, 1}, {0, 0, 1}, {0, 1, 3}};
+    for (const auto& order : refused)
+        EXPECT_FALSE(array->reorder(order));
+    EXPECT_EQ(values(array), (std::vector<int>{30, 10, 20}));
+}

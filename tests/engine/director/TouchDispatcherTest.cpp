@@ -5,6 +5,7 @@
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDelegate.h"
 #include "engine/director/TouchHandler.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -227,3 +228,38 @@ TEST_F(TouchDispatcherTest, NothingIsDispatchedWhileEventsAreOff) {
 }
 
 } // namespace
+
+TEST_F(TouchDispatcherTest, DrawOrderSortsEachRunBetweenHandlersWithoutNodes) {
+    // Handlers by node (draw stamp in brackets) and one by integer
+    // priority, which has no node and so keeps its place:
+    // s1[1] s2[5] i s3[2] s4[9] s5[2] gives s2 s1 i s4 s3 s5.
+    struct Case {
+        const char* name;
+        int stamp; // -1: the integer-priority handler
+    };
+    const Case cases[] = {{"s1", 1}, {"s2", 5}, {"i", -1}, {"s3", 2}, {"s4", 9}, {"s5", 2}};
+    std::vector<RefPtr<Node>> nodes;
+    for (const Case& c : cases) {
+        Recorder& r = rec(c.name, false);
+        if (c.stamp < 0) {
+            dispatcher->addTargetedDelegate(&r, 0, false);
+            continue;
+        }
+        nodes.emplace_back(Node::create());
+        nodes.back()->setVisitIndex(c.stamp);
+        dispatcher->addTargetedDelegate(&r, nodes.back()->getTouchPriorityStr(true), false);
+    }
+    phase(kTouchBegan);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"s2.began", "s1.began", "i.began", "s4.began", "s3.began",
+                                                 "s5.began"}));
+    for (const auto& node : nodes)
+        EXPECT_EQ(node->getVisitIndex(), 0);
+    // The same stamps again find the handlers already in order.
+    g_calls.clear();
+    const int stamps[] = {1, 5, 2, 9, 2};
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        nodes[i]->setVisitIndex(stamps[i]);
+    phase(kTouchBegan);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"s2.began", "s1.began", "i.began", "s4.began", "s3.began",
+                                                 "s5.began"}));
+}
