@@ -74,14 +74,17 @@ public:
     static int thunkKeepingInstance(lua_State* L) {
         T* obj = checkInstance(L);
         const int args = lua_gettop(L) - 1;
-        luaL_checkstack(L, args + 3, nullptr);
+        luaL_checkstack(L, 1, nullptr);
+        // The member and its object go to callMember through s_pending. A
+        // finalizer that runs as the call starts may make calls of its own;
+        // each puts back what it found, so callMember gets its own.
+        const Pending outer = s_pending;
+        s_pending = {static_cast<const RegType*>(lua_touserdata(L, lua_upvalueindex(1))), obj};
         lua_pushcfunction(L, callMember);
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_pushlightuserdata(L, obj);
-        for (int i = 2; i <= args + 1; ++i)
-            lua_pushvalue(L, i);
-        lua_call(L, args + 2, LUA_MULTRET);
-        return lua_gettop(L) - (args + 1);
+        lua_insert(L, 2);
+        lua_call(L, args, LUA_MULTRET);
+        s_pending = outer;
+        return lua_gettop(L) - 1;
     }
 
     static int gc_T(lua_State* L) {
@@ -236,14 +239,19 @@ private:
         return fromStored(record->object);
     }
 
-    // Arguments: the method entry, the object, then the member's own.
+    // Runs the member that thunkKeepingInstance handed over, with the
+    // member's own arguments.
     static int callMember(lua_State* L) {
-        auto* entry = static_cast<const RegType*>(lua_touserdata(L, 1));
-        T* obj = static_cast<T*>(lua_touserdata(L, 2));
-        lua_remove(L, 1);
-        lua_remove(L, 1);
-        return (obj->*(entry->mfunc))(L);
+        const Pending pending = s_pending;
+        s_pending = {};
+        if (!pending.entry) return luaL_error(L, "%s method called out of turn", T::className);
+        return (pending.obj->*(pending.entry->mfunc))(L);
     }
+    struct Pending {
+        const RegType* entry = nullptr;
+        T* obj = nullptr;
+    };
+    static inline thread_local Pending s_pending;
 
     static T* create(lua_State* L) {
         if constexpr (std::is_constructible_v<T, lua_State*>)
