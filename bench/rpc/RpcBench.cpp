@@ -1,6 +1,9 @@
 // Round trips per second of a 200-byte call on loopback against a plain
 // socket echo of the same wire bytes, and the cost of framing, compressing
-// and checksumming a message against bare serialisation plus snappy.
+// and checksumming a message against bare serialisation plus snappy into
+// reused buffers. Rounds alternate between the two sides of each figure,
+// after a warm-up of both, and the fastest round of each side counts.
+#include "bench/BenchGoals.h"
 #include "src/online/protorpc/Client.h"
 #include "src/online/protorpc/Conn.h"
 #include "src/online/protorpc/Wire.h"
@@ -24,8 +27,9 @@ using Payload = wire::RequestHeader;
 
 namespace {
 
-constexpr int kRoundTrips = 20000;
-constexpr int kEncodes = 200000;
+constexpr int kRoundTrips = 5000;
+constexpr int kEncodes = 50000;
+constexpr int kRounds = 5;
 
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -84,7 +88,8 @@ bool writeAll(int s, const char* buffer, std::size_t n) {
     return true;
 }
 
-// Seconds for the round trips of RPC calls answered by an echoing server.
+// Seconds for the round trips of RPC calls answered by an echoing server;
+// negative when a call failed.
 double rpcRoundTrips(const Payload& payload) {
     int port = 0;
     const int listener = listenLoopback(&port);
@@ -102,10 +107,12 @@ double rpcRoundTrips(const Payload& payload) {
     Client client("127.0.0.1", port, true);
     client.Connect(2.0f);
     Payload response;
+    bool failed = false;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRoundTrips; ++i) {
         if (!client.CallMethod(std::string("Bench.Echo"), &payload, &response).empty()) {
             std::fprintf(stderr, "call failed\n");
+            failed = true;
             break;
         }
     }
@@ -113,7 +120,7 @@ double rpcRoundTrips(const Payload& payload) {
     client.Close();
     server.join();
     ::close(listener);
-    return elapsed;
+    return failed ? -1 : elapsed;
 }
 
 // Seconds for the round trips of the same bytes over plain sockets.
@@ -147,42 +154,64 @@ double plainRoundTrips(const std::string& bytes) {
     return elapsed;
 }
 
+// Seconds for framing, compressing and checking the message kEncodes times.
+double encodeRounds(const Payload& payload, std::string& out, std::size_t& sink) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kEncodes; ++i) {
+        out.clear();
+        wire::EncodeRequest(static_cast<std::uint64_t>(i), "Bench.Echo", &payload, &out);
+        sink += out.size();
+    }
+    return seconds(start);
+}
+
+// The same with bare serialisation and snappy, into buffers kept between calls.
+double bareRounds(const Payload& payload, std::string& raw, std::string& body, std::size_t& sink) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kEncodes; ++i) {
+        raw.clear();
+        payload.SerializeToString(&raw);
+        snappy::Compress(raw.data(), raw.size(), &body);
+        sink += body.size();
+    }
+    return seconds(start);
+}
+
 } // namespace
 
 int main() {
     const Payload payload = makePayload();
     std::string wireBytes;
     wire::EncodeRequest(0, "Bench.Echo", &payload, &wireBytes);
+    BenchGoals goals;
 
-    // Warm both paths once, then measure.
+    // Warm both paths once, then alternate.
     plainRoundTrips(wireBytes);
-    const double rpc = rpcRoundTrips(payload);
-    const double plain = plainRoundTrips(wireBytes);
+    rpcRoundTrips(payload);
+    double rpc = 1e9, plain = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const double r = rpcRoundTrips(payload);
+        if (r < 0) goals.fail("an rpc call failed");
+        if (r > 0) rpc = std::min(rpc, r);
+        plain = std::min(plain, plainRoundTrips(wireBytes));
+    }
     std::printf("rpc call of %zu bytes (%zu on the wire): %.0f round trips/s\n", payload.ByteSizeLong(),
                 wireBytes.size(), kRoundTrips / rpc);
     std::printf("plain echo of %zu bytes: %.0f round trips/s\n", wireBytes.size(), kRoundTrips / plain);
 
-    std::string out;
+    std::string out, raw, body;
     std::size_t sink = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kEncodes; ++i) {
-        out.clear();
-        wire::EncodeRequest(static_cast<std::uint64_t>(i), "Bench.Echo", &payload, &out);
-        sink += out.size();
+    encodeRounds(payload, out, sink);
+    bareRounds(payload, raw, body, sink);
+    double encode = 1e9, bare = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        encode = std::min(encode, encodeRounds(payload, out, sink));
+        bare = std::min(bare, bareRounds(payload, raw, body, sink));
     }
-    const double encode = seconds(start);
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kEncodes; ++i) {
-        std::string raw, body;
-        payload.SerializeToString(&raw);
-        snappy::Compress(raw.data(), raw.size(), &body);
-        sink += body.size();
-    }
-    const double bare = seconds(start);
     std::printf("framed, compressed and checked: %.0f ns per message\n", encode / kEncodes * 1e9);
     std::printf("bare serialisation and snappy: %.0f ns per message (%zu)\n", bare / kEncodes * 1e9,
                 sink % 10);
-    std::printf("ratio rpc_roundtrip %.3f goal <= 1.3\n", rpc / plain);
-    std::printf("ratio rpc_encode %.3f goal <= 1.3\n", encode / bare);
-    return 0;
+    goals.atMost("rpc_roundtrip", rpc / plain, 1.3);
+    goals.atMost("rpc_encode", encode / bare, 1.3);
+    return goals.exitCode();
 }

@@ -1,7 +1,12 @@
 // A Lua callback called from native code through the protected call with
 // the scripts' message handler, against a bare lua_pcall of the same
-// function in the same run. Rounds alternate between the two and the
-// fastest round of each counts, so that noise of the machine cancels.
+// function with the same message handler (the trampoline the main state
+// keeps in its bottom slot), in the same run. The general path, for a
+// coroutine's state, puts the trampoline under the function for each call:
+// it is measured against a lua_pcall that does the same by hand. Rounds
+// alternate and the fastest round of each counts, so that noise of the
+// machine cancels.
+#include "bench/BenchGoals.h"
 
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
@@ -46,23 +51,37 @@ int main() {
         std::fprintf(stderr, "script failed: %s\n", lua_tostring(L, -1));
         return 1;
     }
+    lua_State* co = lua_newthread(L);
+    const int threadRef = luaL_ref(L, LUA_REGISTRYINDEX);
     const int topBefore = lua_gettop(L);
     auto protectedCall = [](lua_State* s) { klua_callk(s, 2, 1); };
-    auto barePcall = [](lua_State* s) { lua_pcall(s, 2, 1, 0); };
-    double bestKlua = 1e9, bestBare = 1e9;
+    // The trampoline in slot 1, exactly as klua_callk finds it.
+    auto barePcall = [](lua_State* s) { lua_pcall(s, 2, 1, 1); };
+    auto handlerByHand = [](lua_State* s) {
+        const int base = lua_gettop(s) - 2;
+        lua_pushcfunction(s, lua_errorHandleTrampoline);
+        lua_insert(s, base);
+        lua_pcall(s, 2, 1, base);
+        lua_remove(s, base);
+    };
+    double bestKlua = 1e9, bestBare = 1e9, bestGeneral = 1e9, bestByHand = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         bestKlua = std::min(bestKlua, timeRound(L, protectedCall));
         bestBare = std::min(bestBare, timeRound(L, barePcall));
+        bestGeneral = std::min(bestGeneral, timeRound(co, protectedCall));
+        bestByHand = std::min(bestByHand, timeRound(co, handlerByHand));
     }
+    BenchGoals goals;
     const int top = lua_gettop(L);
+    if (top != topBefore || lua_gettop(co) != 0) goals.fail("stack not balanced");
+    luaL_unref(L, LUA_REGISTRYINDEX, threadRef);
     lua_managerEx::close();
-    if (top != topBefore) {
-        std::fprintf(stderr, "stack not balanced: %d before, %d after\n", topBefore, top);
-        return 1;
-    }
     const double ns = 1e9 / kCallsPerRound;
-    std::printf("klua_callk  %.1f ns per call\n", bestKlua * ns);
-    std::printf("lua_pcall   %.1f ns per call\n", bestBare * ns);
-    std::printf("ratio script_call %.3f goal <= 1.1\n", bestKlua / bestBare);
-    return 0;
+    std::printf("klua_callk                %.1f ns per call\n", bestKlua * ns);
+    std::printf("lua_pcall, same handler   %.1f ns per call\n", bestBare * ns);
+    std::printf("klua_callk, coroutine     %.1f ns per call\n", bestGeneral * ns);
+    std::printf("lua_pcall, handler pushed %.1f ns per call\n", bestByHand * ns);
+    goals.atMost("script_call", bestKlua / bestBare, 1.1);
+    goals.atMost("script_call_general", bestGeneral / bestByHand, 1.1);
+    return goals.exitCode();
 }

@@ -4,17 +4,11 @@
 
 #include <snappy.h>
 
+#include <algorithm>
+
 namespace google::protobuf::rpc::wire {
 
 namespace {
-
-void appendUvarint(std::string* out, std::uint64_t value) {
-    while (value >= 0x80) {
-        out->push_back(static_cast<char>(value | 0x80));
-        value >>= 7;
-    }
-    out->push_back(static_cast<char>(value));
-}
 
 // The serialisation of a payload, its compression and the header, in
 // buffers kept per thread so that encoding a message allocates nothing
@@ -24,7 +18,6 @@ struct EncodeBuffers {
     // Holds the compressed bytes in its first compressedLength bytes.
     std::string compressed;
     std::size_t compressedLength = 0;
-    std::string header;
 };
 
 EncodeBuffers& encodeBuffers() {
@@ -43,23 +36,49 @@ bool compressBody(const Message* payload, EncodeBuffers* buffers) {
     return true;
 }
 
-// A header with all five fields set, written as protobuf writes it: the
-// fields in number order, the text field length-delimited.
-void encodeHeader(std::string* header, std::uint64_t id, const std::string& text, std::uint32_t rawLen,
-                  std::uint32_t compressedLen, std::uint32_t checksum) {
-    header->clear();
-    header->push_back('\x08');
-    appendUvarint(header, id);
-    header->push_back('\x12');
-    appendUvarint(header, text.size());
-    header->append(text);
-    header->push_back('\x18');
-    appendUvarint(header, rawLen);
-    header->push_back('\x20');
-    appendUvarint(header, compressedLen);
-    header->push_back('\x28');
-    appendUvarint(header, checksum);
+std::size_t uvarintSize(std::uint64_t value) {
+    std::size_t size = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++size;
+    }
+    return size;
 }
+
+char* writeUvarint(char* at, std::uint64_t value) {
+    while (value >= 0x80) {
+        *at++ = static_cast<char>(value | 0x80);
+        value >>= 7;
+    }
+    *at++ = static_cast<char>(value);
+    return at;
+}
+
+// A header with all five fields set, as protobuf writes it: the fields in
+// number order, the text field length-delimited.
+struct HeaderFields {
+    std::uint64_t id;
+    const std::string& text;
+    std::uint32_t rawLen, compressedLen, checksum;
+
+    std::size_t size() const {
+        return 5 + uvarintSize(id) + uvarintSize(text.size()) + text.size() + uvarintSize(rawLen) +
+               uvarintSize(compressedLen) + uvarintSize(checksum);
+    }
+    char* write(char* at) const {
+        *at++ = '\x08';
+        at = writeUvarint(at, id);
+        *at++ = '\x12';
+        at = writeUvarint(at, text.size());
+        at = std::copy(text.begin(), text.end(), at);
+        *at++ = '\x18';
+        at = writeUvarint(at, rawLen);
+        *at++ = '\x20';
+        at = writeUvarint(at, compressedLen);
+        *at++ = '\x28';
+        return writeUvarint(at, checksum);
+    }
+};
 
 // Header then body frame appended to out; prefix names the operation in
 // the texts.
@@ -69,15 +88,18 @@ std::string encode(const char* prefix, std::uint64_t id, const std::string& text
     if (!compressBody(payload, &buffers)) return std::string(prefix) + ": SerializeToString failed.";
     const char* body = buffers.compressed.data();
     const std::size_t bodyLength = buffers.compressedLength;
-    encodeHeader(&buffers.header, id, text, static_cast<std::uint32_t>(buffers.raw.size()),
-                 static_cast<std::uint32_t>(bodyLength), HashCRC32(body, bodyLength));
-    if (buffers.header.size() > MaxHeaderLen())
-        return std::string(prefix) + ": header larger than max_header_len.";
-    out->reserve(out->size() + buffers.header.size() + bodyLength + 20);
-    appendUvarint(out, buffers.header.size());
-    out->append(buffers.header);
-    appendUvarint(out, bodyLength);
-    out->append(body, bodyLength);
+    const HeaderFields header{id, text, static_cast<std::uint32_t>(buffers.raw.size()),
+                              static_cast<std::uint32_t>(bodyLength), HashCRC32(body, bodyLength)};
+    const std::size_t headerLength = header.size();
+    if (headerLength > MaxHeaderLen()) return std::string(prefix) + ": header larger than max_header_len.";
+    // Both frames are written in place.
+    const std::size_t start = out->size();
+    out->resize(start + uvarintSize(headerLength) + headerLength + uvarintSize(bodyLength) + bodyLength);
+    char* at = out->data() + start;
+    at = writeUvarint(at, headerLength);
+    at = header.write(at);
+    at = writeUvarint(at, bodyLength);
+    std::copy(body, body + bodyLength, at);
     return {};
 }
 
