@@ -36,8 +36,22 @@ public:
     // counts the draw call and reports a GL error if one happened.
     static void drawArrays(GLenum mode, GLsizei count);
 
+    // Whether fragments no brighter than `color` (each one the colour, or
+    // a texel times the colour), blended with `blend`, leave every pixel as
+    // it was: fully transparent, and the blend keeps the destination for
+    // transparent fragments. Never while a stencil is drawn, which every
+    // fragment writes.
+    static bool leavesPixelsUnchanged(const BlendFunc& blend, const Color4B& color);
+    // The blend function to draw fully opaque fragments with: none (ONE,
+    // ZERO) where the blend would give the fragment itself, else `blend`.
+    static BlendFunc blendForOpaque(const BlendFunc& blend);
+    // Set by a clipping node while it draws its stencil.
+    static void setDrawingStencil(bool drawing) { s_drawingStencil = drawing; }
+    static bool isDrawingStencil() { return s_drawingStencil; }
+
 private:
     static GLProgram* cachedProgram(const std::string& key);
+    static bool s_drawingStencil;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/scene/ClippingNode.h"
 
+#include "engine/render/NodeDraw.h"
+
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
@@ -170,7 +172,9 @@ void ClippingNode::visit() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_NEVER, maskLayer, maskLayer);
     glStencilOp(m_bInverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+    NodeDraw::setDrawingStencil(true);
     drawStencil();
+    NodeDraw::setDrawingStencil(false);
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
 
     // Children draw where this bit and every outer clipping node's bit are set.

@@ -9,6 +9,9 @@
 
 #include "engine/director/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 LayerColor* LayerColor::create() {
@@ -98,9 +101,23 @@ void LayerColor::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void LayerColor::draw() {
+    // A layer that cannot change a pixel (the battle's darkening layers
+    // while they are clear) is not drawn; an opaque one is drawn without
+    // blending.
+    // The brightest corner bounds every fragment.
+    Color4F brightest(0, 0, 0, 0);
+    float dimmestAlpha = 1;
+    for (const Color4F& corner : m_squareColors) {
+        brightest = Color4F(std::max(brightest.r, corner.r), std::max(brightest.g, corner.g),
+                            std::max(brightest.b, corner.b), std::max(brightest.a, corner.a));
+        dimmestAlpha = std::min(dimmestAlpha, corner.a);
+    }
+    auto byte = [](float v) { return static_cast<uint8_t>(std::ceil(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    const Color4B bound{byte(brightest.r), byte(brightest.g), byte(brightest.b), byte(brightest.a)};
+    if (NodeDraw::leavesPixelsUnchanged(m_tBlendFunc, bound)) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionColor);
     if (!program) return;
-    NodeDraw::useProgram(program, m_tBlendFunc);
+    NodeDraw::useProgram(program, dimmestAlpha >= 1 ? NodeDraw::blendForOpaque(m_tBlendFunc) : m_tBlendFunc);
     GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagColor);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, m_squareVertices);

@@ -5,10 +5,12 @@
 #include "SheetFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/sprite/Image.h"
 #include "engine/sprite/Sprite.h"
@@ -214,6 +216,53 @@ TEST_F(GoldenSceneTest, RenderTextureSavesPngAndJpegAndShowsUpright) {
     FramePixels frame = render();
     EXPECT_EQ(test::pixelAt(frame, 64, 128 - 72), 0x00FF00FFu);
     EXPECT_EQ(test::pixelAt(frame, 64, 128 - 56), 0x0000FFFFu);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// Layers that cannot change a pixel are not drawn (unless they are a
+// stencil, which every fragment writes); opaque ones are drawn unblended.
+TEST_F(GoldenSceneTest, ClearLayersAreSkippedAndOpaqueOnesDrawnUnblended) {
+    struct Case {
+        Color4B color;
+        BlendFunc blend;
+        unsigned draws;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, kBlendAlphaNonPremultiplied, 0},    // the battle's darkening layers, clear
+        {{255, 0, 0, 0}, kBlendAlphaNonPremultiplied, 0},  // colour without alpha adds nothing
+        {{0, 0, 0, 0}, kBlendAlphaPremultiplied, 0},       // premultiplied black, clear
+        {{255, 0, 0, 0}, kBlendAlphaPremultiplied, 1},     // premultiplied: the colour adds
+        {{255, 0, 0, 0}, BlendFunc{GL_ONE, GL_ZERO}, 1},   // replaces the destination
+        {{0, 0, 0, 1}, kBlendAlphaNonPremultiplied, 1},    // barely visible, still drawn
+        {{0, 0, 255, 255}, kBlendAlphaNonPremultiplied, 1} // opaque
+    };
+    for (const Case& c : cases) {
+        LayerColor* layer = LayerColor::create(c.color, 128, 128);
+        layer->setBlendFunc(c.blend);
+        m_root->removeAllChildren();
+        m_root->addChild(layer);
+        GLState::resetDrawCount();
+        FramePixels frame = render();
+        EXPECT_EQ(GLState::getDrawCount(), c.draws) << int(c.color.r) << " " << int(c.color.a);
+        if (c.color.a == 255) {
+            EXPECT_EQ(test::pixelAt(frame, 64, 64), 0x0000FFFFu);
+            EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        }
+    }
+    // A clear layer as a stencil still cuts its shape.
+    m_root->removeAllChildren();
+    LayerColor* stencil = LayerColor::create(Color4B{0, 0, 0, 0}, 64, 128);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(LayerColor::create(Color4B{0, 255, 0, 255}, 128, 128));
+    m_root->addChild(clip);
+    FramePixels frame = render();
+    EXPECT_EQ(test::pixelAt(frame, 32, 64), 0x00FF00FFu);
+    EXPECT_EQ(test::pixelAt(frame, 96, 64), 0x0000FFFFu); // the last frame's blue, untouched
 }
 
 } // namespace
