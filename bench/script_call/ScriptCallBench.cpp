@@ -59,7 +59,7 @@ int main() {
     auto barePcall = [](lua_State* s) { lua_pcall(s, 2, 1, 1); };
     auto handlerByHand = [](lua_State* s) {
         const int base = lua_gettop(s) - 2;
-        lua_pushcfunction(s, lua_errorHandleTrampoline);
+        lua_pushcfunction(s, errorHandleTrampoline);
         lua_insert(s, base);
         lua_pcall(s, 2, 1, base);
         lua_remove(s, base);
