@@ -1,6 +1,9 @@
-// Typed, levelled lookups in the configuration store against plain hash-map
-// lookups of the same keys. Last line: ratio config_lookup VALUE goal <= 2
+// Typed, levelled lookups in the configuration store, each finding its item
+// by name as callers do, against plain hash-map lookups of the same item
+// names and keys. Half the items inherit eight of their keys through an
+// "sBaseItem" chain; the plain maps hold those keys resolved.
 
+#include "bench/BenchGoals.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
 #include <algorithm>
@@ -26,10 +29,17 @@ std::string keyName(int k) {
 // to 5 of two of them) and 4 per-level increments.
 constexpr int kPlainKeys = 28;
 
+// Items from kItems / 2 on name the item kItems / 2 before them as their
+// base and leave it the keys from kInheritedFrom on.
+constexpr int kInheritedFrom = 20;
+bool inherits(int item) {
+    return item >= kItems / 2;
+}
+
 std::vector<std::pair<std::string, int>> itemKeys(int item) {
     std::vector<std::pair<std::string, int>> keys;
     for (int k = 0; k < kPlainKeys; ++k)
-        keys.emplace_back(keyName(k), item + k);
+        if (!inherits(item) || k < kInheritedFrom) keys.emplace_back(keyName(k), item + k);
     for (int k = 0; k < 2; ++k)
         for (int level = 2; level <= 5; ++level)
             keys.emplace_back(keyName(k) + "_lv" + std::to_string(level), level * 100 + k);
@@ -44,6 +54,10 @@ std::string storeText() {
         if (i) text += ',';
         text += "\"Unit" + std::to_string(i) + "\":{";
         bool first = true;
+        if (inherits(i)) {
+            text += "\"sBaseItem\":\"Unit" + std::to_string(i - kItems / 2) + "\"";
+            first = false;
+        }
         for (const auto& [key, value] : itemKeys(i)) {
             if (!first) text += ',';
             first = false;
@@ -81,12 +95,17 @@ int main() {
     std::vector<std::string> keys;
     for (int k = 0; k < kPlainKeys; ++k)
         keys.push_back(keyName(k));
-    std::vector<CRVSpriteConfigItem*> items;
-    std::vector<std::unordered_map<std::string, int>> plain(kItems);
+    std::vector<std::string> names;
+    std::unordered_map<std::string, std::unordered_map<std::string, int>> plain;
     for (int i = 0; i < kItems; ++i) {
-        items.push_back(set->find("Unit" + std::to_string(i)));
+        names.push_back("Unit" + std::to_string(i));
+        auto& map = plain[names.back()];
+        // The base's keys first, then the item's own over them.
+        if (inherits(i))
+            for (const auto& [key, value] : itemKeys(i - kItems / 2))
+                map[key] = value;
         for (const auto& [key, value] : itemKeys(i))
-            plain[i][key] = value;
+            map[key] = value;
     }
 
     std::mt19937 random(12345);
@@ -99,16 +118,19 @@ int main() {
     long long plainSum = 0;
     auto runConfig = [&] {
         long long sum = 0;
-        for (const Query& q : queries)
-            sum += items[q.item]->getInt(keys[q.key], q.level, 0);
+        for (const Query& q : queries) {
+            CRVSpriteConfigItem* item = set->find(names[q.item]);
+            sum += item ? item->getInt(keys[q.key], q.level, 0) : 0;
+        }
         configSum = sum;
     };
     auto runPlain = [&] {
         long long sum = 0;
         for (const Query& q : queries) {
-            const auto& map = plain[q.item];
-            auto it = map.find(keys[q.key]);
-            sum += it == map.end() ? 0 : it->second;
+            auto item = plain.find(names[q.item]);
+            if (item == plain.end()) continue;
+            auto it = item->second.find(keys[q.key]);
+            sum += it == item->second.end() ? 0 : it->second;
         }
         plainSum = sum;
     };
@@ -126,6 +148,7 @@ int main() {
     std::printf("plain unordered_map<std::string, int>: %.2f ns each (checksum %lld)\n",
                 plainTime * 1e9 / kQueries, plainSum);
     CRVSpriteConfigManager::purge();
-    std::printf("ratio config_lookup %.3f goal <= 2\n", configTime / plainTime);
-    return 0;
+    BenchGoals goals;
+    goals.atMost("config_lookup", configTime / plainTime, 2);
+    return goals.exitCode();
 }

@@ -1,5 +1,6 @@
 // Decoding a compressed container of a few MiB against the bare LZMA SDK
 // decoder (LzmaDec_DecodeToBuf) on the same payload, in the same run.
+#include "bench/BenchGoals.h"
 #include "src/core/resource/LzmaContainer.h"
 
 #include <LzmaDec.h>
@@ -115,6 +116,7 @@ int main() {
     std::printf("container of %.1f MiB (payload %zu bytes): %.1f MiB/s\n", mib, payloadSize,
                 mib / containerTime);
     std::printf("bare LzmaDec_DecodeToBuf: %.1f MiB/s\n", mib / bareTime);
-    std::printf("ratio container_decode %.3f goal >= 0.95\n", bareTime / containerTime);
-    return 0;
+    BenchGoals goals;
+    goals.atLeast("container_decode", bareTime / containerTime, 0.95);
+    return goals.exitCode();
 }

@@ -2,6 +2,8 @@
 // RotateBy, stepped 1,000 times through the director's scheduler (which
 // runs the action manager first), against a plain loop that calls the same
 // virtual update and the same two actions' steps on the same nodes.
+#include "bench/BenchGoals.h"
+
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RotateBy.h"
@@ -120,7 +122,9 @@ int main() {
     std::printf("plain_ns_per_node_step %.2f\n", plain * perStep);
     std::printf("info: action manager alone %.2f, the same actions stepped directly %.2f\n",
                 actionsOnly * perStep, plainActions * perStep);
-    std::printf("ratio node_updates %.3f goal <= 1.5\n", managed / plain);
+    BenchGoals goals;
+    if (ticks == 0) goals.fail("no node was updated");
+    goals.atMost("node_updates", managed / plain, 1.5);
 
     for (std::size_t i = 0; i < f.nodes.size(); ++i) {
         f.nodes[i]->stopAllActions();
@@ -129,5 +133,5 @@ int main() {
         f.rotations[i]->release();
         f.nodes[i]->release();
     }
-    return 0;
+    return goals.exitCode();
 }

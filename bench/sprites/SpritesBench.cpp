@@ -1,8 +1,12 @@
-// 2,000 alpha-blended 48x48 sprites of one texture at 1136x640 through the
-// engine (sprites in a batch node), against a plain GL ES 2.0 loop that
-// draws the same quads in one call, in the same run and context. Each frame
-// moves every sprite, so both sides rebuild and upload their quads; each
+// 2,000 alpha-blended sprites of one texture at 1136x640 through the
+// engine, against a plain GL ES 2.0 loop that draws the same quads in one
+// call, in the same run and context: sprites in a batch node, and plain
+// sprites under a node as scripts make them (each draws itself), both at
+// 48x48 and at 4x4 pixels (where the engine's own work shows). Each frame
+// moves every sprite, so every side rebuilds and uploads its quads; each
 // frame ends with glFinish so that the time includes the drawing.
+#include "bench/BenchGoals.h"
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/render/EglContext.h"
@@ -26,28 +30,29 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 1136, kHeight = 640;
-constexpr int kSprites = 2000, kSide = 48;
+constexpr int kSprites = 2000;
 constexpr int kFrames = 60, kRounds = 5;
+int g_side = 48; // the side of the sprites being measured
 
 Point placeOf(int i, int frame) {
-    return Point(float((i * 37 + frame * 3) % (kWidth - kSide) + kSide / 2),
-                 float((i * 53 + frame * 2) % (kHeight - kSide) + kSide / 2));
+    return Point(float((i * 37 + frame * 3) % (kWidth - g_side) + g_side / 2),
+                 float((i * 53 + frame * 2) % (kHeight - g_side) + g_side / 2));
 }
 
 Texture2D* makeTexture() {
-    std::vector<unsigned char> px(kSide * kSide * 4);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            unsigned char* p = &px[(y * kSide + x) * 4];
+    std::vector<unsigned char> px(g_side * g_side * 4);
+    for (int y = 0; y < g_side; ++y)
+        for (int x = 0; x < g_side; ++x) {
+            unsigned char* p = &px[(y * g_side + x) * 4];
             const unsigned char a = static_cast<unsigned char>(64 + (x + y) * 2);
             p[0] = static_cast<unsigned char>(a * 0.9);
-            p[1] = static_cast<unsigned char>(a * (x / float(kSide)));
+            p[1] = static_cast<unsigned char>(a * (x / float(g_side)));
             p[2] = static_cast<unsigned char>(a * 0.3);
             p[3] = a;
         }
     Image image;
-    image.initWithRawData(px.data(), kSide, kSide, 4, true);
-    return TextureCache::sharedTextureCache()->addUIImage(&image, "bench/sprite48");
+    image.initWithRawData(px.data(), g_side, g_side, 4, true);
+    return TextureCache::sharedTextureCache()->addUIImage(&image, "bench/sprite" + std::to_string(g_side));
 }
 
 void beginFrame() {
@@ -56,13 +61,13 @@ void beginFrame() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-double engineFrames(SpriteBatchNode* batch, const std::vector<Sprite*>& sprites, int firstFrame) {
+double engineFrames(Node* parent, const std::vector<Sprite*>& sprites, int firstFrame) {
     const double start = Clock::current()->now();
     for (int f = 0; f < kFrames; ++f) {
         beginFrame();
         for (int i = 0; i < kSprites; ++i)
             sprites[i]->setPosition(placeOf(i, firstFrame + f));
-        batch->visit();
+        parent->visit();
         glFinish();
     }
     return (Clock::current()->now() - start) / kFrames;
@@ -88,7 +93,7 @@ double plainFrames(Texture2D* texture, int firstFrame) {
         beginFrame();
         for (int i = 0; i < kSprites; ++i) {
             const Point p = placeOf(i, firstFrame + f);
-            const float x1 = p.x - kSide / 2.f, y1 = p.y - kSide / 2.f, x2 = x1 + kSide, y2 = y1 + kSide;
+            const float x1 = p.x - g_side / 2.f, y1 = p.y - g_side / 2.f, x2 = x1 + g_side, y2 = y1 + g_side;
             V3F_C4B_T2F_Quad& q = quads[i];
             q.bl = {{x1, y1, 0}, white, {0, 1}};
             q.br = {{x2, y1, 0}, white, {1, 1}};
@@ -122,6 +127,18 @@ double plainFrames(Texture2D* texture, int firstFrame) {
     return seconds;
 }
 
+// The sprites of one texture under the parent, retained with it.
+std::vector<Sprite*> fill(Node* parent, Texture2D* texture) {
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < kSprites; ++i) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        parent->addChild(s);
+        sprites.push_back(s);
+    }
+    parent->retain();
+    return sprites;
+}
+
 } // namespace
 
 int main() {
@@ -132,24 +149,35 @@ int main() {
     }
     ThreadAutoreleasePool pool;
     MatrixStack::projection().ortho(0, kWidth, 0, kHeight, -1024, 1024);
-    Texture2D* texture = makeTexture();
-    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, kSprites);
-    std::vector<Sprite*> sprites;
-    for (int i = 0; i < kSprites; ++i) {
-        Sprite* s = Sprite::createWithTexture(texture);
-        batch->addChild(s);
-        sprites.push_back(s);
+    BenchGoals goals;
+    struct Figure {
+        int side;
+        const char* batched;
+        const char* unbatched;
+        double batchedGoal, unbatchedGoal;
+    };
+    for (const Figure& figure : {Figure{48, "sprites", "sprites_unbatched", 1.25, 1.25},
+                                 Figure{4, "sprites_4px", "sprites_unbatched_4px", 1.25, 3}}) {
+        g_side = figure.side;
+        Texture2D* texture = makeTexture();
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, kSprites);
+        Node* plainParent = Node::create();
+        const std::vector<Sprite*> batched = fill(batch, texture);
+        const std::vector<Sprite*> unbatched = fill(plainParent, texture);
+        double bestBatch = 1e9, bestUnbatched = 1e9, bestPlain = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
+            bestBatch = std::min(bestBatch, engineFrames(batch, batched, round * kFrames));
+            bestUnbatched = std::min(bestUnbatched, engineFrames(plainParent, unbatched, round * kFrames));
+            bestPlain = std::min(bestPlain, plainFrames(texture, round * kFrames));
+        }
+        batch->release();
+        plainParent->release();
+        std::printf(
+            "%dx%d: engine batch node %.3f ms, engine plain sprites %.3f ms, plain GL ES 2.0 loop %.3f ms "
+            "per frame\n",
+            g_side, g_side, bestBatch * 1e3, bestUnbatched * 1e3, bestPlain * 1e3);
+        goals.atMost(figure.batched, bestBatch / bestPlain, figure.batchedGoal);
+        goals.atMost(figure.unbatched, bestUnbatched / bestPlain, figure.unbatchedGoal);
     }
-    batch->retain();
-    double bestEngine = 1e9, bestPlain = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        bestEngine = std::min(bestEngine, engineFrames(batch, sprites, round * kFrames));
-        bestPlain = std::min(bestPlain, plainFrames(texture, round * kFrames));
-    }
-    batch->release();
-    std::printf("engine sprites (batch node)  %.3f ms per frame\n", bestEngine * 1e3);
-    std::printf("plain GL ES 2.0 loop         %.3f ms per frame\n", bestPlain * 1e3);
-    const double ratio = bestEngine / bestPlain;
-    std::printf("ratio sprites %.3f goal <= 1.25\n", ratio);
-    return ratio <= 1.25 ? 0 : 1;
+    return goals.exitCode();
 }
