@@ -3,6 +3,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Assert.h"
 #include "engine/director/Director.h"
+#include "engine/director/IMEDispatcher.h"
 #include "engine/director/KeypadDispatcher.h"
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDispatcher.h"
@@ -210,6 +211,10 @@ bool GLView::handleKey(int keyCode) {
     if (keyCode == kKeyCodeBack) return director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
     if (keyCode == kKeyCodeMenu) return director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
     return false;
+}
+
+bool GLView::handleInsertText(const std::string& text) {
+    return IMEDispatcher::sharedDispatcher()->dispatchInsertText(text);
 }
 
 } // namespace engine

@@ -79,6 +79,9 @@ public:
     virtual void handleTouchesCancel(int num, const int ids[], const float xs[], const float ys[]);
     // An Android key code; answers whether a delegate took it.
     virtual bool handleKey(int keyCode);
+    // Text the platform keyboard produced (UTF-8), for the text field
+    // being edited; answers whether one took it.
+    virtual bool handleInsertText(const std::string& text);
 
     // The touches in progress.
     unsigned getActiveTouchCount() const { return static_cast<unsigned>(m_touches.size()); }

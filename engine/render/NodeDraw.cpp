@@ -4,6 +4,8 @@
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
 
+#include <cstddef>
+
 namespace engine {
 
 bool NodeDraw::s_drawingStencil = false;
@@ -39,6 +41,19 @@ void NodeDraw::drawArrays(GLenum mode, GLsizei count) {
     glDrawArrays(mode, 0, count);
     GLState::incrementDrawCount();
     ENGINE_CHECK_GL_ERROR();
+}
+
+void NodeDraw::pointAtTexturedVertices(const V3F_C4B_T2F* first) {
+    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    const auto* base = reinterpret_cast<const unsigned char*>(first);
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(V3F_C4B_T2F, colors));
+    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, texCoords));
 }
 
 } // namespace engine

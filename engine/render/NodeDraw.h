@@ -35,6 +35,9 @@ public:
     // Draws `count` vertices from the client-side arrays already pointed at,
     // counts the draw call and reports a GL error if one happened.
     static void drawArrays(GLenum mode, GLsizei count);
+    // Points the position, colour and texture attributes at client-side
+    // textured vertices (no buffer bound) and enables the three.
+    static void pointAtTexturedVertices(const V3F_C4B_T2F* first);
 
     // Whether fragments no brighter than `color` (each one the colour, or
     // a texel times the colour), blended with `blend`, leave every pixel as

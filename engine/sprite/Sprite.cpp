@@ -306,16 +306,8 @@ void Sprite::draw() {
     applyHSLUniforms();
     TextureHooks::reportUsed(m_pTexture);
     GLState::bindTexture2D(m_pTexture->getName());
-    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
-    const auto* base = reinterpret_cast<const unsigned char*>(&m_sQuad);
-    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
+    // The quad's corners tl, bl, tr, br make one strip.
+    NodeDraw::pointAtTexturedVertices(&m_sQuad.tl);
     NodeDraw::drawArrays(GL_TRIANGLE_STRIP, 4);
 }
 
