@@ -229,6 +229,12 @@ SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
     return nullptr;
 }
 
+const std::string* SpriteFrameCache::nameOfFrame(const void* frame) const {
+    for (const auto& [k, f] : m_frames)
+        if (frame && static_cast<const void*>(f) == frame) return &k;
+    return nullptr;
+}
+
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name, bool useDefault) {
     if (name.empty()) return nullptr;
     if (SpriteFrame* f = find(name)) return f;

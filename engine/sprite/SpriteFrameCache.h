@@ -56,6 +56,9 @@ public:
     // else the default frame when useDefault, or null.
     SpriteFrame* spriteFrameByName(const std::string& name, bool useDefault = false);
     bool isSheetLoaded(const std::string& plist) const;
+    // The name the cache holds the frame under, or null for an address
+    // that is no cached frame (compared, never dereferenced).
+    const std::string* nameOfFrame(const void* frame) const;
     size_t count() const { return m_frames.size(); }
 
     void removeSpriteFrames();

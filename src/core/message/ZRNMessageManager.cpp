@@ -2,10 +2,17 @@
 
 std::deque<ZRNMessage>* ZRNMessageManager::m_pMessageQueue = nullptr;
 std::mutex ZRNMessageManager::m_tMessageMutex;
+std::atomic<std::thread::id> ZRNMessageManager::s_runner;
 
 void ZRNMessageManager::init() {
+    s_runner = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(m_tMessageMutex);
     if (!m_pMessageQueue) m_pMessageQueue = new std::deque<ZRNMessage>();
+}
+
+bool ZRNMessageManager::isRunnerThread() {
+    const std::thread::id runner = s_runner;
+    return runner == std::thread::id() || runner == std::this_thread::get_id();
 }
 
 void ZRNMessageManager::append(const ZRNMessage& message) {
