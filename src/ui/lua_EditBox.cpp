@@ -1,7 +1,7 @@
 #include "src/ui/lua_EditBox.h"
 
+#include "src/binding/NodeMethods.h"
 #include "src/core/util/Utf8ToUtf16.h"
-#include "src/ui/lua_NodeMethods.h"
 
 const char lua_EditBox::className[] = "EditBox";
 

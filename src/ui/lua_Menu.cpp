@@ -1,6 +1,6 @@
 #include "src/ui/lua_Menu.h"
 
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
 #include "src/ui/qelMenuScript.h"
 
 const char lua_Menu::className[] = "Menu";

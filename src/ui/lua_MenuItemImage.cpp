@@ -1,6 +1,6 @@
 #include "src/ui/lua_MenuItemImage.h"
 
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
 
 #include <cstring>
 

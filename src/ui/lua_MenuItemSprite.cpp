@@ -14,7 +14,7 @@ Lunar<lua_MenuItemSprite>::RegType lua_MenuItemSprite::methods[] = {
 namespace {
 // A script node that is free to become an item's image.
 engine::Node* imageAt(lua_State* L, int index) {
-    auto* node = dynamic_cast<engine::Node*>(lua_getLunarEngineObject(L, index));
+    auto* node = dynamic_cast<engine::Node*>(getLunarEngineObject(L, index));
     return node && !node->getParent() ? node : nullptr;
 }
 } // namespace

@@ -1,8 +1,8 @@
 #include "src/ui/lua_MenuScroll.h"
 
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/ui/lua_TouchInterface.h"
-#include "src/ui/lua_tobooleanEx.h"
 #include "src/ui/qelLuaCallback.h"
 #include "src/ui/qelMenuScript.h"
 

@@ -5,7 +5,7 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/NineSliceSprite.h"
-#include "src/ui/lua_NodeMethods.h"
+#include "src/binding/NodeMethods.h"
 #include "src/ui/qelNodeCopy.h"
 #include "src/ui/qelUiCliperMgr.h"
 

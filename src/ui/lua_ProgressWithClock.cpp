@@ -1,7 +1,7 @@
 #include "src/ui/lua_ProgressWithClock.h"
 
+#include "src/binding/NodeMethods.h"
 #include "src/core/lua/LuaCall.h"
-#include "src/ui/lua_NodeMethods.h"
 #include "src/ui/lua_TouchInterface.h"
 #include "src/ui/qelLuaCallback.h"
 

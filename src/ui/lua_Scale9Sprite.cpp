@@ -7,8 +7,8 @@
 #include "engine/sprite/SpriteBatchNode.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
+#include "src/binding/NodeMethods.h"
 #include "src/core/message/ZRNMessageManager.h"
-#include "src/ui/lua_NodeMethods.h"
 #include "src/ui/qelNodeCopy.h"
 
 #include <cstdio>

@@ -19,7 +19,7 @@ bool qelMenuInitWithItems(engine::Menu* menu, lua_State* L, int first) {
     if (!menu->initWithItems({})) return false;
     int z = 0;
     for (int i = first; i <= lua_gettop(L); ++i) {
-        auto* node = dynamic_cast<engine::Node*>(lua_getLunarEngineObject(L, i));
+        auto* node = dynamic_cast<engine::Node*>(getLunarEngineObject(L, i));
         if (node && !node->getParent()) menu->addChild(node, z++);
     }
     return true;

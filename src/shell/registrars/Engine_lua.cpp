@@ -3,6 +3,7 @@
 #include "src/core/lua/LuaState.h"
 #include "src/ui/lua_Button.h"
 #include "src/ui/lua_Director.h"
+#include "src/ui/lua_EditBox.h"
 #include "src/ui/lua_Label.h"
 #include "src/ui/lua_LabelAtlas.h"
 #include "src/ui/lua_LabelAtlasAutoSplite.h"
@@ -12,6 +13,15 @@
 #include "src/ui/lua_LabelTTF.h"
 #include "src/ui/lua_Layer.h"
 #include "src/ui/lua_LayerGradient.h"
+#include "src/ui/lua_Menu.h"
+#include "src/ui/lua_MenuItemImage.h"
+#include "src/ui/lua_MenuItemSprite.h"
+#include "src/ui/lua_MenuScroll.h"
+#include "src/ui/lua_ProgressFromTo.h"
+#include "src/ui/lua_ProgressTimer.h"
+#include "src/ui/lua_ProgressTo.h"
+#include "src/ui/lua_ProgressWithClock.h"
+#include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Sprite.h"
 #include "src/ui/lua_SpriteBatchNode.h"
@@ -47,9 +57,19 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_Label>(),
     lunarClass<lua_LabelNumberCountAction>(),
     lunarClass<lua_LabelAtlasAutoSplite>(),
+    lunarClass<lua_MenuItemSprite>(),
+    lunarClass<lua_MenuItemImage>(),
+    lunarClass<lua_Menu>(),
+    lunarClass<lua_MenuScroll>(),
+    lunarClass<lua_ProgressTimer>(),
+    lunarClass<lua_EditBox>(),
+    lunarClass<lua_Scale9Sprite>(),
     lunarClass<lua_Sprite>(),
     lunarClass<lua_Button>(),
+    lunarClass<lua_ProgressTo>(),
+    lunarClass<lua_ProgressFromTo>(),
     lunarClass<lua_SpriteBatchNode>(),
+    lunarClass<lua_ProgressWithClock>(),
 };
 
 } // namespace
