@@ -40,6 +40,16 @@ bool parseLine(const std::string& line, long& frame, HostEvent& ev) {
         ev.kind = HostEvent::Pause;
     } else if (kind == "resume") {
         ev.kind = HostEvent::Resume;
+    } else if (kind == "text") {
+        ev.kind = HostEvent::Text;
+        // Everything after the word and one space, spaces included.
+        std::string rest;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] != ' ' && rest[0] != '\t') return false;
+        ev.text = rest.empty() ? rest : rest.substr(1);
+        while (!ev.text.empty() && ev.text.back() == '\r')
+            ev.text.pop_back();
+        return true;
     } else {
         return false;
     }

@@ -8,18 +8,22 @@ namespace host {
 
 // One injected input event.
 struct HostEvent {
-    enum Kind { Touch, Key, Pause, Resume };
+    enum Kind { Touch, Key, Pause, Resume, Text };
     Kind kind = Touch;
     int phase = 0; // touch: began 0, moved 1, ended 2, cancelled 3
     int id = 0;
     float x = 0, y = 0;
-    int key = 0; // back 0, menu 1
+    int key = 0;      // back 0, menu 1
+    std::string text; // the keyboard's text (UTF-8)
 };
 
 // Input by frame number, read from lines such as
 //   12 touch began 0 400 300
 //   30 key back
 //   40 pause
+//   50 text Liu Bei
+// (text: the rest of the line after one space, as the platform keyboard
+// hands it to the text field being edited).
 // Blank lines and lines starting with '#' are ignored.
 class EventScript {
 public:

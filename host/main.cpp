@@ -65,6 +65,9 @@ void inject(const host::HostEvent& ev) {
     case host::HostEvent::Resume:
         vek2_resume();
         break;
+    case host::HostEvent::Text:
+        vek2_text(ev.text.c_str());
+        break;
     }
 }
 

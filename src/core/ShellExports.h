@@ -43,6 +43,9 @@ VEK2_EXPORT void vek2_touch(int phase, int id, float x, float y);
 enum Vek2Key { VEK2_KEY_BACK = 0, VEK2_KEY_MENU = 1 };
 VEK2_EXPORT void vek2_key(int key);
 
+// Text from the platform keyboard (UTF-8) for the text field being edited.
+VEK2_EXPORT void vek2_text(const char* utf8);
+
 VEK2_EXPORT void vek2_pause(void);
 VEK2_EXPORT void vek2_resume(void);
 

@@ -6,14 +6,20 @@
 #include "src/ui/qelLuaCallback.h"
 
 int lua_MenuCallback::m_lGlobalTouchTime = 0;
+bool lua_MenuCallback::s_bGlobalTouched = false;
 
 void lua_MenuCallback::menuCallback(engine::Object* sender) {
     const int now = lua_TouchProxy::now();
-    // A tick that went back (it wraps) leaves the last calls in the past.
-    const bool wrapped = now < m_lLastTime || now < m_lGlobalTouchTime;
-    if (!wrapped && (now - m_lLastTime < kDebounceMs || now - m_lGlobalTouchTime <= kDebounceMs - 1)) return;
+    // Only calls that happened count, and a tick that went back (it wraps)
+    // leaves them in the past.
+    const bool tooSoon = m_bCalled && now >= m_lLastTime && now - m_lLastTime < kDebounceMs;
+    const bool tooSoonForAll =
+        s_bGlobalTouched && now >= m_lGlobalTouchTime && now - m_lGlobalTouchTime <= kDebounceMs - 1;
+    if (tooSoon || tooSoonForAll) return;
     m_lLastTime = now;
+    m_bCalled = true;
     m_lGlobalTouchTime = now;
+    s_bGlobalTouched = true;
     lua_State* L = lua_TouchInterface::luaState();
     if (!L || m_sName.empty()) return;
     auto* node = dynamic_cast<engine::Node*>(sender);

@@ -16,10 +16,13 @@ public:
     // The item's activation.
     void menuCallback(engine::Object* sender);
 
-    // The time of the last call of any menu callback.
+    // The time of the last call of any menu callback, and whether there
+    // was one.
     static int m_lGlobalTouchTime;
+    static bool s_bGlobalTouched;
 
 private:
     std::string m_sName;
     int m_lLastTime = 0;
+    bool m_bCalled = false;
 };

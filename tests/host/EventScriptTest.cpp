@@ -34,6 +34,31 @@ TEST(EventScript, ReadsEventsByFrameInFileOrder) {
     EXPECT_TRUE(script.eventsAt(1).empty());
 }
 
+TEST(EventScript, TextIsTheRestOfTheLine) {
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"4 text Liu Bei\n", "Liu Bei"},
+        {"4 text  two spaces \r\n", " two spaces "},
+        {"4 text \xE5\x88\x98\xE5\xA4\x87\n", "\xE5\x88\x98\xE5\xA4\x87"},
+        {"4 text\n", ""},
+        {"4 text 12 touch began 0 1 1\n", "12 touch began 0 1 1"},
+    };
+    for (const Case& c : cases) {
+        EventScript script;
+        std::string error;
+        ASSERT_TRUE(script.parse(c.line, error)) << c.line << error;
+        ASSERT_EQ(script.eventsAt(4).size(), 1u) << c.line;
+        EXPECT_EQ(script.eventsAt(4)[0].kind, HostEvent::Text) << c.line;
+        EXPECT_EQ(script.eventsAt(4)[0].text, c.text) << c.line;
+    }
+    EventScript script;
+    std::string error;
+    EXPECT_FALSE(script.parse("4 textual\n", error));
+}
+
 TEST(EventScript, NamesTheFirstBadLine) {
     const char* bad[] = {"0 pause",    "x pause", "3 touch began 0 1", "3 touch pressed 0 1 1",
                          "3 key home", "3 jump",  "3 pause now",       "3 touch began a 1 1"};

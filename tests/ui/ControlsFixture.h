@@ -30,6 +30,7 @@ protected:
         Lunar<lua_ProgressFromTo>::Register_noGc(L);
         Lunar<lua_ProgressWithClock>::Register_noGc(L);
         lua_MenuCallback::m_lGlobalTouchTime = 0;
+        lua_MenuCallback::s_bGlobalTouched = false;
     }
 
     // The native object of a script global.

@@ -96,9 +96,18 @@ TEST_F(MenuScriptTest, CallbacksAreDebouncedPerItemAndAcrossItems) {
         {"one item 499 ms apart", 1, 499, 1, "1 "},
         {"one item 500 ms apart", 2, 500, 2, "2 2 "},
     };
+
     twoImageItems();
     auto* a = object<lua_MenuItemImage>("a");
     auto* b = object<lua_MenuItemImage>("b");
+    // The first call ever is not held back by calls that never happened,
+    // nor a call after a tick that went back.
+    s_now = 100;
+    a->activate();
+    EXPECT_EQ(global("tags"), "1 ");
+    s_now = 50;
+    b->activate();
+    EXPECT_EQ(global("tags"), "1 2 ");
     for (const Case& c : cases) {
         advance(10000);
         run("tags = ''");

@@ -160,8 +160,11 @@ TEST_F(ProgressScriptTest, ScriptConstructorsAutoreleaseAndTakeATypeName) {
 }
 
 TEST_F(ProgressScriptTest, ProgressActionsFromScripts) {
+    // The constructed actions keep their construction reference: the
+    // script releases them; create hands out autoreleased ones.
     run("t = ProgressTimer() t:setPercentage(20)"
-        "a = ProgressTo():create(2, 60) b = ProgressFromTo():create(2, 90, 10)");
+        "local p, q = ProgressTo(), ProgressFromTo()"
+        "a = p:create(2, 60) b = q:create(2, 90, 10) p:release() q:release()");
     auto* t = object<lua_ProgressTimer>("t");
     auto* to = object<lua_ProgressTo>("a");
     auto* fromTo = object<lua_ProgressFromTo>("b");
@@ -177,10 +180,12 @@ TEST_F(ProgressScriptTest, ProgressActionsFromScripts) {
     // A copy is a script action too.
     run("c = a:copy()");
     EXPECT_NE(object<lua_ProgressTo>("c"), nullptr);
-    for (const char* bad : {"ProgressTo():create('x', 1)", "ProgressFromTo():initWithDuration(1, 2)"}) {
+    run("p = ProgressTo() q = ProgressFromTo()");
+    for (const char* bad : {"p:create('x', 1)", "q:initWithDuration(1, 2)"}) {
         EXPECT_NE(luaL_dostring(L, bad), 0) << bad;
         lua_pop(L, 1);
     }
+    run("p:release() q:release()");
 }
 
 // The clock counts the seconds of the director's scheduler.

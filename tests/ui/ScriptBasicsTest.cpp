@@ -1,3 +1,4 @@
+#include "ControlsFixture.h"
 #include "UiFixture.h"
 
 #include "engine/scene/Scene.h"
@@ -145,7 +146,8 @@ TEST(IntersectBoxTest, DisjointBoxesGiveTheEmptyMarker) {
 
 namespace {
 
-class TitleScreenTest : public UiFixture {};
+// The title screen's start menu and name box need the control classes.
+class TitleScreenTest : public ControlsFixture {};
 
 TEST_F(TitleScreenTest, TheDemoTitleScreenAnswersATapOnItsStartButton) {
     const std::string path = std::string(VEK2_SOURCE_DIR) + "/content/demo/sc/title.lua";
@@ -153,12 +155,12 @@ TEST_F(TitleScreenTest, TheDemoTitleScreenAnswersATapOnItsStartButton) {
     engine::Director* director = engine::Director::sharedDirector();
     director->setNextScene();
     ASSERT_NE(director->getRunningScene(), nullptr);
-    // The design is 480 x 320 here: the button sits at the centre.
+    // The design is 480 x 320 here: the start menu's item sits at the centre.
     tap(240, 160);
     EXPECT_EQ(global("titleTaps"), "1");
     s_now += 1000;
     tap(10, 10);
-    EXPECT_EQ(global("titleTaps"), "1") << "a tap beside the button";
+    EXPECT_EQ(global("titleTaps"), "1") << "a tap beside the item";
     director->getRunningScene()->onExit();
 }
 

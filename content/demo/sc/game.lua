@@ -65,7 +65,8 @@ end
 
 -- The script classes of the main state.
 local present = {}
-for _, name in ipairs({ "Director", "Scene", "Sprite", "Button", "RVBattleField", "CRVParallaxNode",
+for _, name in ipairs({ "Director", "Scene", "Sprite", "Button", "Menu", "ProgressTimer", "EditBox",
+                        "Scale9Sprite", "RVBattleField", "CRVParallaxNode",
                         "ProtoRPC", "Math", "CRVSoundCatch" }) do
     present[#present + 1] = name .. (_G[name] and "" or " (missing)")
 end

@@ -1,11 +1,12 @@
 -- The demo's title screen, built from the script classes: a gradient
--- backdrop, a title band and a start button that answers a tap.
+-- backdrop, a title band, a filling ring, the commander's name box, a
+-- score counter and a start menu that leads to the battle.
 
 local function say(...)
     print("[title]", ...)
 end
 
-if not (Scene and LayerGradient and Button and Director) then
+if not (Scene and LayerGradient and Menu and MenuItemSprite and Director) then
     say("the UI classes are not registered; no title screen")
     return
 end
@@ -24,24 +25,51 @@ band:setContentSize(width * 0.6, 120)
 band:setPosition(width * 0.2, height * 0.62)
 scene:addChild(band)
 
--- The start button: a Button sized by hand with a coloured face as its
--- child, so that it needs no image to be seen and touched.
-local start = Button()
-start:setContentSize(300, 100)
-start:setPosition(width / 2, height / 2)
+-- A ring that fills clockwise while the title comes up: a radial progress
+-- timer over the flag bearer's picture, driven by a progress action.
+if ProgressTimer and ProgressTo and ZRN_GetPathWithFileName then
+    local ring = ProgressTimer(ZRN_GetPathWithFileName("Flagman.png"), "cw")
+    ring:setScaleX(6)
+    ring:setScaleY(6)
+    ring:setPosition(width * 0.2 - 80, height * 0.62 + 60)
+    scene:addChild(ring, 1)
+    local fill = ProgressTo()
+    fill:initWithDuration(2, 100)
+    ring:runAction(fill)
+    fill:release()
+end
+
+-- The commander's name: an edit box over a dark panel; a tap on it takes
+-- the keyboard's text.
+local nameBox = nil
+if EditBox then
+    nameBox = EditBox()
+    nameBox:setContentSize(360, 60)
+    nameBox:setPosition(width / 2, height / 2 - 140)
+    local panel = LayerGradient(30, 30, 40, 255, 10, 10, 20, 255, 0, -1)
+    panel:setContentSize(360, 60)
+    nameBox:addChild(panel, -1)
+    scene:addChild(nameBox, 1)
+end
+
+-- The start menu: one sprite item with a coloured face (gold while
+-- pressed), so that it needs no image to be seen and touched.
 local face = LayerGradient(60, 160, 60, 255, 20, 90, 20, 255, 0, -1)
 face:setContentSize(300, 100)
-start:addChild(face)
-start:setLuaTouchName("titleStart")
-scene:addChild(start, 1)
+local pressedFace = LayerGradient(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
+pressedFace:setContentSize(300, 100)
+local start = MenuItemSprite(face, pressedFace, "onTitleStart")
+scene:addChild(Menu(start), 1)
 
--- The button's caption, in a TTF label (any font name that is not a font
--- file draws with the default TrueType font).
+-- The item's caption on both faces, in a TTF label (any font name that
+-- is not a font file draws with the default TrueType font).
 if LabelTTF then
-    local caption = LabelTTF("Start", "Helvetica", 44)
-    caption:setColor(255, 250, 230)
-    caption:setPosition(150, 50)
-    start:addChild(caption, 1)
+    for _, f in ipairs({ face, pressedFace }) do
+        local caption = LabelTTF("Start", "Helvetica", 44)
+        caption:setColor(255, 250, 230)
+        caption:setPosition(150, 50)
+        f:addChild(caption, 1)
+    end
 end
 
 -- The score counter: a bitmap-font label (fonts/score.fnt, made with the
@@ -58,28 +86,24 @@ end
 
 titleTaps = 0
 
-function onTouchBegin_titleStart(node, x, y)
-    say(string.format("start pressed at %.0f, %.0f", x, y))
-end
-
-function onTouchEnd_titleStart(node, inside, x, y)
-    if not inside then
-        return false
-    end
+-- The menu item's callback gets the item's tag.
+function onTitleStart(tag)
     titleTaps = titleTaps + 1
     say("start tapped (" .. titleTaps .. ")")
     if score then
         score:setString(tostring(titleScore + 100 * titleTaps))
         say("score " .. score:getString())
     end
-    -- The tap is answered on screen: the face turns gold.
-    face:initWithColor(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
-    face:setContentSize(300, 100)
+    if nameBox then
+        local name, length = nameBox:getTextWithLen()
+        if length > 0 then
+            say("commander: " .. name)
+        end
+    end
     -- The first tap starts the battle.
     if titleTaps == 1 then
         dofile(ZRN_GetPathWithFileName("sc/battle.lua"))
     end
-    return true
 end
 
 director:replaceScene(scene)

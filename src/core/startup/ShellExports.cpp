@@ -115,6 +115,11 @@ void vek2_key(int key) {
         view->handleKey(engine::kKeyCodeMenu);
 }
 
+void vek2_text(const char* utf8) {
+    engine::GLView* view = startedView();
+    if (view && utf8) view->handleInsertText(utf8);
+}
+
 void vek2_pause(void) {
     if (g_delegate) g_delegate->enterBackground();
 }
