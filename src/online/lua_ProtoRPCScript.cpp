@@ -2,11 +2,13 @@
 #include "src/online/lua_ProtoRPC.h"
 
 #include "engine/platform/FileUtils.h"
+#include "src/binding/ObjectEntries.h"
 #include "src/online/lua_protoMessage.h"
 
 const char lua_ProtoRPC::className[] = "ProtoRPC";
 
 Lunar<lua_ProtoRPC>::RegType lua_ProtoRPC::methods[] = {
+    LUNAR_OBJECT_ENTRIES,
     {"SetID", &lua_ProtoRPC::SetID},
     {"GetID", &lua_ProtoRPC::GetID},
     {"SetProtoFileRootDir", &lua_ProtoRPC::SetProtoFileRootDir},

@@ -1,4 +1,5 @@
 #include "src/binding/MethodEntries.h"
+#include "ScriptClassRows.h"
 #include "src/binding/Lunar.h"
 
 #include <gtest/gtest.h>
@@ -67,61 +68,22 @@ Lunar<lua_BlockProbe>::RegType lua_BlockProbe::methods[] = {
     {nullptr, nullptr},
 };
 
+// Each block's entries, checked against the block's names in the script
+// API data.
 struct Block {
     const char* title;
-    std::vector<const char*> expected;
+    script_api::Block block;
     std::vector<Lunar<lua_BlockProbe>::RegType> entries;
 };
 
 const std::vector<Block>& blocks() {
     static const std::vector<Block> all = {
-        {"action", {"getTag", "setTag", "Update"}, {LUNAR_ACTION_ENTRIES(lua_BlockProbe)}},
-        {"sprite",
-         {"initWithFile", "initWithSpriteFrameName", "initWithSpriteFrame", "setAntiAlias", "getColor",
-          "setColor", "setFlipX", "setFlipY", "isFlipX", "isFlipY", "setIsOpacityModifyRGB",
-          "getIsOpacityModifyRGB", "setOpacity", "getOpacity"},
-         {LUNAR_SPRITE_ENTRIES(lua_BlockProbe)}},
-        {"shader",
-         {"setGray", "isGray", "setGlow", "setHue", "setSaturation", "setLightness"},
-         {LUNAR_SHADER_ENTRIES(lua_BlockProbe)}},
-        {"touch",
-         {"setEnableLuaTouch", "getEnableLuaTouch", "setLuaTouchName"},
-         {LUNAR_TOUCH_ENTRIES(lua_BlockProbe)}},
-        {"menu",
-         {"initWithItems", "alignItemsVertically", "alignItemsVerticallyWithPadding",
-          "alignItemsHorizontally", "alignItemsHorizontallyWithPadding", "alignItemsInColumns",
-          "alignItemsInRows"},
-         {LUNAR_MENU_ENTRIES(lua_BlockProbe)}},
-        {"scroll",
-         {"enableScroll",
-          "enableAutoBerth",
-          "setBerthAnchor",
-          "setMarginSpace",
-          "setEnableLuaTouch",
-          "setVerticalDirection",
-          "setIsCropDraw",
-          "setLuaCallback",
-          "getLuaCallback",
-          "setLuaCallbackForDrag",
-          "ImmediateMoveTo",
-          "unfoldMoveTo",
-          "autoMoveTo",
-          "autoMoveBy",
-          "resetContentLayerPos",
-          "setBerthScale",
-          "getBerthScale",
-          "setAutoUnfold",
-          "getBerthNumber",
-          "removeChildByIndex",
-          "clearChildArray",
-          "removeAllChildrenAndArray",
-          "refreshChildArray",
-          "setOpposite",
-          "endInit",
-          "autoArrange",
-          "setIsElastic",
-          "getIsElastic"},
-         {LUNAR_SCROLL_ENTRIES(lua_BlockProbe)}},
+        {"action", script_api::kAction, {LUNAR_ACTION_ENTRIES(lua_BlockProbe)}},
+        {"sprite", script_api::kSprite, {LUNAR_SPRITE_ENTRIES(lua_BlockProbe)}},
+        {"shader", script_api::kShader, {LUNAR_SHADER_ENTRIES(lua_BlockProbe)}},
+        {"touch", script_api::kTouch, {LUNAR_TOUCH_ENTRIES(lua_BlockProbe)}},
+        {"menu", script_api::kMenu, {LUNAR_MENU_ENTRIES(lua_BlockProbe)}},
+        {"scroll", script_api::kScroll, {LUNAR_SCROLL_ENTRIES(lua_BlockProbe)}},
     };
     return all;
 }
@@ -151,17 +113,18 @@ protected:
 
 TEST_F(MethodEntriesTest, EachBlockHasItsNamesInOrder) {
     for (const Block& block : blocks()) {
-        ASSERT_EQ(block.entries.size(), block.expected.size()) << block.title;
-        for (std::size_t i = 0; i < block.expected.size(); ++i) {
-            EXPECT_STREQ(block.entries[i].name, block.expected[i]) << block.title;
+        const script_api::Names expected = script_api::blockNames(block.block);
+        ASSERT_EQ(block.entries.size(), expected.size()) << block.title;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(block.entries[i].name, expected[i]) << block.title;
         }
     }
 }
 
 TEST_F(MethodEntriesTest, EachNameCallsTheMemberOfThatName) {
     for (const Block& block : blocks()) {
-        for (const char* name : block.expected) {
-            const std::string expected = std::string(name) == "setOpacity" ? "own setOpacity" : name;
+        for (const std::string& name : script_api::blockNames(block.block)) {
+            const std::string expected = name == "setOpacity" ? "own setOpacity" : name;
             EXPECT_EQ(call(name), expected) << block.title;
         }
     }

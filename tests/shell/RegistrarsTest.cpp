@@ -1,6 +1,7 @@
 #include "src/shell/registrars/Engine_lua.h"
 #include "src/shell/registrars/GameDelegateClasses.h"
 #include "src/shell/registrars/GameFrameClasses.h"
+#include "tests/binding/ScriptClassRows.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/DelayTime.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,38 @@ protected:
         }
         return true;
     }
+    // The method names of the class table of a registered class: every
+    // field but the constructor "new", sorted.
+    Names methodNames(const std::string& className) {
+        Names names;
+        lua_getglobal(L, className.c_str());
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return names;
+        }
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pop(L, 1);
+            if (lua_type(L, -1) == LUA_TSTRING && std::string(lua_tostring(L, -1)) != "new")
+                names.emplace_back(lua_tostring(L, -1));
+        }
+        lua_pop(L, 1);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The classes of every registrar, registered into the state.
+    Names registerEveryClass() {
+        Names names = namesOf(Engine_lua::classes());
+        Engine_lua::init(L);
+        for (Group group : {Group::NativeOwned, Group::Plot, Group::Last})
+            GameDelegateClasses::registerGroup(L, group);
+        for (const std::string& name : gameClassNames())
+            names.push_back(name);
+        GameFrameClasses::init(L);
+        for (const std::string& name : namesOf(GameFrameClasses::classes()))
+            names.push_back(name);
+        return names;
+    }
     std::string eval(const std::string& code) {
         if (luaL_dostring(L, ("return " + code).c_str()) != LUA_OK)
             return std::string("error: ") + lua_tostring(L, -1);
@@ -321,6 +355,41 @@ TEST_F(RegistrarTest, GameFrameTableKeepsOrderAndRegisters) {
     EXPECT_TRUE(keepsOrder(namesOf(GameFrameClasses::classes()), kGameFrameClassOrder));
     GameFrameClasses::init(L);
     EXPECT_TRUE(classTablesExist(namesOf(GameFrameClasses::classes())));
+}
+
+TEST_F(RegistrarTest, EveryRegisteredClassHoldsTheMethodNamesOfTheScriptApi) {
+    for (const std::string& name : registerEveryClass()) {
+        bool known = false;
+        const Names expected = script_api::expectedMethods(name, known);
+        EXPECT_TRUE(known) << name << " is no class of the script API";
+        if (!known) continue;
+        const Names actual = methodNames(name);
+        Names missing, extra;
+        std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                            std::back_inserter(missing));
+        std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                            std::back_inserter(extra));
+        std::string text;
+        for (const std::string& m : missing)
+            text += " -" + m;
+        for (const std::string& m : extra)
+            text += " +" + m;
+        EXPECT_TRUE(missing.empty() && extra.empty()) << name << ":" << text;
+    }
+}
+
+TEST_F(RegistrarTest, TheScriptApiDataCoversEveryClassOnce) {
+    Names all;
+    for (const auto& row : script_api::classRows())
+        all.insert(all.end(), row.classes.begin(), row.classes.end());
+    EXPECT_EQ(all.size(),
+              kEngineClassOrder.size() + std::size(kGameClassOrder) + kGameFrameClassOrder.size());
+    for (const std::string& name : kEngineClassOrder)
+        EXPECT_EQ(std::count(all.begin(), all.end(), name), 1) << name;
+    for (const GameClass& c : kGameClassOrder)
+        EXPECT_EQ(std::count(all.begin(), all.end(), std::string(c.name)), 1) << c.name;
+    for (const std::string& name : kGameFrameClassOrder)
+        EXPECT_EQ(std::count(all.begin(), all.end(), name), 1) << name;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/binding/LunarUserdata.h"
+#include "src/binding/NodeMethods.h"
 #include "src/binding/lua_tobooleanEx.h"
 #include "src/core/audio/lua_CRVSoundCatch.h"
 #include "src/core/behaviour/Delay.h"
@@ -66,6 +67,8 @@ const char* roleScaleKey(int chapterType) {
 const char lua_RVBattleField::className[] = "RVBattleField";
 
 Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
+    LUA_NODE_METHODS,
+    {"setIsTouchEnabled", &lua_RVBattleField::setIsTouchEnabled},
     {"_Lua_LoadMap", &lua_RVBattleField::_Lua_LoadMap},
     {"_Lua_PauseGame", &lua_RVBattleField::_Lua_PauseGame},
     {"_Lua_StartGame", &lua_RVBattleField::_Lua_StartGame},
@@ -441,6 +444,12 @@ int lua_RVBattleField::_Lua_ClearGameData(lua_State*) {
 }
 
 // --- small script methods ---
+
+// The layer's touch switch, read as a script flag.
+int lua_RVBattleField::setIsTouchEnabled(lua_State* L) {
+    setIsTouchEnabled(lua_tobooleanEx(L, 1));
+    return 0;
+}
 
 int lua_RVBattleField::setFightMode(lua_State* L) {
     if (m_pArmy) m_pArmy->setFightMode(static_cast<int>(lua_tointeger(L, 1)));

@@ -86,6 +86,8 @@ public:
     int _Lua_PauseGame(lua_State* L);
     int _Lua_StartGame(lua_State* L);
     int _Lua_ClearGameData(lua_State* L);
+    int setIsTouchEnabled(lua_State* L);
+    using engine::Layer::setIsTouchEnabled;
     int setFightMode(lua_State* L);
     int setWaking(lua_State* L);
     int setAutoWake(lua_State* L);
