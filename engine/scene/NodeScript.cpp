@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Array.h"
 #include "engine/base/Assert.h"
+#include "engine/base/ScriptUserdata.h"
 #include "engine/base/String.h"
 #include "engine/scene/ColorNode.h"
 
@@ -23,19 +24,14 @@ lua_State* Node::s_pCallbackState = nullptr;
 
 namespace {
 
-// The engine object of the script userdata at index, or null.
-Object* objectAt(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    auto* record = static_cast<ScriptRecord*>(lua_touserdata(L, index));
-    return record ? static_cast<Object*>(record->object) : nullptr;
-}
-
+// Object arguments: null for nil and other non-objects; any userdata that
+// is no engine object raises the argument error.
 Node* nodeAt(lua_State* L, int index) {
-    return dynamic_cast<Node*>(objectAt(L, index));
+    return checkScriptArg<Node>(L, index, "Node");
 }
 
 Action* actionAt(lua_State* L, int index) {
-    return dynamic_cast<Action*>(objectAt(L, index));
+    return checkScriptArg<Action>(L, index, "Action");
 }
 
 // Pushes exactly one value: the node as its own script class, or nil.
@@ -494,10 +490,14 @@ int Node::luaGetStringTag(lua_State* L) {
 
 int Node::luaGetChildren(lua_State* L) {
     lua_createtable(L, static_cast<int>(m_children.size()), 0);
+    // A child without script class is left out: the array stays dense.
     int i = 0;
     for (Node* child : m_children) {
-        pushNode(L, child);
-        lua_rawseti(L, -2, ++i);
+        const int top = lua_gettop(L);
+        if (child->pushObject(L) == 1 && lua_gettop(L) == top + 1 && !lua_isnil(L, -1))
+            lua_rawseti(L, -2, ++i);
+        else
+            lua_settop(L, top);
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Object.h"
+#include "src/binding/LunarFacade.h"
 #include "src/binding/LunarUserdata.h"
 
 #include <lua.hpp>
@@ -128,6 +129,9 @@ public:
 
 private:
     static constexpr bool kEngineClass = std::is_base_of_v<engine::Object, T>;
+    // Whether the object keeps the list of its records, which its
+    // destruction clears.
+    static constexpr bool kTracksRecords = kEngineClass || std::is_base_of_v<LunarFacade, T>;
 
     // The record keeps an engine object as its Object base, so that the
     // object's destruction and lua_getLunarObject see the same pointer.
@@ -203,12 +207,19 @@ private:
         }
         lua_pushvalue(L, metatable);
         lua_setmetatable(L, -2);
-        if constexpr (kEngineClass) static_cast<engine::Object*>(obj)->scriptRecords().attach(record);
+        if constexpr (kTracksRecords) recordsOf(stored).attach(record);
+    }
+
+    static engine::ScriptRecordList& recordsOf(void* stored) {
+        if constexpr (kEngineClass)
+            return static_cast<engine::Object*>(stored)->scriptRecords();
+        else
+            return static_cast<LunarFacade*>(fromStored(stored))->scriptRecords();
     }
 
     static void unlink(engine::ScriptRecord* record) {
-        if constexpr (kEngineClass) {
-            if (record->object) static_cast<engine::Object*>(record->object)->scriptRecords().detach(record);
+        if constexpr (kTracksRecords) {
+            if (record->object) recordsOf(record->object).detach(record);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "src/ui/lua_Director.h"
 
 #include "engine/base/Assert.h"
+#include "engine/base/ScriptUserdata.h"
 #include "engine/director/Director.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -31,10 +32,10 @@ engine::Director* director() {
     return engine::Director::sharedDirector();
 }
 
+// A scene argument; any userdata that is no engine object raises the
+// argument error.
 engine::Scene* sceneAt(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, index));
-    return record ? dynamic_cast<engine::Scene*>(static_cast<engine::Object*>(record->object)) : nullptr;
+    return engine::checkScriptArg<engine::Scene>(L, index, "Scene");
 }
 } // namespace
 

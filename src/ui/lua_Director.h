@@ -1,16 +1,19 @@
 #pragma once
 
 #include "src/binding/Lunar.h"
+#include "src/binding/LunarFacade.h"
 
-// Script class Director: a stateless facade over the engine director.
-class lua_Director {
+// Script class Director: a stateless facade over the engine director. Its
+// script "release" deletes the facade; the userdata a script still holds
+// then answers that the object was released.
+class lua_Director : public LunarFacade {
 public:
     static const char className[];
     static Lunar<lua_Director>::RegType methods[];
 
     lua_Director() = default;
     explicit lua_Director(lua_State*) {}
-    virtual ~lua_Director() = default;
+    ~lua_Director() override = default;
 
     int runWithScene(lua_State* L);
     int getWinSize(lua_State* L);

@@ -20,7 +20,9 @@ public:
     static Lunar<lua_Math>::RegType methods[];
 
     lua_Math() = default;
-    explicit lua_Math(lua_State*) {}
+    // The script constructor autoreleases the object, as every script-made
+    // engine object is.
+    explicit lua_Math(lua_State*) { autorelease(); }
 
     int getObject(lua_State* L);
     int pushMeToLua(lua_State* L) override;

@@ -1,9 +1,9 @@
 #include "src/battle/field/lua_RVBattleField.h"
 
+#include "engine/base/ScriptUserdata.h"
 #include "src/battle/field/BattlePause.h"
 #include "src/battle/field/CRVBattleArmyServices.h"
 #include "src/battle/field/CRVBattleHudServices.h"
-#include "src/binding/LunarUserdata.h"
 #include "src/binding/lua_tobooleanEx.h"
 
 void lua_RVBattleField::pauseGame(bool pause, bool pauseUI) {
@@ -46,6 +46,6 @@ void lua_RVBattleField::pauseNode(engine::Node* node, bool pause) {
 }
 
 int lua_RVBattleField::pauseNode(lua_State* L) {
-    pause_node(dynamic_cast<engine::Node*>(getLunarEngineObject(L, 1)), lua_tobooleanEx(L, 2));
+    pause_node(engine::checkScriptArg<engine::Node>(L, 1, "Node"), lua_tobooleanEx(L, 2));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Speed.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptUserdata.h"
 #include "engine/director/Director.h"
 
 #include <algorithm>
@@ -431,8 +432,7 @@ int lua_ZRNParallaxNode::pushAction(lua_State* L, FiniteTimeAction* action) {
 std::vector<FiniteTimeAction*> lua_ZRNParallaxNode::actionsArg(lua_State* L, int index) {
     std::vector<FiniteTimeAction*> actions;
     auto take = [&](int at) {
-        auto* object = static_cast<engine::Object*>(lua_getLunarObject(L, at));
-        if (auto* a = dynamic_cast<FiniteTimeAction*>(object)) actions.push_back(a);
+        if (auto* a = engine::checkScriptArg<FiniteTimeAction>(L, at, "Action")) actions.push_back(a);
     };
     if (lua_istable(L, index)) {
         const int n = static_cast<int>(lua_rawlen(L, index));
@@ -472,7 +472,7 @@ int lua_ZRNParallaxNode::luaAddParallaxChild(lua_State* L) {
     const int args = lua_gettop(L);
     if (args == 2) return luaAddChild(L);
     if (args != 6) return 0;
-    auto* child = dynamic_cast<engine::Node*>(static_cast<engine::Object*>(lua_getLunarObject(L, 1)));
+    auto* child = engine::checkScriptArg<engine::Node>(L, 1, "Node");
     if (!child || child == this) return 0;
     addChild(child, static_cast<int>(lua_tointeger(L, 2)), Point(numberArg(L, 3), numberArg(L, 4)),
              Point(numberArg(L, 5), numberArg(L, 6)));
@@ -481,7 +481,7 @@ int lua_ZRNParallaxNode::luaAddParallaxChild(lua_State* L) {
 }
 
 int lua_ZRNParallaxNode::luaSetGameLayer(lua_State* L) {
-    SetGameLayer(dynamic_cast<engine::Node*>(static_cast<engine::Object*>(lua_getLunarObject(L, 1))));
+    SetGameLayer(engine::checkScriptArg<engine::Node>(L, 1, "Node"));
     return 0;
 }
 
@@ -491,7 +491,7 @@ int lua_ZRNParallaxNode::luaStartFollow(lua_State* L) {
         StartFollow(Point(numberArg(L, 1), numberArg(L, 2)), numberArg(L, 3, 1));
         return 0;
     }
-    auto* node = dynamic_cast<engine::Node*>(static_cast<engine::Object*>(lua_getLunarObject(L, 1)));
+    auto* node = engine::checkScriptArg<engine::Node>(L, 1, "Node");
     if (!node) {
         engine::log("lua_ZRNParallaxNode StartFollow: no node to follow");
         return 0;
