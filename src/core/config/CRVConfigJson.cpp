@@ -32,8 +32,10 @@ void CRVConfigJson::purge() {
 
 bool CRVConfigJson::parse(const char* path, int depth, void* user, ItemCallback callback) {
     begin(depth, user, callback);
+    // A file that is not there fails quietly, before the file utilities
+    // would report the failed read.
     std::vector<char> bytes;
-    if (!path || !ConfigFileData::read(path, bytes)) return false;
+    if (!path || !ConfigFileData::exists(path) || !ConfigFileData::read(path, bytes)) return false;
     return parseText(bytes.data(), bytes.size(), depth, user, callback);
 }
 

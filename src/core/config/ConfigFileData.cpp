@@ -17,6 +17,10 @@ std::string writablePath() {
     return engine::FileUtils::sharedFileUtils()->getWritablePath();
 }
 
+bool exists(const std::string& fullPath) {
+    return engine::FileUtils::sharedFileUtils()->isFileExist(fullPath);
+}
+
 bool read(const std::string& fullPath, std::vector<char>& bytes) {
     bytes.clear();
     unsigned long size = 0;

@@ -14,6 +14,10 @@ std::string fullPath(const std::string& name);
 // The writable folder, ending with "/".
 std::string writablePath();
 
+// Whether the file utilities find the file (on disk, in the package or in
+// the resource pack); asking reports nothing.
+bool exists(const std::string& fullPath);
+
 // False (and no bytes) when the file cannot be read or a container does not unpack.
 bool read(const std::string& fullPath, std::vector<char>& bytes);
 

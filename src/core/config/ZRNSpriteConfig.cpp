@@ -2,12 +2,16 @@
 
 #include "src/core/config/ConfigFileData.h"
 #include "src/core/config/ConfigXmlFile.h"
+#include "src/core/system/lua_system.h"
 
 #include <vector>
 
 void ZRNSpriteConfig::load(const std::string& path) {
+    // A file that is not there loads nothing, quietly.
+    const std::string full = ConfigFileData::fullPath(path);
+    if (!lua_system::pathFileExist(full.c_str())) return;
     std::vector<char> buffer;
-    if (!ConfigXmlFile::load(ConfigFileData::fullPath(path), buffer) || buffer.size() <= 1) return;
+    if (!ConfigXmlFile::load(full, buffer) || buffer.size() <= 1) return;
     loadBuffer(buffer);
 }
 

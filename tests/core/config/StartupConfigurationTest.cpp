@@ -1,4 +1,5 @@
 #include "src/core/config/CRVSpriteConfigManager.h"
+#include "src/core/config/ZRNSpriteConfigManager.h"
 #include "src/core/resource/LzmaContainer.h"
 #include "src/core/resource/qelEncrypt.h"
 #include "src/core/resource/qelFileUtils.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,6 +192,50 @@ TEST_F(StartupConfigurationTest, JsonFilesPlainAndCompressed) {
         EXPECT_EQ(set->finds("Level")->getInt("nWave", 0), 3) << name;
         EXPECT_EQ(set->finds("Level_Drop_1")->getString("sItem", ""), "gold") << name;
     }
+}
+
+// An optional file that is not there (a JSON configuration, a framework
+// configuration) fails quietly; a missing XML configuration is still
+// reported by the file utilities' failed read, whose line goes to the
+// script error handler too.
+TEST_F(StartupConfigurationTest, MissingOptionalFilesFailQuietly) {
+    TempDir package;
+    package.write("assets/qelPackResPool.bin", PackBuilder().add("conf/inpack.json", "{}").build());
+    qelFileUtils* utils = qelFileUtils::install();
+    utils->setPackagePath(package.path().string());
+    utils->setSearchPaths({"assets/"});
+    qelPackResPool::shared()->initWithFile(utils->fullPathForFilename("qelPackResPool.bin").c_str(),
+                                           (package.path() / "assets").c_str());
+    struct Case {
+        const char* what;
+        bool (*load)();
+        bool loaded;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"missing JSON", [] { return CRVSpriteConfigManager::share()->load("conf/missing.json", 5, 1) == 1; },
+         false, false},
+        {"JSON in the pack",
+         [] { return CRVSpriteConfigManager::share()->load("conf/inpack.json", 5, 1) == 1; }, true, false},
+        {"missing framework file",
+         [] {
+             ZRNSpriteConfigManager::share()->load("conf/framework.xml", 0);
+             return ZRNSpriteConfigManager::share()->getSpriteConfig(0)->find("U") != nullptr;
+         },
+         false, false},
+        {"missing XML", [] { return CRVSpriteConfigManager::share()->load("map/missing.xml", 2, 0) == 1; },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        capture.lines.clear();
+        EXPECT_EQ(c.load(), c.loaded) << c.what;
+        const bool reported =
+            std::any_of(capture.lines.begin(), capture.lines.end(), [](const std::string& line) {
+                return line.find("error: Get data from file(") != std::string::npos;
+            });
+        EXPECT_EQ(reported, c.reported) << c.what;
+    }
+    ZRNSpriteConfigManager::purge();
 }
 
 } // namespace
