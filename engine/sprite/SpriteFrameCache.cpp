@@ -197,36 +197,35 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Te
         frame->setTextureFilename(TextureCache::sharedTextureCache()->keyForTexture(texture));
         addSpriteFrame(frame, frameName);
         frame->release();
-        for (const std::string& alias : d.aliases) {
-            bool known = false;
-            for (const auto& [a, target] : m_aliases)
-                known = known || a == alias;
-            if (known)
-                log("SpriteFrameCache: the alias %s is already in use", alias.c_str());
-            else
-                m_aliases.emplace_back(alias, frameName);
-        }
+        for (const std::string& alias : d.aliases)
+            addAlias(alias, frameName);
     }
     return true;
+}
+
+void SpriteFrameCache::addAlias(const std::string& alias, const std::string& frameName) {
+    if (m_aliases.count(alias)) {
+        log("SpriteFrameCache: the alias %s is already in use", alias.c_str());
+        return;
+    }
+    m_aliases.emplace(alias, frameName);
+    m_aliasesOf[frameName].push_back(alias);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();
-    for (auto& [k, f] : m_frames) {
-        if (k == name) {
-            f->release();
-            f = frame;
-            return;
-        }
+    if (SpriteFrame** present = m_frames.find(name)) {
+        (*present)->release();
+        *present = frame;
+        return;
     }
-    m_frames.emplace_back(name, frame);
+    m_frames.assign(name, frame);
 }
 
 SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
-    for (const auto& [k, f] : m_frames)
-        if (k == name) return f;
-    return nullptr;
+    SpriteFrame* const* frame = m_frames.find(name);
+    return frame ? *frame : nullptr;
 }
 
 const std::string* SpriteFrameCache::nameOfFrame(const void* frame) const {
@@ -238,12 +237,10 @@ const std::string* SpriteFrameCache::nameOfFrame(const void* frame) const {
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name, bool useDefault) {
     if (name.empty()) return nullptr;
     if (SpriteFrame* f = find(name)) return f;
-    for (const auto& [alias, target] : m_aliases) {
-        if (alias == name) {
-            if (SpriteFrame* f = find(target)) return f;
-            log("SpriteFrameCache: Frame '%s' not found", name.c_str());
-            break;
-        }
+    auto alias = m_aliases.find(name);
+    if (alias != m_aliases.end()) {
+        if (SpriteFrame* f = find(alias->second)) return f;
+        log("SpriteFrameCache: Frame '%s' not found", name.c_str());
     }
     const SpriteFrameHooks& hooks = SpriteFrameHooks::get();
     if (hooks.createSplitFrame) {
@@ -262,28 +259,28 @@ bool SpriteFrameCache::isSheetLoaded(const std::string& plist) const {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    auto frames = std::move(m_frames);
-    m_frames.clear();
+    auto frames = m_frames.take();
     for (auto& [k, f] : frames)
         f->release();
     m_aliases.clear();
+    m_aliasesOf.clear();
     m_loadedFiles.clear();
 }
 
 void SpriteFrameCache::removeFrameEntry(const std::string& name) {
-    for (auto it = m_frames.begin(); it != m_frames.end(); ++it) {
-        if (it->first == name) {
-            SpriteFrame* f = it->second;
-            m_frames.erase(it);
-            removeAliasesOf(name);
-            f->release();
-            return;
-        }
-    }
+    SpriteFrame* f = find(name);
+    if (!f) return;
+    m_frames.erase(name);
+    removeAliasesOf(name);
+    f->release();
 }
 
 void SpriteFrameCache::removeAliasesOf(const std::string& frameName) {
-    std::erase_if(m_aliases, [&](const auto& a) { return a.second == frameName; });
+    auto aliases = m_aliasesOf.find(frameName);
+    if (aliases == m_aliasesOf.end()) return;
+    for (const std::string& alias : aliases->second)
+        m_aliases.erase(alias);
+    m_aliasesOf.erase(aliases);
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
@@ -302,13 +299,11 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
         m_loadedFiles.clear();
         return;
     }
-    for (const auto& [alias, target] : m_aliases) {
-        if (alias == name) {
-            std::string frameName = target;
-            removeFrameEntry(frameName);
-            m_loadedFiles.clear();
-            return;
-        }
+    auto alias = m_aliases.find(name);
+    if (alias != m_aliases.end()) {
+        const std::string frameName = alias->second;
+        removeFrameEntry(frameName);
+        m_loadedFiles.clear();
     }
 }
 

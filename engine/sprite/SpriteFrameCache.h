@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/OrderedHashMap.h"
 #include "engine/base/PlistReader.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/TextureCache.h"
@@ -7,7 +8,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,8 @@ class Texture2D;
 
 // The sprite frames by name, filled from sprite-sheet plists (see
 // engine/sprite/FORMAT.md), with the sheets' aliases and the set of sheet
-// files already loaded.
+// files already loaded. Lookups are hashed; walks over the frames follow
+// the order in which they were added.
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* sharedSpriteFrameCache();
@@ -84,8 +86,12 @@ private:
     // textureFile is null.
     bool addSheetFile(const std::string& plist, const std::string* textureFile);
 
-    std::vector<std::pair<std::string, SpriteFrame*>> m_frames;
-    std::vector<std::pair<std::string, std::string>> m_aliases;
+    void addAlias(const std::string& alias, const std::string& frameName);
+
+    OrderedHashMap<std::string, SpriteFrame*> m_frames;
+    // alias -> frame name, and each frame's aliases.
+    std::unordered_map<std::string, std::string> m_aliases;
+    std::unordered_map<std::string, std::vector<std::string>> m_aliasesOf;
     std::set<std::string> m_loadedFiles;
 };
 

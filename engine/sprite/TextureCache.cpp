@@ -45,21 +45,31 @@ std::string TextureCache::fullPath(const std::string& path) {
 }
 
 Texture2D* TextureCache::find(const std::string& key) const {
-    for (const auto& [k, texture] : m_textures)
-        if (k == key) return texture;
-    return nullptr;
+    Texture2D* const* texture = m_textures.find(key);
+    return texture ? *texture : nullptr;
 }
 
-// The cache takes over one reference of the texture.
+// The cache takes over one reference of the texture; the key is new.
 void TextureCache::insert(const std::string& key, Texture2D* texture) {
-    m_textures.emplace_back(key, texture);
-    ++m_keyCounts[texture];
+    m_textures.assign(key, texture);
+    m_keysOf[texture].push_back(key);
+}
+
+// Removes the key from its texture's keys; the texture leaves the cache
+// with its last key.
+void TextureCache::dropKey(const std::string& key) {
+    Texture2D* texture = find(key);
+    if (!texture) return;
+    m_textures.erase(key);
+    auto keys = m_keysOf.find(texture);
+    if (keys != m_keysOf.end()) std::erase(keys->second, key);
+    forget(texture);
 }
 
 void TextureCache::forget(Texture2D* texture) {
-    auto it = m_keyCounts.find(texture);
-    if (it != m_keyCounts.end() && --it->second == 0) {
-        m_keyCounts.erase(it);
+    auto it = m_keysOf.find(texture);
+    if (it != m_keysOf.end() && it->second.empty()) {
+        m_keysOf.erase(it);
         TextureHooks::reportRemoved(texture);
     }
 }
@@ -214,13 +224,12 @@ Texture2D* TextureCache::textureForKey(const std::string& key) const {
 }
 
 std::string TextureCache::keyForTexture(const Texture2D* texture) const {
-    for (const auto& [k, t] : m_textures)
-        if (t == texture) return k;
-    return {};
+    auto keys = m_keysOf.find(texture);
+    return keys == m_keysOf.end() || keys->second.empty() ? std::string() : keys->second.front();
 }
 
 bool TextureCache::qelTextureIsInCache(const Texture2D* texture) const {
-    return texture && m_keyCounts.count(texture) != 0;
+    return texture && m_keysOf.count(texture) != 0;
 }
 
 std::string TextureCache::getNameByTexture(const Texture2D* texture) const {
@@ -253,47 +262,40 @@ void TextureCache::qelReLoadTexture(Texture2D* texture) {
 
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second == texture) {
-            it = m_textures.erase(it);
-            forget(texture);
-            texture->release();
-        } else {
-            ++it;
-        }
+    auto keys = m_keysOf.find(texture);
+    if (keys == m_keysOf.end()) return;
+    const std::vector<std::string> names = keys->second;
+    for (const std::string& key : names) {
+        dropKey(key);
+        texture->release();
     }
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     const std::string full = find(key) ? key : fullPath(key);
-    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
-        if (it->first == full) {
-            Texture2D* t = it->second;
-            m_textures.erase(it);
-            forget(t);
-            t->release();
-            return;
-        }
-    }
+    Texture2D* t = find(full);
+    if (!t) return;
+    dropKey(full);
+    t->release();
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::vector<std::pair<std::string, Texture2D*>> kept;
-    for (auto& entry : m_textures) {
-        if (entry.second->retainCount() == 1) {
-            forget(entry.second);
-            entry.second->release();
-        } else {
-            kept.push_back(entry);
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        Texture2D* texture = it->second;
+        if (texture->retainCount() != 1) {
+            ++it;
+            continue;
         }
+        const std::string key = it->first;
+        ++it;
+        dropKey(key);
+        texture->release();
     }
-    m_textures.swap(kept);
 }
 
 void TextureCache::removeAllTextures() {
-    auto textures = std::move(m_textures);
-    m_textures.clear();
-    m_keyCounts.clear();
+    auto textures = m_textures.take();
+    m_keysOf.clear();
     if (TextureHooks::get().allTexturesRemoved) TextureHooks::get().allTexturesRemoved();
     for (auto& [key, texture] : textures)
         texture->release();

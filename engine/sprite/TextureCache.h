@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/OrderedHashMap.h"
 #include "engine/sprite/Texture2D.h"
 
 #include <memory>
@@ -17,7 +18,8 @@ class TexturePVR;
 // texture, or with null when the file could not be decoded.
 using SelTextureLoaded = void (Object::*)(Object*);
 
-// The loaded textures by key (an image's full path), in insertion order.
+// The loaded textures by key (an image's full path), in insertion order,
+// with hashed lookups by key and by texture.
 // Images may also be decoded on a loading thread and turned into textures
 // on the rendering thread, a few per frame.
 class TextureCache {
@@ -90,8 +92,11 @@ private:
     void startAsync(const std::string& key, Object* requester, SelTextureLoaded completion,
                     Texture2D* placeholder);
 
-    std::vector<std::pair<std::string, Texture2D*>> m_textures;
-    std::unordered_map<const Texture2D*, int> m_keyCounts;
+    void dropKey(const std::string& key);
+
+    OrderedHashMap<std::string, Texture2D*> m_textures;
+    // Each cached texture's keys, in the order they were entered.
+    std::unordered_map<const Texture2D*, std::vector<std::string>> m_keysOf;
     int m_asyncCapacity = -1;
     std::unique_ptr<AsyncLoader> m_async;
 };

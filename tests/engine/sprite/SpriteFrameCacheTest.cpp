@@ -3,12 +3,14 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/sprite/Image.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/sprite/TextureCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -176,6 +178,35 @@ TEST_F(TextureCacheTest, LooksUpRemovesAndDropsUnused) {
     EXPECT_NE(m_log.find("1 textures"), std::string::npos);
     textures()->removeAllTextures();
     EXPECT_EQ(textures()->count(), 0u);
+}
+
+// The cache's walks (its dump, and so the budget's view of it) follow the
+// order in which textures were entered, never their addresses: a texture
+// removed and entered again comes last.
+TEST_F(TextureCacheTest, WalksFollowTheOrderTexturesWereEntered) {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixel, 1, 1, 4, true));
+    for (const char* key : {"tex/zeta", "tex/alpha", "tex/mid", "tex/beta"})
+        ASSERT_NE(textures()->addUIImage(&image, key), nullptr) << key;
+    textures()->removeTextureForKey("tex/alpha");
+    Texture2D* again = textures()->addUIImage(&image, "tex/alpha");
+    EXPECT_EQ(textures()->keyForTexture(again), "tex/alpha");
+    EXPECT_EQ(textures()->textureForKey("tex/alpha"), again);
+    m_log.clear();
+    textures()->dumpCachedTextureInfo();
+    std::vector<std::size_t> at;
+    for (const char* key : {"tex/zeta", "tex/mid", "tex/beta", "tex/alpha"}) {
+        at.push_back(m_log.find(std::string("\"") + key + "\""));
+        ASSERT_NE(at.back(), std::string::npos) << key << " in " << m_log;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << m_log;
+    again->retain();
+    textures()->removeTexture(again);
+    EXPECT_FALSE(textures()->qelTextureIsInCache(again));
+    EXPECT_EQ(textures()->getNameByTexture(again), "not find");
+    EXPECT_EQ(textures()->count(), 3u);
+    again->release();
 }
 
 } // namespace
