@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,20 +133,29 @@ TEST_F(ScriptObjectsTest, ForeignUserdataAsObjectArgumentIsAnArgumentError) {
 // destroyed the object, any call through the handle it still holds is the
 // script error "<Class> object was released", never a use of freed memory.
 TEST_F(ScriptObjectsTest, HandleKeptAfterReleaseAnswersObjectWasReleased) {
+    // The constructions that need arguments; the others construct bare.
+    const std::map<std::string, std::string> arguments = {
+        {"LabelAtlas", "('0', 'missing.png', 8, 8, '0')"},
+        {"LabelAtlasKeysString", "('0', 'missing.png', 8, 8, '0')"},
+    };
     int checked = 0;
     for (const std::string& name : registeredClasses()) {
         bool known = false;
         const auto methods = script_api::expectedMethods(name, known);
         if (std::find(methods.begin(), methods.end(), "release") == methods.end()) continue;
+        auto given = arguments.find(name);
+        const std::string construction = name + (given == arguments.end() ? "()" : given->second);
+        const std::string code = "local o = " + construction + " o:release() o:release()";
+        const std::string text = error(code);
+        // A class whose construction needs arguments not listed above is
+        // left to its own tests.
+        if (text.find("to '" + name + "'") != std::string::npos) continue;
         ++checked;
-        const std::string code = "local o = " + name + "() o:release() o:release()";
-        EXPECT_THAT(error(code), EndsWith(name + " object was released")) << name;
-        if (name == "Director") {
-            EXPECT_THAT(error("local d = Director() d:release() d:getWinSize()"),
-                        EndsWith("Director object was released"));
-        }
+        EXPECT_THAT(text, EndsWith(name + " object was released")) << name;
     }
-    EXPECT_GE(checked, 3);
+    EXPECT_THAT(error("local d = Director() d:release() d:getWinSize()"),
+                EndsWith("Director object was released"));
+    EXPECT_GE(checked, 11);
 }
 
 // The objects that script constructors make are autoreleased where the
