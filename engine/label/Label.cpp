@@ -488,6 +488,9 @@ void Label::buildPasses(const std::u32string& text) {
 
 void Label::updateContent() {
     if (!m_contentDirty) return;
+    // A label given no font draws in the system font.
+    if (m_currentLabelType == LabelType::SystemFont && !m_fontAtlas)
+        useTrueTypeAtlas(FontLibrary::shared()->resolveFontPath(m_systemFont), m_systemFontSize);
     m_contentDirty = false;
     const std::u32string text = utf8ToUtf32(m_utf8Text);
     if (m_fontAtlas) m_fontAtlas->prepareLetters(text);

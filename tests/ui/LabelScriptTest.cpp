@@ -315,3 +315,37 @@ TEST_F(LabelScriptTest, LabelCopyTakesFontTextAndEffect) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LabelScriptTest, TTFAndBMFontLabelsRegisterTouchesOnEnteringLabelDoesNot) {
+    setGlobal("fnt", m_fnt);
+    run(R"(
+        ttf = LabelTTF("tap", "Helvetica", 20)
+        ttf:setLuaTouchName("ttfTouch")
+        bm = LabelBMFont("12", fnt)
+        bm:setLuaTouchName("bmTouch")
+        plain = LabelBMFont("34", fnt)
+        label = Label()
+        label:setLuaTouchName("labelTouch")
+    )");
+    auto* ttf = object<lua_LabelTTF>("ttf");
+    auto* bm = object<lua_LabelBMFont>("bm");
+    auto* plain = object<lua_LabelBMFont>("plain");
+    auto* label = object<lua_Label>("label");
+    for (engine::Node* n : {static_cast<engine::Node*>(ttf), static_cast<engine::Node*>(bm),
+                            static_cast<engine::Node*>(plain), static_cast<engine::Node*>(label)})
+        n->onEnter();
+    EXPECT_NE(dispatcher()->findHandler(ttf), nullptr);
+    EXPECT_NE(dispatcher()->findHandler(bm), nullptr);
+    EXPECT_EQ(dispatcher()->findHandler(plain), nullptr); // no touch name, no function
+    EXPECT_EQ(dispatcher()->findHandler(label), nullptr);
+    ttf->onExit();
+    bm->onExit();
+    EXPECT_EQ(dispatcher()->findHandler(ttf), nullptr);
+    EXPECT_EQ(dispatcher()->findHandler(bm), nullptr);
+    plain->onExit();
+    label->onExit();
+}
+
+} // namespace

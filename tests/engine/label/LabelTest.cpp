@@ -62,6 +62,10 @@ TEST_F(LabelTest, FontNameChoosesTheKind) {
         l->setString("12");
         EXPECT_GT(l->getContentSize().width, 0) << c.name;
     }
+    Label* fresh = Label::create(); // no font given: the system font
+    fresh->setString("12");
+    EXPECT_GT(fresh->getContentSize().width, 0);
+    EXPECT_EQ(fresh->getLabelType(), LabelType::SystemFont);
     Label* map = Label::createWithCharMap(m_map, 8, 8, '0');
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getLabelType(), LabelType::CharMap);
