@@ -4,6 +4,7 @@
 // sides build their quads from the text every frame; each frame ends with
 // glFinish so that the time includes the drawing.
 #include "BitmapFontWriter.h"
+#include "bench/BenchGoals.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
@@ -156,8 +157,9 @@ double plainFrames(BitmapFontConfiguration* config, Texture2D* texture, int firs
 int main() {
     auto context = EglContext::createHeadless(kWidth, kHeight);
     if (!context) {
-        std::printf("no headless GL ES 2.0 context\n");
-        return 1;
+        BenchGoals goals;
+        goals.fail("no headless GL ES 2.0 context");
+        return goals.exitCode();
     }
     ThreadAutoreleasePool pool;
     MatrixStack::projection().ortho(0, kWidth, 0, kHeight, -1024, 1024);
@@ -166,8 +168,9 @@ int main() {
     Texture2D* texture =
         config ? TextureCache::sharedTextureCache()->addImage(config->getAtlasName()) : nullptr;
     if (!texture) {
-        std::printf("cannot load the bench font\n");
-        return 1;
+        BenchGoals goals;
+        goals.fail("cannot load the bench font");
+        return goals.exitCode();
     }
     Node* root = Node::create();
     root->retain();
@@ -187,7 +190,7 @@ int main() {
     root->release();
     std::printf("engine bitmap-font labels     %.3f ms per frame\n", bestEngine * 1e3);
     std::printf("plain quads in one draw call  %.3f ms per frame\n", bestPlain * 1e3);
-    const double ratio = bestEngine / bestPlain;
-    std::printf("ratio labels %.3f goal <= 1.5\n", ratio);
-    return ratio <= 1.5 ? 0 : 1;
+    BenchGoals goals;
+    goals.atMost("labels", bestEngine / bestPlain, 1.5);
+    return goals.exitCode();
 }
