@@ -269,7 +269,10 @@ bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* po
     if (m_pMap) dropMap();
     addChild(map, kMapZOrder, kMapTag);
     m_pMap = map;
-    if (isRunning()) setUpCamera();
+    if (isRunning()) {
+        setUpCamera();
+        CRVBattleUnitServices::shared()->setEnvironmentNode(map);
+    }
     map->initPresetSprite();
     m_pMapPauseNode = std::make_unique<CRVPauseNode>(map);
     m_pUIPauseNode = getPuaseUILayer() ? std::make_unique<CRVPauseNode>(getPuaseUILayer()) : nullptr;

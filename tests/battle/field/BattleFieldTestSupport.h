@@ -88,7 +88,7 @@ public:
         plots.clear();
         groupsCanUpdate.clear();
         potionPauses.clear();
-        exitSteps.clear();
+        lifeCycleSteps.clear();
         givenBack.clear();
     }
 
@@ -112,24 +112,24 @@ public:
     void checkGroups(float) override { ++groupChecks; }
     void setGroupsCanUpdate(bool can) override { groupsCanUpdate.push_back(can); }
     void setPausePotion(bool pause) override { potionPauses.push_back(pause); }
-    // The exit's hooks, in the order they come.
+    // The hooks of entering and leaving the scene, in the order they come.
     void setEnvironmentNode(engine::Node* node) override {
-        exitSteps.push_back(node ? "environment" : "no environment");
+        lifeCycleSteps.push_back(node ? "environment" : "no environment");
     }
     void setRiseLabelRelativeNode(engine::Node* node) override {
-        exitSteps.push_back(node ? "rise node" : "no rise node");
+        lifeCycleSteps.push_back(node ? "rise node" : "no rise node");
     }
-    void purgeDropThing() override { exitSteps.push_back("DropThing"); }
-    void purgeQTESystem() override { exitSteps.push_back("QTESystem"); }
-    void resetPlot() override { exitSteps.push_back("plot reset"); }
-    void purgeRiseLabelControl() override { exitSteps.push_back("RiseLabelControl"); }
-    void purgeGoldLabel() override { exitSteps.push_back("GoldLabel"); }
+    void purgeDropThing() override { lifeCycleSteps.push_back("DropThing"); }
+    void purgeQTESystem() override { lifeCycleSteps.push_back("QTESystem"); }
+    void resetPlot() override { lifeCycleSteps.push_back("plot reset"); }
+    void purgeRiseLabelControl() override { lifeCycleSteps.push_back("RiseLabelControl"); }
+    void purgeGoldLabel() override { lifeCycleSteps.push_back("GoldLabel"); }
     void purgePluginManager() override {
         ++purges;
-        exitSteps.push_back("PluginManager");
+        lifeCycleSteps.push_back("PluginManager");
     }
-    void purgeGroupsCreater() override { exitSteps.push_back("GroupsCreater"); }
-    void cleanSpritePools() override { exitSteps.push_back("pools"); }
+    void purgeGroupsCreater() override { lifeCycleSteps.push_back("GroupsCreater"); }
+    void cleanSpritePools() override { lifeCycleSteps.push_back("pools"); }
     void giveBackSprite(CRVMapUnit* unit) override { givenBack.push_back(unit); }
     void showGameSuccess(lua_RVBattleField*) override { ++successes; }
 
@@ -138,7 +138,7 @@ public:
     CRVGangUp* army = nullptr;
     std::vector<std::string> sprites, plots;
     std::vector<bool> groupsCanUpdate, potionPauses;
-    std::vector<std::string> exitSteps;
+    std::vector<std::string> lifeCycleSteps;
     std::vector<CRVMapUnit*> givenBack;
 };
 

@@ -368,6 +368,7 @@ TEST_F(BattleFieldTest, ASecondMapOnStageReplacesTheFirst) {
     EXPECT_EQ(CRVCamera::existing()->getMap(), second);
     EXPECT_EQ(CRVCamera::existing()->getParent(), second);
     EXPECT_EQ(m_pField->getLowerDarkLayer()->getParent(), second);
+    EXPECT_EQ(m_services.lifeCycleSteps, (std::vector<std::string>{"environment", "environment"}));
     const int checks = m_services.groupChecks;
     m_pField->update(0.1f);
     EXPECT_EQ(m_services.groupChecks, checks + 1);
@@ -407,14 +408,14 @@ TEST_F(BattleFieldTest, OnExitPurgesInTheFieldsOrder) {
     ASSERT_NE(scriptField(), nullptr);
     enter();
     start(1);
-    EXPECT_EQ(m_services.exitSteps, std::vector<std::string>{"environment"});
-    m_services.exitSteps.clear();
+    EXPECT_EQ(m_services.lifeCycleSteps, std::vector<std::string>{"environment"});
+    m_services.lifeCycleSteps.clear();
     m_pField->removeFromParent();
     const std::vector<std::string> expected = {
         "no environment",   "no rise node", "DropThing",     "QTESystem",     "plot reset",
         "RiseLabelControl", "GoldLabel",    "PluginManager", "GroupsCreater", "pools",
     };
-    EXPECT_EQ(m_services.exitSteps, expected);
+    EXPECT_EQ(m_services.lifeCycleSteps, expected);
 }
 
 // The darkening's callbacks run once the fade or the flash has ended; a
