@@ -1,6 +1,7 @@
 #include "engine/base/PlistReader.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NestingDepth.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -170,6 +171,7 @@ PlistValue PlistReader::parse(const char* data, size_t size, const std::string& 
     }
     std::vector<char> text(data, data + size);
     text.push_back('\0');
+    if (!checkXmlNesting(text.data(), text.size(), std::string("the property list ") + shown)) return {};
     rapidxml::xml_document<char> doc;
     try {
         doc.parse<rapidxml::parse_trim_whitespace>(text.data());

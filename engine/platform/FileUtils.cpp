@@ -1,7 +1,10 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/InputLimits.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Unpack.h"
 
 #include <minizip/unzip.h>
 #include <sys/stat.h>
@@ -191,16 +194,39 @@ void FileUtils::openZip(const std::string& path) {
         return;
     }
     m_pZip = zip;
+    const std::string refusal = readZipDirectory(zip);
+    if (refusal.empty()) return;
+    log("refused the package %s: %s", path.c_str(), refusal.c_str());
+    closeZip();
+}
+
+std::string FileUtils::readZipDirectory(void* handle) {
+    unzFile zip = static_cast<unzFile>(handle);
+    std::uint64_t declared = 0;
+    std::vector<char> name;
     for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
-        char name[1024];
         unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+        // The name's own length (up to 65535 bytes), never a fixed buffer.
+        name.assign(info.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                  nullptr, 0) != UNZ_OK)
+            continue;
+        const std::string entry(name.data(), info.size_filename);
+        if (entry.empty() || entry.back() == '/') continue;
+        if (entry.find('\0') != std::string::npos) return "an entry name holds a zero byte";
+        if (info.uncompressed_size > limits::kMaxFileBytes)
+            return entry + " is larger than " + std::to_string(limits::kMaxFileBytes) + " bytes";
+        declared += info.uncompressed_size;
+        if (declared > limits::kMaxPackageBytes)
+            return "its entries hold more than " + std::to_string(limits::kMaxPackageBytes) + " bytes";
+        if (m_zipEntries.size() >= limits::kMaxPackageEntries)
+            return "it holds more than " + std::to_string(limits::kMaxPackageEntries) + " entries";
         unz_file_pos position;
         if (unzGetFilePos(zip, &position) != UNZ_OK) continue;
-        const std::string entry(name);
-        if (entry.empty() || entry.back() == '/') continue;
         m_zipEntries[entry] = {position.pos_in_zip_directory, position.num_of_file};
     }
+    return {};
 }
 
 unsigned char* FileUtils::readZipEntry(const std::string& name, unsigned long* size) const {
@@ -212,7 +238,7 @@ unsigned char* FileUtils::readZipEntry(const std::string& name, unsigned long* s
     unz_file_info info;
     if (unzGoToFilePos(zip, &position) != UNZ_OK ||
         unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(zip) != UNZ_OK)
+        info.uncompressed_size > limits::kMaxFileBytes || unzOpenCurrentFile(zip) != UNZ_OK)
         return nullptr;
     auto* buffer = new unsigned char[info.uncompressed_size + 1];
     unsigned long stored = 0;
@@ -312,13 +338,21 @@ bool FileUtils::createDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 || std::filesystem::is_directory(path, error);
 }
 
-bool FileUtils::copyPackageEntry(const std::string& name, const std::string& destination) {
-    FILE* out = std::fopen(destination.c_str(), "wb");
-    if (!out) {
+FileUtils::Copy FileUtils::copyPackageEntry(const std::string& name, const std::string& destination,
+                                            unpack::Budget& budget) {
+    AtomicFile out(destination);
+    if (!out.isOpen()) {
         log("can not open destination file %s", destination.c_str());
-        return true;
+        return Copy::Skipped;
     }
     bool ok = true;
+    // Every chunk is charged to the unpack's budget before it is written.
+    auto put = [&](const unsigned char* chunk, std::size_t n) {
+        if (!budget.take(n, name)) return false;
+        if (out.write(chunk, n)) return true;
+        log("error in writing extracted file\n");
+        return false;
+    };
     if (isZipPackage()) {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         unzFile zip = static_cast<unzFile>(m_pZip);
@@ -332,30 +366,31 @@ bool FileUtils::copyPackageEntry(const std::string& name, const std::string& des
             ok = false;
         } else {
             unsigned char chunk[8192];
-            for (int n; (n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0;) {
-                if (std::fwrite(chunk, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-                    log("error in writing extracted file\n");
-                    break;
-                }
+            int n;
+            while ((n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0 &&
+                   put(chunk, static_cast<size_t>(n))) {
             }
+            if (n < 0) log("error %d with zipfile in unzReadCurrentFile\n", n);
+            if (n != 0) ok = false;
             const int closed = unzCloseCurrentFile(zip);
-            if (closed != UNZ_OK) log("error %d with zipfile in unzCloseCurrentFile\n", closed);
+            if (closed != UNZ_OK) {
+                log("error %d with zipfile in unzCloseCurrentFile\n", closed);
+                ok = false;
+            }
         }
     } else if (FILE* in = std::fopen(diskPath(name).c_str(), "rb")) {
         unsigned char chunk[8192];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
-            if (std::fwrite(chunk, 1, n, out) != n) {
-                log("error in writing extracted file\n");
-                break;
-            }
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0 && put(chunk, n)) {
         }
+        if (n > 0 || std::ferror(in)) ok = false;
         std::fclose(in);
     } else {
         log("unzOpenCurrentFile false  %s", name.c_str());
         ok = false;
     }
-    std::fclose(out);
-    return ok;
+    // A copy that failed anywhere leaves the old file, never a short one.
+    return ok && out.commit() ? Copy::Done : Copy::Failed;
 }
 
 bool FileUtils::isUnpackedAssetName(const std::string& name) {
@@ -371,8 +406,14 @@ bool FileUtils::uncompressAssets() {
     log("begin uncompressing");
     const double start = Clock::current()->wallMilliseconds();
     const std::string cachePath = getCachePath();
-    for (const std::string& name : getPackageEntries("assets/")) {
+    unpack::Budget budget;
+    bool complete = true;
+    for (const std::string& name : unpack::versionFilesLast(getPackageEntries("assets/"))) {
         if (!isUnpackedAssetName(name)) continue;
+        if (!unpack::isSafeEntryName(name)) {
+            log("refused the package entry %s", name.c_str());
+            continue;
+        }
         const std::string destination = cachePath + name;
         log("strFileName is  %s", name.c_str());
         for (size_t slash = destination.find('/', cachePath.size()); slash != std::string::npos;
@@ -385,12 +426,18 @@ bool FileUtils::uncompressAssets() {
                 return false;
             }
         }
-        if (!copyPackageEntry(name, destination)) return false;
+        if (unpack::isVersionFile(name) && !complete) {
+            log("%s is not installed: the unpack is incomplete", name.c_str());
+            continue;
+        }
+        const Copy copy = copyPackageEntry(name, destination, budget);
+        if (copy == Copy::Failed) return false;
+        if (copy == Copy::Skipped) complete = false;
     }
     log("uncompressAssets  all use time :  %ld",
         static_cast<long>(Clock::current()->wallMilliseconds() - start));
     log("end uncompressing");
-    return true;
+    return complete;
 }
 
 } // namespace engine

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace unpack {
+class Budget;
+}
+
 // The one way the engine finds and reads files. Relative names are looked
 // up along the search paths, in order, inside the package (a folder, or a
 // zip archive read under the mutex); the package root is always searched
@@ -118,8 +122,12 @@ private:
     };
     void closeZip();
     void openZip(const std::string& path);
+    // Lists the entries of an open zip; the reason for refusing the package
+    // (an entry or the whole beyond the limits on outside input), or "".
+    std::string readZipDirectory(void* zip);
     unsigned char* readZipEntry(const std::string& name, unsigned long* size) const;
-    bool copyPackageEntry(const std::string& name, const std::string& destination);
+    enum class Copy { Done, Skipped, Failed };
+    Copy copyPackageEntry(const std::string& name, const std::string& destination, unpack::Budget& budget);
 
     std::string m_externalFilesDir;
     std::string m_externalStorageDir;

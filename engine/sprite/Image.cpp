@@ -1,5 +1,6 @@
 #include "engine/sprite/Image.h"
 
+#include "engine/base/InputLimits.h"
 #include "engine/base/Log.h"
 #include "engine/render/EglContext.h"
 
@@ -17,8 +18,11 @@ namespace engine {
 
 namespace {
 
-// Pictures larger than this on a side are refused (bad headers).
-constexpr unsigned kMaxSide = 16384;
+// Pictures beyond the limits on outside input are refused from their header.
+bool sizeAllowed(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width <= limits::kMaxImageSide && height <= limits::kMaxImageSide &&
+           width * height <= limits::kMaxImagePixels;
+}
 
 bool endsWithNoCase(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -142,7 +146,7 @@ bool Image::decodePng(const unsigned char* data, size_t size, const std::string&
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) png_error(png, "bad size");
+    if (!sizeAllowed(w, h)) png_error(png, "bad size");
     int colorType = png_get_color_type(png, info);
     png_set_strip_16(png);
     png_set_packing(png);
@@ -189,9 +193,16 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size, const std::string
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
+    // The decoder's own memory (progressive pictures keep every coefficient).
+    cinfo.mem->max_memory_to_use = 8 * limits::kMaxImagePixels;
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!sizeAllowed(cinfo.output_width, cinfo.output_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        log("Image: cannot decode the JPEG %s", name.c_str());
+        return false;
+    }
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
-        cinfo.output_height > kMaxSide || cinfo.output_components != 3) {
+    if (!sizeAllowed(cinfo.output_width, cinfo.output_height) || cinfo.output_components != 3) {
         jpeg_destroy_decompress(&cinfo);
         log("Image: cannot decode the JPEG %s", name.c_str());
         return false;

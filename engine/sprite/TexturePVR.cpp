@@ -1,5 +1,6 @@
 #include "engine/sprite/TexturePVR.h"
 
+#include "engine/base/InputLimits.h"
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
@@ -166,7 +167,15 @@ bool TexturePVR::inflateCCZ(const unsigned char* data, size_t size, std::vector<
     if (!isCCZ(data, size) || size < kCCZHeaderSize) return false;
     const unsigned type = unsigned(data[4]) << 8 | data[5];
     const std::uint32_t length = be32(data + 12);
-    if (type != 0 || length == 0 || length > (1u << 30)) return false;
+    // zlib expands at most about 1032 times: a header that asks for more than
+    // the stream can give, or for more than the limit, is refused unread.
+    const std::uint64_t most = std::uint64_t(size - kCCZHeaderSize) * 1032u + 64u;
+    if (type != 0 || length == 0 || length > most) return false;
+    if (length > limits::kMaxFileBytes) {
+        log("TexturePVR: refused a compressed texture of %u bytes (the limit is %zu)", unsigned(length),
+            limits::kMaxFileBytes);
+        return false;
+    }
     out.resize(length);
     uLongf produced = length;
     if (uncompress(out.data(), &produced, data + kCCZHeaderSize, uLong(size - kCCZHeaderSize)) != Z_OK ||
@@ -254,7 +263,9 @@ bool TexturePVR::parseV3(const unsigned char* data, size_t size, const std::stri
 
 bool TexturePVR::takeLevels(const unsigned char* pixels, size_t available, int levels,
                             const std::string& name) {
-    if (m_width <= 0 || m_height <= 0 || m_width > 16384 || m_height > 16384) {
+    if (m_width <= 0 || m_height <= 0 || unsigned(m_width) > limits::kMaxImageSide ||
+        unsigned(m_height) > limits::kMaxImageSide ||
+        std::uint64_t(m_width) * std::uint64_t(m_height) > limits::kMaxImagePixels) {
         log("TexturePVR: %s has a bad size %d x %d", name.c_str(), m_width, m_height);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/tilemap/TMXReader.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NestingDepth.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Image.h"
 #include "engine/tilemap/TMXDecode.h"
@@ -83,6 +84,7 @@ bool parseXml(rapidxml::xml_document<>& doc, std::vector<char>& buffer, const st
               const std::string& what) {
     buffer.assign(text.begin(), text.end());
     buffer.push_back('\0');
+    if (!checkXmlNesting(buffer.data(), buffer.size(), "TMX " + what)) return false;
     try {
         doc.parse<0>(buffer.data());
     } catch (const rapidxml::parse_error& e) {

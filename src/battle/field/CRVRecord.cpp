@@ -2,11 +2,13 @@
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/base/NestingDepth.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,8 +36,9 @@ bool isDecimalIndex(const rapidjson::Value& name) {
 // whose members are decimal indices holding 32-bit integers. Anything else
 // in a text from outside is dropped.
 bool sanitizedRecord(const char* text, std::string& out) {
+    if (!engine::checkJsonNesting(text, std::strlen(text), "the replay text")) return false;
     rapidjson::Document in;
-    in.Parse(text);
+    in.Parse<rapidjson::kParseIterativeFlag>(text);
     if (in.HasParseError() || !in.IsObject()) return false;
     auto track = in.FindMember("Track");
     if (track == in.MemberEnd() || !track->value.IsObject()) return false;

@@ -3,6 +3,7 @@
 #include "src/core/audio/CRVAudioFiles.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NestingDepth.h"
 
 #include <cstring>
 
@@ -20,6 +21,8 @@ bool CRVAudioXmlDocument::parse(const std::string& text, const std::string& name
     m_document.clear();
     m_buffer.assign(text.begin(), text.end());
     m_buffer.push_back('\0');
+    m_bLoaded = false;
+    if (!engine::checkXmlNesting(m_buffer.data(), m_buffer.size(), "sound table " + nameForLog)) return false;
     try {
         m_document.parse<rapidxml::parse_default>(m_buffer.data());
         m_bLoaded = true;

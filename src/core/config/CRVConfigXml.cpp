@@ -69,7 +69,7 @@ bool CRVConfigXml::parse(const char* path, int depth, void* user, ItemCallback c
 bool CRVConfigXml::parseBuffer(std::vector<char>& buffer, int depth, void* user, ItemCallback callback) {
     begin(depth, user, callback);
     rapidxml::xml_document<char> document;
-    if (!ConfigXmlFile::parseInPlace(document, buffer)) return false;
+    if (!ConfigXmlFile::parseInPlace(document, buffer, "configuration xml")) return false;
     Node* root = document.first_node("config", 6, true);
     if (!root) return false;
     announce("config", depth);
@@ -136,6 +136,8 @@ void CRVConfigXml::deliverKey(Node* key, const char* itemName, void* item, FillC
         for (Node* child = firstContent(key); child; child = nextContent(child))
             value.push_back(head == "ls" ? textOf(child) : nameOf(child));
         fill(item, keyName.c_str(), &value, kConfigStringList);
+        // Nested "lsx" keys recurse no deeper than the document, whose
+        // nesting the parse has bounded.
         if (head == "lsx") loadItem(key, itemName, item, fill);
     } else if (head == "po2") {
         uint32_t value = readPowerOf2(text);

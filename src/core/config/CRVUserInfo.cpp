@@ -68,7 +68,7 @@ void CRVUserInfo::reloadFrom(std::vector<char> bytes) {
     clear();
     ZRNEncodeXML::Decode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     rapidxml::xml_document<char> document;
-    if (!ConfigXmlFile::parseInPlace(document, bytes)) return;
+    if (!ConfigXmlFile::parseInPlace(document, bytes, "the roster set.dwq")) return;
     Node* set = document.first_node("set", 3, true);
     Node* user = set ? set->first_node("user", 4, true) : nullptr;
     Node* human = user ? user->first_node("human", 5, true) : nullptr;

@@ -3,6 +3,7 @@
 #include "src/core/config/ConfigFileData.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NestingDepth.h"
 
 namespace ConfigXmlFile {
 
@@ -12,8 +13,10 @@ bool load(const std::string& fullPath, std::vector<char>& buffer) {
     return true;
 }
 
-bool parseInPlace(rapidxml::xml_document<char>& document, std::vector<char>& buffer) {
+bool parseInPlace(rapidxml::xml_document<char>& document, std::vector<char>& buffer, const char* what) {
     if (buffer.empty() || buffer.back() != '\0') buffer.push_back('\0');
+    document.clear();
+    if (!engine::checkXmlNesting(buffer.data(), buffer.size(), what)) return false;
     try {
         document.parse<rapidxml::parse_default>(buffer.data());
     } catch (const rapidxml::parse_error& error) {

@@ -14,7 +14,10 @@ namespace ConfigXmlFile {
 bool load(const std::string& fullPath, std::vector<char>& buffer);
 
 // Parses the buffer in place with the default flags, adding the terminating
-// zero when it is missing; false (with a log line) when the text is malformed.
-bool parseInPlace(rapidxml::xml_document<char>& document, std::vector<char>& buffer);
+// zero when it is missing; false (with a log line) when the text is
+// malformed or nests deeper than the limit on outside input. `what` names
+// the text in that line.
+bool parseInPlace(rapidxml::xml_document<char>& document, std::vector<char>& buffer,
+                  const char* what = "xml text");
 
 } // namespace ConfigXmlFile

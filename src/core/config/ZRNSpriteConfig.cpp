@@ -23,7 +23,7 @@ void ZRNSpriteConfig::loadText(const std::string& text) {
 
 void ZRNSpriteConfig::loadBuffer(std::vector<char>& buffer) {
     rapidxml::xml_document<char> document;
-    if (!ConfigXmlFile::parseInPlace(document, buffer)) return;
+    if (!ConfigXmlFile::parseInPlace(document, buffer, "configuration xml")) return;
     if (rapidxml::xml_node<char>* config = document.first_node("config", 6, true)) loadFromXml(config);
 }
 

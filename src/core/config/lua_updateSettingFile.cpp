@@ -11,6 +11,8 @@
 #include <rapidxml/rapidxml_print.hpp>
 
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -21,7 +23,7 @@ using Document = lua_updateSettingFile::Document;
 bool readDocument(const std::string& name, std::vector<char>& bytes, Document& document) {
     const bool read = ConfigFileData::read(ConfigFileData::fullPath(name), bytes);
     ENGINE_ASSERT(read, ("updateSettingFile can not read " + name).c_str());
-    return read && ConfigXmlFile::parseInPlace(document, bytes);
+    return read && ConfigXmlFile::parseInPlace(document, bytes, name.c_str());
 }
 
 Node* child(Node* parent, const char* name) {
@@ -80,17 +82,30 @@ void lua_updateSettingFile::checkAndUpdate(Node* sourceParent, Node* source, Nod
         if (targetParent) targetParent->append_node(targetParent->document()->clone_node(source));
         return;
     }
+    // The target's first child of each name, kept up to date as copies are
+    // appended, so that a merge takes time in proportion to its size.
+    std::unordered_map<std::string_view, Node*> firstByName;
+    for (Node* child = target->first_node(); child; child = child->next_sibling())
+        firstByName.emplace(std::string_view(child->name(), child->name_size()), child);
     for (Node* part = source->first_node(); part; part = part->next_sibling()) {
-        Node* match = target->first_node(part->name(), part->name_size(), true);
-        checkAndUpdate(source, part, target, match);
+        const std::string_view name(part->name(), part->name_size());
+        auto match = firstByName.find(name);
+        if (match != firstByName.end()) {
+            checkAndUpdate(source, part, target, match->second);
+            continue;
+        }
+        checkAndUpdate(source, part, target, nullptr);
+        firstByName.emplace(name, target->last_node());
     }
 }
 
 bool lua_updateSettingFile::saveSettingFile(const std::string& path, Document& document) {
     std::string text;
     rapidxml::print(std::back_inserter(text), document);
-    return lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                        path.c_str());
+    const bool saved = lzma_compress_buffer_to_file(reinterpret_cast<const unsigned char*>(text.data()),
+                                                    text.size(), path.c_str());
+    ENGINE_ASSERT(saved, ("updateSettingFile can not write " + path).c_str());
+    return saved;
 }
 
 int lua_updateSettingFile::updateSettingFile(lua_State* L) {

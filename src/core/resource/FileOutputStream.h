@@ -2,12 +2,16 @@
 
 #include "src/core/resource/OutputStream.h"
 
-#include <cstdio>
+#include "engine/platform/AtomicFile.h"
 
-// Writes to a stdio file; a stream without a file ignores writes.
+#include <cstdio>
+#include <memory>
+
+// Writes to a file; a stream without a file ignores writes.
 class FileOutputStream : public OutputStream {
 public:
-    // Creates or truncates the file ("wb").
+    // Creates or replaces the file at close: until then the old file stays
+    // as it was, and a failed write or close keeps it (close answers EOF).
     explicit FileOutputStream(const char* path);
     // Takes an open file; close and the destructor close it.
     explicit FileOutputStream(FILE* file) : m_pFile(file) {}
@@ -15,7 +19,7 @@ public:
     FileOutputStream(const FileOutputStream&) = delete;
     FileOutputStream& operator=(const FileOutputStream&) = delete;
 
-    bool isOpen() const { return m_pFile != nullptr; }
+    bool isOpen() const { return m_pFile != nullptr || (m_pReplacement && m_pReplacement->isOpen()); }
     // Closes the file once: the close result, 0 when already closed.
     int close() override;
     void flush() override;
@@ -25,5 +29,6 @@ public:
     void write(int byte) override;
 
 private:
-    FILE* m_pFile;
+    FILE* m_pFile = nullptr;
+    std::unique_ptr<engine::AtomicFile> m_pReplacement;
 };

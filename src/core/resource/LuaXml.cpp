@@ -5,6 +5,9 @@
 #include "src/core/resource/XmlTokenizer.h"
 #include "src/core/resource/ZRNEncodeXML.h"
 
+#include "engine/base/Assert.h"
+#include "engine/platform/AtomicFile.h"
+
 #include <lua.hpp>
 
 #include <cstdio>
@@ -154,14 +157,13 @@ int xml_save(lua_State* L) {
     const char* text = lua_tolstring(L, 1, &length);
     const char* path = lua_tostring(L, 2);
     if (!text || !path) return 0;
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return 0;
     unsigned char* scrambled = nullptr;
     size_t scrambledLength = 0;
     ZRNEncodeXML::Encode(&scrambled, text, length, &scrambledLength);
-    if (scrambled) std::fwrite(scrambled, 1, scrambledLength, file);
+    const bool saved = scrambled && engine::writeFileAtomically(path, scrambled, scrambledLength);
     delete[] scrambled;
-    std::fclose(file);
+    // The old file stays; the scripts' error handler hears of the failure.
+    ENGINE_ASSERT(saved, (std::string("xml._save can not write ") + path).c_str());
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "src/core/resource/LzmaOneCall.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -76,14 +78,14 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& out) {
     return ok;
 }
 
+// Replaces the file as a whole: a failure leaves the old file in place.
 bool writeWholeFile(const char* path, const unsigned char* a, size_t aLength, const unsigned char* b,
                     size_t bLength) {
     if (!path) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(a, 1, aLength, file) == aLength;
-    if (ok && bLength > 0) ok = std::fwrite(b, 1, bLength, file) == bLength;
-    return std::fclose(file) == 0 && ok;
+    engine::AtomicFile file(path);
+    if (!file.write(a, aLength)) return false;
+    if (bLength > 0 && !file.write(b, bLength)) return false;
+    return file.commit();
 }
 
 // Compresses into a container with the given stream capacity and writes it.

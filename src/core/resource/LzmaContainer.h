@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/InputLimits.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +15,7 @@
 constexpr size_t kLzmaContainerHeaderSize = 68;
 constexpr uint32_t kLzmaContainerMinDecodedSize = 100;
 // Largest decoded size a reader accepts from a header.
-constexpr uint32_t kLzmaContainerMaxDecodedSize = 256u * 1024u * 1024u;
+constexpr uint32_t kLzmaContainerMaxDecodedSize = engine::limits::kMaxFileBytes;
 
 bool lzma_compress_buffer_to_file(const unsigned char* bytes, size_t length, const char* destinationPath);
 // Fails when the stream would not fit in the padded size of the file.

@@ -2,12 +2,15 @@
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Unpack.h"
 #include "src/core/startup/ShellState.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +18,8 @@ const char* const StartupFiles::kNoCacheFolder =
     "the shell's cache folder is not set: nothing is unpacked or deleted";
 
 namespace {
+
+constexpr const char* kVersionFile = "version.ini";
 
 std::string folderOf(const std::string& path) {
     if (path.empty() || path.back() == '/') return path;
@@ -35,44 +40,49 @@ bool isInside(const fs::path& path, const std::string& folder) {
     return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
-// A zip entry names a file inside the package only: no absolute path, no
-// "..", no folder entry.
-bool isSafeEntryName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find('\\') != std::string::npos)
-        return false;
-    for (const auto& part : fs::path(name)) {
-        if (part == "..") return false;
+// Unpacks the kept entries of the package (a zip or a folder, whose root is
+// the package's assets folder) into the cache path. Every file is replaced
+// whole; the version file comes last and only after every other file.
+bool unpackPackage(engine::FileUtils* utils, const std::string& cachePath) {
+    std::vector<std::string> names;
+    for (const std::string& entry : utils->getPackageEntries("")) {
+        if (!isUnpacked("assets/" + entry)) continue;
+        if (!engine::unpack::isSafeEntryName(entry)) {
+            engine::log("refused the package entry %s", entry.c_str());
+            continue;
+        }
+        names.push_back(entry);
+    }
+    engine::unpack::Budget budget;
+    for (const std::string& entry : engine::unpack::versionFilesLast(std::move(names))) {
+        const std::string name = "assets/" + entry;
+        engine::log("strFileName is  %s", name.c_str());
+        unsigned long size = 0;
+        unsigned char* data = utils->engine::FileUtils::getFileData(entry.c_str(), "rb", &size);
+        if (!data) return false;
+        const fs::path target = fs::path(cachePath) / name;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        const bool ok = budget.take(size, name) && engine::writeFileAtomically(target.string(), data, size);
+        delete[] data;
+        if (!ok) return false;
     }
     return true;
 }
 
-// Unpacks the kept entries of a zip package: its root is the package's
-// assets folder.
-bool unpackZipPackage(engine::FileUtils* utils, const std::string& cachePath) {
-    bool ok = true;
-    for (const std::string& entry : utils->getPackageEntries("")) {
-        const std::string name = "assets/" + entry;
-        if (!isUnpacked(name)) continue;
-        if (!isSafeEntryName(entry)) {
-            engine::log("refused the package entry %s", entry.c_str());
-            continue;
-        }
-        engine::log("strFileName is  %s", name.c_str());
-        unsigned long size = 0;
-        unsigned char* data = utils->engine::FileUtils::getFileData(entry.c_str(), "rb", &size);
-        if (!data) {
-            ok = false;
-            continue;
-        }
-        const fs::path target = fs::path(cachePath) / name;
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        FILE* out = std::fopen(target.c_str(), "wb");
-        if (!out || std::fwrite(data, 1, size, out) != size) ok = false;
-        if (out && std::fclose(out) != 0) ok = false;
-        delete[] data;
-    }
-    return ok;
+std::string withoutTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The whole file as text, or false when it cannot be read.
+bool readText(engine::FileUtils* files, const std::string& path, std::string& text) {
+    unsigned long size = 0;
+    unsigned char* data = files->getFileData(path.c_str(), "rt", &size);
+    if (!data) return false;
+    text.assign(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    return true;
 }
 
 } // namespace
@@ -140,27 +150,46 @@ bool StartupFiles::uncompressAssets() {
         return false;
     }
     engine::log("begin uncompressing");
-    engine::FileUtils* utils = engine::FileUtils::sharedFileUtils();
-    if (utils->isZipPackage()) {
-        const bool unpacked = unpackZipPackage(utils, getCachePath());
-        engine::log("end uncompressing");
-        return unpacked;
-    }
-    const std::string package = utils->getPackagePath();
-    std::error_code ec;
-    const fs::path root = package.empty() ? fs::current_path(ec) : fs::path(package);
-    bool ok = true;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string name = "assets/" + fs::relative(it->path(), root, ec).generic_string();
-        if (!isUnpacked(name)) continue;
-        engine::log("strFileName is  %s", name.c_str());
-        const fs::path target = fs::path(getCachePath()) / name;
-        fs::create_directories(target.parent_path(), ec);
-        fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
-        if (ec) ok = false;
-    }
+    const bool unpacked = unpackPackage(engine::FileUtils::sharedFileUtils(), getCachePath());
     engine::log("end uncompressing");
-    return ok && !ec;
+    return unpacked;
+}
+
+bool StartupFiles::refreshInstalledAssets() {
+    if (getCachePath().empty()) {
+        // Nothing to unpack into, and nothing of the user's may be deleted.
+        ENGINE_ASSERT(false, kNoCacheFolder);
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
+    const std::string assets = getAssetsPath();
+    const std::string download = getDownloadPath();
+    const std::string installedVersion = assets + kVersionFile;
+    if (files->isFileExist(installedVersion)) {
+        // The search paths are still the engine's own: this is the package's copy.
+        std::string packaged, installed;
+        const bool havePackaged = readText(files, files->fullPathForFilename(kVersionFile), packaged);
+        ENGINE_ASSERT(havePackaged, "");
+        const bool haveInstalled = readText(files, installedVersion, installed);
+        if (havePackaged && haveInstalled && packaged == installed) {
+            engine::log("HAVEN'T   Uncompress ! ");
+            return true;
+        }
+    } else {
+        createDirectory(getUncompressPath());
+    }
+    // The version file goes first, so that a start cut short while the old
+    // files are removed unpacks again.
+    std::error_code ec;
+    fs::remove(installedVersion, ec);
+    const std::string oldAssets = withoutTrailingSlash(assets);
+    deletePath(oldAssets);
+    engine::log("delete the old assert path : %s", oldAssets.c_str());
+    createDirectory(assets);
+    if (!uncompressAssets()) engine::log("the unpack is incomplete; the next start unpacks again");
+    const std::string oldDownload = withoutTrailingSlash(download);
+    deletePath(oldDownload);
+    createDirectory(download);
+    engine::log("delete the old download path : %s", oldDownload.c_str());
+    return true;
 }

@@ -26,6 +26,11 @@ public:
     // Copies the package's script, proto, keyword and version files into
     // the installed assets folder; false when one cannot be copied.
     static bool uncompressAssets();
+    // Unpacks again when the installed "version.ini" is missing or differs
+    // from the package's: the old installed assets and the downloads are
+    // removed first. An unpack cut short leaves no installed version file.
+    // False (a failed check) without a cache folder: nothing is touched.
+    static bool refreshInstalledAssets();
 
 private:
     static std::string underCache(const char* name);

@@ -7,6 +7,7 @@
 #include "src/core/resource/ZRNEncodeXML.h"
 
 #include "engine/base/Assert.h"
+#include "engine/base/NestingDepth.h"
 #include "engine/platform/FileUtils.h"
 
 #include <lua.hpp>
@@ -19,6 +20,7 @@ namespace {
 // Whether zero-terminated XML text parses into a document with a root
 // element; a parse error is an answer, never an escape.
 bool hasRootElement(std::vector<char>& text) {
+    if (!engine::checkXmlNesting(text.data(), text.size(), "xml file")) return false;
     try {
         rapidxml::xml_document<> document;
         document.parse<0>(text.data());

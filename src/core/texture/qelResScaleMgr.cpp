@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
+#include "engine/base/NestingDepth.h"
 #include "engine/platform/FileUtils.h"
 
 #include <rapidjson/document.h>
@@ -43,8 +44,9 @@ void qelResScaleMgr::initWithScaleSettingJsonFile(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     std::string text;
     if (!files->isFileExist(path) || !files->readFile(path, text)) return;
+    if (!engine::checkJsonNesting(text.data(), text.size(), path)) return;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         engine::log("qelResScaleMgr: %s is not valid JSON", path.c_str());
         return;

@@ -2,6 +2,10 @@
 
 #include "src/core/lua/LuaCall.h"
 
+#include "engine/base/NestingDepth.h"
+
+#include <cstring>
+
 #include <lua.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -104,9 +108,10 @@ bool qelUtil::mapToLuaTable(lua_State* L, const std::map<int, int>& map) {
 
 bool qelUtil::jsonStrToLuaTable(lua_State* L, const char* json) {
     if (!L || !json) return false;
-    rapidjson::Document document;
-    document.Parse(json);
     lua_newtable(L);
+    if (!engine::checkJsonNesting(json, std::strlen(json), "json text")) return true;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(json);
     if (document.HasParseError() || !document.IsObject()) return true;
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
         if (!it->value.IsString()) continue;

@@ -2,6 +2,8 @@
 
 #include "src/core/config/CRVSpriteConfigManager.h"
 
+#include "engine/base/Log.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,4 +90,15 @@ TEST_F(RecordTest, RecordFileNamesStayInTheRecordFolder) {
     for (const char* bad : {"../secret", "a/b", "..", "", "x\\y"})
         EXPECT_FALSE(record->readFile(bad)) << bad;
     EXPECT_FALSE(record->readFile(nullptr));
+}
+
+TEST_F(RecordTest, ReplayTextNestedDeeperThanTheLimitIsRefused) {
+    record->setRecordMode(CRVRecord::Replaying);
+    std::string lines;
+    engine::LogHook old = engine::setLogHook([&lines](const char* line) { lines += line; });
+    const std::string deep = "{\"Track\":" + std::string(300000, '[') + std::string(300000, ']') + "}";
+    EXPECT_FALSE(record->readText(deep.c_str()));
+    engine::setLogHook(old);
+    EXPECT_NE(lines.find("refused the replay text: nested deeper than 256 levels"), std::string::npos);
+    EXPECT_TRUE(record->readText("{\"Track\":{\"Seed\":{\"0\":7}}}"));
 }

@@ -3,6 +3,7 @@
 #include "src/core/resource/LzmaContainer.h"
 
 #include "ConfigTestSupport.h"
+#include "tests/support/InterruptedWrites.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -113,6 +114,44 @@ TEST_F(SettingsMergeTest, UnreadableFilesAreReported) {
     write("vek2_settings.xml", broken);
     EXPECT_FALSE(lua_updateSettingFile::update(defaults, settings));
     EXPECT_FALSE(capture.asserts.empty());
+}
+
+// Settings of about 80 KB that the defaults add one element to.
+std::string largeSettings() {
+    std::string text = "<set><common version=\"1\"/><user>";
+    for (int i = 0; text.size() < 80 * 1024; ++i)
+        text += "<k" + std::to_string(i) + ">" + std::to_string(i * 7919 % 100003) + "</k" +
+                std::to_string(i) + ">";
+    return text + "</user></set>";
+}
+
+TEST_F(SettingsMergeTest, AKillDuringTheSaveLeavesTheOldOrTheMergedSettings) {
+    const std::string before = largeSettings();
+    int step = 0;
+    for (bool killed = true; killed; ++step) {
+        write("vek2_settings.xml", before);
+        killed = interrupted::killedAtStep(step, [&] { lua_updateSettingFile::update(defaults, settings); });
+        if (rawSettings() == before) {
+            EXPECT_TRUE(killed) << "step " << step;
+            continue;
+        }
+        EXPECT_TRUE(lzma_verify_file(settings.c_str())) << "killed at step " << step;
+        EXPECT_NE(mergedText().find("<sound>1</sound>"), std::string::npos) << "killed at step " << step;
+    }
+    EXPECT_GT(step, 2);
+    EXPECT_NE(mergedText().find("<k0>0</k0>"), std::string::npos);
+}
+
+TEST_F(SettingsMergeTest, AFullDiskIsAFailedCheckAndKeepsTheOldSettings) {
+    const std::string before = largeSettings();
+    write("vek2_settings.xml", before);
+    const int answer = interrupted::withFullDisk(1024, [&] {
+        capture.asserts.clear();
+        const bool written = lua_updateSettingFile::update(defaults, settings);
+        return !written && capture.hasAssert("updateSettingFile can not write " + settings) ? 1 : 0;
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(rawSettings(), before);
 }
 
 TEST_F(SettingsMergeTest, ScriptGlobal) {

@@ -2,6 +2,9 @@
 
 #include "tests/core/resource/TempDir.h"
 
+#include "engine/base/InputLimits.h"
+#include "engine/base/Log.h"
+
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
@@ -157,6 +160,80 @@ TEST_F(FileUtilsAdditionsTest, UncompressFailsWhenAFolderCannotBeMade) {
     // A file where the "assets" folder should go.
     m_cache.write("assets", std::string("in the way"));
     EXPECT_FALSE(m_utils.uncompressAssets());
+}
+
+} // namespace
+
+namespace {
+
+// Log lines of the engine while it lives.
+class EngineLog {
+public:
+    EngineLog() {
+        engine::setLogHook([this](const char* line) { m_text += line; });
+    }
+    ~EngineLog() { engine::setLogHook(nullptr); }
+    bool has(const std::string& part) const { return m_text.find(part) != std::string::npos; }
+
+private:
+    std::string m_text;
+};
+
+TEST_F(FileUtilsAdditionsTest, ZipEntryNamesOfAnyLengthAreRead) {
+    std::map<std::string, std::string> entries;
+    for (size_t length : {1000u, 1023u, 1024u, 1025u, 4096u, 65000u})
+        entries["assets/" + std::string(length - 7, 'n')] = "entry of " + std::to_string(length);
+    const std::string zip = m_package.file("long.apk");
+    writeZip(zip, entries);
+    m_utils.setPackagePath(zip);
+    ASSERT_TRUE(m_utils.isZipPackage());
+    EXPECT_EQ(m_utils.getPackageEntries("assets/").size(), entries.size());
+    for (const auto& [name, data] : entries) {
+        std::string text;
+        EXPECT_TRUE(m_utils.readFile(name, text)) << name.size();
+        EXPECT_EQ(text, data);
+    }
+}
+
+TEST_F(FileUtilsAdditionsTest, PackagesBeyondTheSizeLimitsAreRefused) {
+    EngineLog log;
+    const std::string zip = m_package.file("bomb.apk");
+    writeZip(zip, {{"assets/sc/big.sc", std::string(engine::limits::kMaxFileBytes + 1, '\0')},
+                   {"assets/sc/game.sc", "script"}});
+    m_utils.setPackagePath(zip);
+    EXPECT_FALSE(m_utils.isZipPackage());
+    EXPECT_FALSE(m_utils.isFileExist("assets/sc/game.sc"));
+    EXPECT_TRUE(log.has("refused the package " + zip + ": assets/sc/big.sc is larger than"));
+    // At the limit the package opens.
+    writeZip(zip, {{"assets/sc/big.sc", std::string(1024, '\0')}, {"assets/sc/game.sc", "script"}});
+    m_utils.setPackagePath(zip);
+    EXPECT_TRUE(m_utils.isZipPackage());
+}
+
+TEST_F(FileUtilsAdditionsTest, TheVersionFileIsInstalledOnlyAfterEveryOtherFile) {
+    // "version.ini" sorts before "word.txt", whose destination cannot be written.
+    m_package.write("assets/sc/game.sc", std::string("script"));
+    m_package.write("assets/version.ini", std::string("v=3"));
+    m_package.write("assets/word.txt", std::string("words"));
+    m_utils.setPackagePath(m_package.path().string());
+    std::filesystem::create_directories(m_cache.path() / "assets" / "word.txt");
+    EXPECT_FALSE(m_utils.uncompressAssets());
+    EXPECT_EQ(readText(m_cache.file("assets/sc/game.sc")), "script");
+    EXPECT_FALSE(std::filesystem::exists(m_cache.file("assets/version.ini")));
+    std::filesystem::remove(m_cache.path() / "assets" / "word.txt");
+    EXPECT_TRUE(m_utils.uncompressAssets());
+    EXPECT_EQ(readText(m_cache.file("assets/version.ini")), "v=3");
+}
+
+TEST_F(FileUtilsAdditionsTest, UnpackRefusesEntriesThatLeaveTheCache) {
+    EngineLog log;
+    const std::string zip = m_package.file("escape.apk");
+    writeZip(zip, {{"assets/sc/../../../escaped_sc.txt", "outside"}, {"assets/sc/game.sc", "script"}});
+    m_utils.setPackagePath(zip);
+    EXPECT_TRUE(m_utils.uncompressAssets());
+    EXPECT_EQ(readText(m_cache.file("assets/sc/game.sc")), "script");
+    EXPECT_FALSE(std::filesystem::exists(m_cache.path().parent_path() / "escaped_sc.txt"));
+    EXPECT_TRUE(log.has("refused the package entry assets/sc/../../../escaped_sc.txt"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/core/resource/TempDir.h"
 
 #include "engine/base/Assert.h"
+#include "tests/support/InterruptedWrites.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -155,6 +156,42 @@ TEST_F(LuaXmlTest, SaveThenLoadGivesTheSameTree) {
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "ZRN#");
     EXPECT_EQ(run(R"(return show(xml.load(path)))"), "set[v=1](item[](<x>))");
+}
+
+TEST_F(LuaXmlTest, ASaveCutShortLeavesTheOldOrTheNewFile) {
+    TempDir dir;
+    const std::string path = dir.file("list.xml");
+    lua_pushstring(L, path.c_str());
+    lua_setglobal(L, "path");
+    run("old = '<list>' .. string.rep('<old/>', 8000) .. '</list>'");
+    run("new = '<list>' .. string.rep('<new/>', 9000) .. '</list>'");
+    run("xml._save(old, path)");
+    const std::vector<unsigned char> before = TempDir::read(path);
+    int step = 0;
+    for (bool killed = true; killed; ++step) {
+        run("xml._save(old, path)");
+        killed = interrupted::killedAtStep(step, [&] { run("xml._save(new, path)"); });
+        const std::string shown =
+            run("local t = xml.load(path) return t and (#t .. t[1][0]) or 'unreadable'");
+        EXPECT_TRUE(shown == "8000old" || shown == "9000new") << "killed at step " << step << ": " << shown;
+    }
+    EXPECT_EQ(run("return #xml.load(path)"), "9000");
+    EXPECT_GT(step, 3);
+
+    // A failed save is a failed check and keeps the old file.
+    run("xml._save(old, path)");
+    const int answer = interrupted::withFullDisk(4096, [&] {
+        bool failed = false;
+        engine::ScriptEngineManager::sharedManager()->setAssertHook(
+            [&failed](const char* message, const char*, const char*, int) {
+                failed = failed || std::string(message).find("xml._save can not write") == 0;
+                return true;
+            });
+        run("xml._save(new, path)");
+        return failed ? 1 : 0;
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(TempDir::read(path), before);
 }
 
 TEST_F(LuaXmlTest, SaveNeedsExactlyTwoArguments) {

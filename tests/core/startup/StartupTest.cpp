@@ -9,7 +9,10 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "src/core/lua/LuaState.h"
+#include "src/core/startup/ShellState.h"
+#include "src/core/startup/StartupFiles.h"
 #include "src/core/startup/ZRN_GameDelegate.h"
+#include "tests/support/InterruptedWrites.h"
 
 #include "../ShellRun.h"
 #include "../TestFiles.h"
@@ -264,4 +267,61 @@ TEST_F(StartupTest, AZipPackageIsUnpackedAndItsEntriesStayInTheAssetsFolder) {
     EXPECT_NE(log().find("refused the package entry sc/../../escaped_sc.txt"), std::string::npos);
     frames(3);
     EXPECT_EQ(globalInt("started"), 1); // the main script ran from the unpacked package
+}
+
+// The unpack of a start-up, run alone in a child process.
+static void refreshInstalledAssetsIn(const fs::path& root, const fs::path& package, int killAtStep,
+                                     bool* killed = nullptr) {
+    const bool wasKilled = interrupted::killedAtStep(killAtStep, [&] {
+        vek2_setShellFolders((root / "files").c_str(), (root / "external").c_str(), "",
+                             (root / "cache").c_str());
+        vek2_setPackagePath(package.c_str());
+        ShellState::applyToFileUtils();
+        StartupFiles::refreshInstalledAssets();
+    });
+    if (killed) *killed = wasKilled;
+}
+
+TEST_F(StartupTest, AnUnpackCutShortIsDoneAgainAtTheNextStart) {
+    std::string script(40 * 1024, '-');
+    script = "-- " + script + "\nstarted = 1\n";
+    const std::vector<std::pair<std::string, std::string>> files = {{"sc/game.lua", script},
+                                                                    {"sc/a.lua", "a = 1"},
+                                                                    {"proto/x.proto", "message X {}"},
+                                                                    {"conf/word.txt", "words"},
+                                                                    {"version.ini", "2.0\n"}};
+    for (const auto& [name, text] : files)
+        writeFile(m_package / name, text);
+    const fs::path versionFile = installed() / "version.ini";
+    auto installedCompletely = [&] {
+        for (const auto& [name, text] : files)
+            if (readFile(installed() / name) != text) return false;
+        return true;
+    };
+    int step = 0;
+    for (bool killed = true; killed; ++step) {
+        // An installed older package.
+        fs::remove_all(installed());
+        writeFile(installed() / "version.ini", "1.0\n");
+        writeFile(installed() / "sc" / "game.lua", "old = 1");
+        refreshInstalledAssetsIn(m_root, m_package, step, &killed);
+        if (fs::exists(versionFile)) {
+            EXPECT_TRUE(installedCompletely()) << "killed at step " << step;
+            EXPECT_EQ(readFile(versionFile), "2.0\n");
+        }
+        // The next start finds what is missing and unpacks again.
+        refreshInstalledAssetsIn(m_root, m_package, -1);
+        EXPECT_TRUE(installedCompletely()) << "after a kill at step " << step;
+    }
+    EXPECT_GT(step, static_cast<int>(files.size()) * 2);
+
+    // A disk that fills during the unpack leaves no installed version file.
+    writeFile(m_package / "version.ini", "3.0\n");
+    interrupted::withFullDisk(16 * 1024, [&] {
+        refreshInstalledAssetsIn(m_root, m_package, -1);
+        return 0;
+    });
+    EXPECT_FALSE(fs::exists(versionFile));
+    refreshInstalledAssetsIn(m_root, m_package, -1);
+    EXPECT_EQ(readFile(versionFile), "3.0\n");
 }

@@ -4,6 +4,7 @@
 #include "src/core/resource/ZRNEncodeXML.h"
 
 #include "engine/base/Assert.h"
+#include "tests/support/InterruptedWrites.h"
 
 #include <lua.hpp>
 
@@ -123,6 +124,36 @@ TEST_F(lua_systemFilesTest, CopiesFiles) {
               std::string("a\0b", 3));
     EXPECT_FALSE(call("ZRN_CopyFile", (root / "missing").string(), destination));
     EXPECT_FALSE(call("ZRN_CopyFile", source, (root / "no/such/folder/x").string()));
+}
+
+TEST_F(lua_systemFilesTest, ACopyCutShortLeavesTheOldOrTheNewFile) {
+    const std::string old(60 * 1024, 'o');
+    std::string fresh(90 * 1024, 'n');
+    for (size_t i = 0; i < fresh.size(); i += 101)
+        fresh[i] = static_cast<char>('a' + i % 26);
+    const std::string source = write("source.bin", fresh);
+    const std::string destination = (root / "copy.bin").string();
+    auto readDestination = [&] {
+        std::ifstream in(destination, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    int step = 0;
+    for (bool killed = true; killed; ++step) {
+        write("copy.bin", old);
+        killed = interrupted::killedAtStep(step, [&] { call("ZRN_CopyFile", source, destination); });
+        const std::string now = readDestination();
+        EXPECT_TRUE(now == old || now == fresh)
+            << "killed at step " << step << ": " << now.size() << " bytes";
+    }
+    EXPECT_EQ(readDestination(), fresh);
+    EXPECT_GT(step, 3);
+
+    // On a full disk the copy answers false and the old file stays.
+    write("copy.bin", old);
+    EXPECT_EQ(interrupted::withFullDisk(8 * 1024,
+                                        [&] { return call("ZRN_CopyFile", source, destination) ? 1 : 0; }),
+              0);
+    EXPECT_EQ(readDestination(), old);
 }
 
 TEST_F(lua_systemFilesTest, CopyRejectsArgumentsThatAreNotText) {

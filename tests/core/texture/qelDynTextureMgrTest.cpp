@@ -3,6 +3,10 @@
 #include "src/core/texture/qelResScaleInfo.h"
 #include "src/core/texture/qelResScaleMgr.h"
 
+#include "engine/base/Log.h"
+
+#include <fstream>
+
 namespace {
 
 // Three 8x8 RGBA textures (256 bytes each) under a budget of two.
@@ -101,6 +105,20 @@ TEST_F(TextureFixture, ScaleTableKeepsTheFirstSizeAndSizesTheTexture) {
     EXPECT_EQ(t->getContentSize(), engine::Size(64, 32));
     EXPECT_EQ(t->getMaxS(), 1.0f);
     scales->clear();
+}
+
+TEST_F(TextureFixture, AScaleTableNestedDeeperThanTheLimitIsRefused) {
+    qelResScaleMgr* scales = qelResScaleMgr::shared();
+    scales->clear();
+    const std::string path = m_dir + "/qelResScaleSetting.json";
+    std::ofstream(path) << "{\"scaleFileArr\":[{\"filePath\":\"a.png\",\"wh\":\"{2,2}\"}],\"x\":"
+                        << std::string(200000, '[') << "}";
+    std::string lines;
+    engine::LogHook old = engine::setLogHook([&lines](const char* line) { lines += line; });
+    scales->initWithScaleSettingJsonFile(path);
+    engine::setLogHook(old);
+    EXPECT_EQ(scales->count(), 0);
+    EXPECT_NE(lines.find("refused " + path + ": nested deeper than 256 levels"), std::string::npos);
 }
 
 } // namespace

@@ -82,4 +82,16 @@ TEST(PlistReaderTest, DeepNestingIsRefused) {
 }
 
 } // namespace
+TEST(PlistReaderTest, NestingDeeperThanTheLimitIsRefusedBeforeTheXmlParser) {
+    std::string text = "<plist>";
+    for (int i = 0; i < 50000; ++i)
+        text += "<array>";
+    std::string lines;
+    LogHook old = setLogHook([&lines](const char* line) { lines += line; });
+    EXPECT_TRUE(parse(text).isNull());
+    setLogHook(old);
+    EXPECT_NE(lines.find("refused the property list test.plist: nested deeper than 256 levels"),
+              std::string::npos);
+}
+
 } // namespace engine

@@ -261,3 +261,15 @@ TEST_F(TiledMapTest, ObjectAttributesWinAndKeepTheirPrecision) {
 }
 
 } // namespace
+
+TEST_F(TiledMapTest, NestingDeeperThanTheLimitIsRefusedBeforeTheXmlParser) {
+    std::string text = R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">)";
+    for (int i = 0; i < 50000; ++i)
+        text += "<properties>";
+    std::string lines;
+    LogHook old = setLogHook([&lines](const char* line) { lines += line; });
+    TiledMap map;
+    EXPECT_FALSE(map.initWithXML(text, ""));
+    setLogHook(old);
+    EXPECT_NE(lines.find("nested deeper than 256 levels"), std::string::npos);
+}
