@@ -17,7 +17,8 @@ if(VEK2_BUILD_FUZZ)
     # The fuzz build instruments everything, so that the fuzz targets get
     # coverage from the code they drive and every target links.
     target_compile_options(vek2_options INTERFACE
-        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        "-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz-ignorelist.txt")
     target_link_options(vek2_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -54,11 +55,20 @@ function(vek2_bench name)
     set_property(GLOBAL APPEND PROPERTY VEK2_BENCHES ${name})
 endfunction()
 
-# vek2_fuzz(NAME SOURCES ... DEPS ...): a libFuzzer target that `./run fuzz` runs.
+# vek2_fuzz(NAME SOURCES ... DEPS ...): a libFuzzer target that `./run fuzz`
+# runs over its seed corpus fuzz/corpus/NAME. In the test builds the same
+# entry becomes the test NAME_corpus_smoke, run over the seeds and
+# mutations of them.
 function(vek2_fuzz name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE vek2_options ${ARG_DEPS})
+    if(VEK2_BUILD_FUZZ)
+        add_executable(${name} ${ARG_SOURCES})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(${name} PRIVATE vek2_options ${ARG_DEPS})
+    elseif(VEK2_BUILD_TESTS)
+        vek2_test(${name}_corpus_smoke SOURCES "${VEK2_ROOT}/tests/fuzz/FuzzCorpusSmoke.cpp" ${ARG_SOURCES}
+            DEPS ${ARG_DEPS})
+        target_compile_definitions(${name}_corpus_smoke PRIVATE VEK2_FUZZ_TARGET="${name}" VEK2_FUZZ_SUITE=${name})
+    endif()
 endfunction()

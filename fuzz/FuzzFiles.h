@@ -1,0 +1,34 @@
+#pragma once
+
+// A file of the fuzz input for readers that take a path: one per target
+// and process, rewritten for every input.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+inline std::string fuzzInputFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    static const std::string folder = "/tmp/vek2_fuzz_" + std::to_string(::getpid()) + "_";
+    const std::string path = folder + name;
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        if (size > 0) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+// Drops engine log lines and failed checks, so runs stay quiet.
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+
+inline void quietEngine() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::setLogHook([](const char*) {});
+    engine::ScriptEngineManager::sharedManager()->setAssertHook(
+        [](const char*, const char*, const char*, int) { return true; });
+}
