@@ -23,12 +23,14 @@ inline std::string fuzzInputFile(const char* name, const std::uint8_t* data, std
 // Drops engine log lines and failed checks, so runs stay quiet.
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/base/PlatformLog.h"
 
 inline void quietEngine() {
     static bool done = false;
     if (done) return;
     done = true;
     engine::setLogHook([](const char*) {});
+    engine::PlatformLog::setSink([](int, const char*, const char*) {});
     engine::ScriptEngineManager::sharedManager()->setAssertHook(
         [](const char*, const char*, const char*, int) { return true; });
 }
