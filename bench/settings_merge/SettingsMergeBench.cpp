@@ -1,12 +1,12 @@
 // The settings merge of "updateSettingFile" on settings of 5,000 and of
 // 40,000 elements, each missing one default: time per element of the large
 // merge against the small one, in the same run.
+#include "bench/BenchGoals.h"
 #include "src/core/config/lua_updateSettingFile.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -21,7 +21,7 @@ std::string elements(int count) {
 }
 
 // Best of three merges of `count` elements, in seconds.
-double mergeSeconds(int count, const std::string& dir) {
+double mergeSeconds(int count, const std::string& dir, BenchGoals& goals) {
     const std::string defaults = dir + "defaults.xml", settings = dir + "settings.xml";
     std::ofstream(defaults) << "<default version=\"2\"><user>" << elements(count)
                             << "<extra>1</extra></user></default>";
@@ -44,12 +44,13 @@ double mergeSeconds(int count, const std::string& dir) {
 int main() {
     const std::string dir = "/tmp/vek2_bench_settings_" + std::to_string(::getpid()) + "_";
     const int small = 5000, large = 40000;
-    const double smallSeconds = mergeSeconds(small, dir);
-    const double largeSeconds = mergeSeconds(large, dir);
+    BenchGoals goals;
+    const double smallSeconds = mergeSeconds(small, dir, goals);
+    const double largeSeconds = mergeSeconds(large, dir, goals);
     std::printf("merge of %d elements: %.4f s; of %d elements: %.4f s\n", small, smallSeconds, large,
                 largeSeconds);
     // Linear time keeps the time per element about the same.
     const double ratio = (largeSeconds / large) / (smallSeconds / small);
-    std::printf("ratio settings_merge_time_per_element_large_vs_small %.3f goal <= 2.0\n", ratio);
-    return 0;
+    goals.atMost("settings_merge_time_per_element_large_vs_small", ratio, 2.0);
+    return goals.exitCode();
 }
