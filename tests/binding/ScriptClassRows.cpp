@@ -457,6 +457,15 @@ const std::vector<ClassRow>& classRows() {
          {"init", "showLeaderBoard", "submitLeaderBoard", "showAchievement", "submitAchievement",
           "showGameCenter"}},
         {{"ZRNDevice"}, 0, {}},
+        // Beyond the script API: the plain armature sprite that scripts make
+        // from a configuration name, with the unit role's armature members
+        // but no action change.
+        {{"ArmSprite"},
+         kObject | kNode,
+         {"_Lua_restart", "_Lua_playAnimation", "_Lua_setGray", "isGray", "_lua_CollisionSize", "_lua_stop",
+          "_lua_setAnimationRate", "_lua_getAnimationTime", "_lua_changeTextureDisplay",
+          "_lua_changeArmtureDisplay", "_lua_changeParticleDisplay", "_lua_addChildToPlugIn",
+          "_lua_clearPlugIn"}},
     };
     return rows;
 }
