@@ -2,6 +2,7 @@
 
 #include "engine/director/IMEDispatcher.h"
 #include "engine/director/Touch.h"
+#include "engine/label/TextLabel.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "engine/ui/NineSliceSprite.h"
 
@@ -84,16 +85,71 @@ std::string EditBox::firstCharacters(const std::string& text, int count) {
 
 void EditBox::setText(const std::string& text) {
     m_text = m_nMaxLength > 0 ? firstCharacters(text, m_nMaxLength) : text;
+    updateTextLabel();
+}
+
+void EditBox::setPlaceHolder(const std::string& text) {
+    m_placeHolder = text;
+    updateTextLabel();
 }
 
 void EditBox::setFont(const std::string& name, float size) {
     m_fontName = name;
     m_fontSize = size;
+    updateTextLabel();
+}
+
+void EditBox::setFontColor(const Color3B& color) {
+    m_fontColor = color;
+    updateTextLabel();
 }
 
 void EditBox::setPlaceholderFont(const std::string& name, float size) {
     m_placeholderFontName = name;
     m_placeholderFontSize = size;
+    updateTextLabel();
+}
+
+void EditBox::setPlaceholderFontColor(const Color3B& color) {
+    m_placeholderFontColor = color;
+    updateTextLabel();
+}
+
+void EditBox::setInputFlag(InputFlag flag) {
+    m_eInputFlag = flag;
+    updateTextLabel();
+}
+
+std::string EditBox::getShownText() const {
+    if (m_text.empty()) return m_placeHolder;
+    if (m_eInputFlag != kInputFlagPassword) return m_text;
+    // One dot per character.
+    std::string dots;
+    for (unsigned char c : m_text)
+        if ((c & 0xC0) != 0x80) dots += "\xE2\x80\xA2";
+    return dots;
+}
+
+void EditBox::updateTextLabel() {
+    const std::string shown = getShownText();
+    if (shown.empty() && !m_pTextLabel) return;
+    const bool placeholder = m_text.empty();
+    const std::string& font = placeholder ? m_placeholderFontName : m_fontName;
+    const float size = placeholder ? m_placeholderFontSize : m_fontSize;
+    if (m_pTextLabel && (m_pTextLabel->getFontName() != font || m_pTextLabel->getFontSize() != size)) {
+        m_pTextLabel->removeFromParentAndCleanup(true);
+        m_pTextLabel = nullptr;
+    }
+    if (!m_pTextLabel) {
+        m_pTextLabel = TextLabel::create(shown, font, size);
+        if (!m_pTextLabel) return;
+        m_pTextLabel->setAnchorPoint(Point(0, 0.5f));
+        addChild(m_pTextLabel, 1);
+    } else {
+        m_pTextLabel->setString(shown);
+    }
+    m_pTextLabel->setColor(placeholder ? m_placeholderFontColor : m_fontColor);
+    m_pTextLabel->setPosition(Point(kTextPadding, getContentSize().height / 2));
 }
 
 void EditBox::setMaxLength(int length) {
@@ -133,14 +189,7 @@ void EditBox::didDetachWithIME() {
 void EditBox::setContentSize(const Size& size) {
     Control::setContentSize(size);
     layoutBackgrounds();
-}
-
-void EditBox::setPosition(const Point& position) {
-    Control::setPosition(position);
-}
-
-void EditBox::setAnchorPoint(const Point& anchor) {
-    Control::setAnchorPoint(anchor);
+    if (m_pTextLabel) m_pTextLabel->setPosition(Point(kTextPadding, size.height / 2));
 }
 
 void EditBox::needsLayout() {

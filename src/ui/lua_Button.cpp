@@ -3,6 +3,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TouchDispatcher.h"
 #include "src/ui/lua_SpriteEntries.h"
+#include "src/ui/qelPressScale.h"
 
 using engine::Node;
 using engine::Point;
@@ -31,20 +32,7 @@ lua_Button::lua_Button(lua_State* L) : lua_Button(kScriptCoolTime) {
 }
 
 void lua_Button::applyPressScale(float factor) {
-    Node* steady = getChildByTag(kSteadyChildTag);
-    Point world;
-    if (steady) world = convertToWorldSpace(steady->getPosition());
-    setScaleX(m_obRestingScale.x * factor);
-    setScaleY(m_obRestingScale.y * factor);
-    if (!steady) return;
-    steady->setPosition(convertToNodeSpace(world));
-    if (factor == 1.0f) {
-        steady->setScaleX(1.0f);
-        steady->setScaleY(1.0f);
-    } else {
-        steady->setScaleX(1.0f / (m_obRestingScale.x * factor));
-        steady->setScaleY(1.0f / (m_obRestingScale.y * factor));
-    }
+    qelApplyPressScale(this, m_obRestingScale, factor, kSteadyChildTag);
 }
 
 void lua_Button::CallFuncTouchBegan() {

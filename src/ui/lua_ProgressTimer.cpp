@@ -6,7 +6,7 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "src/binding/NodeMethods.h"
-#include "src/ui/qelNodeCopy.h"
+#include "src/ui/qelCopyChildNodes.h"
 #include "src/ui/qelUiCliperMgr.h"
 
 #include <algorithm>
@@ -198,7 +198,7 @@ void lua_ProgressTimer::setOpacity(uint8_t opacity) {
 // --- copies ---
 
 void lua_ProgressTimer::copyTimerFrom(const lua_ProgressTimer* source, bool withChildren) {
-    qelCopyNodeState(source, this);
+    source->copyNodeStateInto(this);
     if (withChildren) qelCopyChildNodes(source, this);
     if (source->m_bUse9Sprite) {
         setIsUse9Sprite(true);

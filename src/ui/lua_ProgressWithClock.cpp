@@ -115,7 +115,7 @@ void lua_ProgressWithClock::luaCallBack() {
     lua_State* L = lua_TouchInterface::luaState();
     if (m_sCallbackName.empty() || !L) return;
     const int top = lua_gettop(L);
-    const int self = qelPushCallback(L, this, m_sCallbackName.c_str());
+    const int self = lua_TouchInterface::pushTouchFunction(L, this, m_sCallbackName.c_str());
     if (self >= 0) klua_callk(L, self, 0);
     lua_settop(L, top);
 }

@@ -9,7 +9,8 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "src/binding/NodeMethods.h"
 #include "src/core/message/ZRNMessageManager.h"
-#include "src/ui/qelNodeCopy.h"
+#include "src/ui/qelCopyChildNodes.h"
+#include "src/ui/qelPressScale.h"
 
 #include <cstdio>
 
@@ -96,15 +97,7 @@ void lua_Scale9Sprite::setGlow(bool glow) {
 // --- press feedback ---
 
 void lua_Scale9Sprite::applyPressScale(float factor) {
-    Node* steady = getChildByTag(kSteadyChildTag);
-    Point world;
-    if (steady) world = convertToWorldSpace(steady->getPosition());
-    setScaleX(m_obRestingScale.x * factor);
-    setScaleY(m_obRestingScale.y * factor);
-    if (!steady) return;
-    steady->setPosition(convertToNodeSpace(world));
-    steady->setScaleX(factor == 1.0f ? 1.0f : 1.0f / (m_obRestingScale.x * factor));
-    steady->setScaleY(factor == 1.0f ? 1.0f : 1.0f / (m_obRestingScale.y * factor));
+    qelApplyPressScale(this, m_obRestingScale, factor, kSteadyChildTag);
 }
 
 void lua_Scale9Sprite::CallFuncTouchBegan() {
@@ -187,7 +180,7 @@ engine::Object* lua_Scale9Sprite::copyWithZone(engine::CopyZone* zone) {
         copy = new lua_Scale9Sprite();
         copy->init();
     }
-    qelCopyNodeState(this, copy);
+    copyNodeStateInto(copy);
     if (!m_sFrameName.empty() || !m_pTexture)
         copy->initWithSpriteFrameName(m_sFrameName);
     else

@@ -61,11 +61,14 @@ public:
     // Callback names longer than this are refused, never cut into.
     static constexpr int kNameBufferSize = 336;
 
+    // Pushes the node's callback function of that name, looked up when
+    // due: the callback object's method and then the object when the node
+    // has one, else the global. Answers the argument count pushed (0 or
+    // 1), or -1 (stack unchanged) for none.
+    static int pushTouchFunction(lua_State* L, engine::Node* node, const char* name);
+
 protected:
     engine::Node* touchNode();
-    // Pushes the function and, for a method, the object; answers the
-    // argument count pushed (0 or 1), or -1 (stack unchanged) for none.
-    static int pushTouchFunction(lua_State* L, engine::Node* node, const char* name);
     // The node's userdata, inside and the point in node space.
     int pushTouchArguments(lua_State* L, engine::Node* node, engine::Touch* touch, bool withInside);
 

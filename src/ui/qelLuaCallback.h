@@ -2,17 +2,8 @@
 
 #include <lua.hpp>
 
-namespace engine {
-class Node;
-}
-
-// Script callbacks named by strings, looked up when due.
-
-// Pushes the function of that name: the node's callback object's method
-// (then the object) when the node has a callback object, else the global.
-// Answers the argument count pushed (0 or 1), or -1 (stack unchanged) for
-// no such function.
-int qelPushCallback(lua_State* L, engine::Node* node, const char* name);
+// Script callbacks named by strings, looked up when due (a node's callback
+// function: lua_TouchInterface::pushTouchFunction).
 
 // Calls the global function of that name with `nargs` arguments already on
 // the stack (popped in every case), protected, no results; false when

@@ -4,8 +4,10 @@
 
 #include "engine/sprite/Texture2D.h"
 #include "src/ui/lua_EditBox.h"
+#include "src/ui/lua_LabelTTF.h"
 #include "src/ui/lua_Menu.h"
 #include "src/ui/lua_MenuCallback.h"
+#include "src/ui/lua_MenuItemFont.h"
 #include "src/ui/lua_MenuItemImage.h"
 #include "src/ui/lua_MenuItemSprite.h"
 #include "src/ui/lua_MenuScroll.h"
@@ -19,8 +21,10 @@
 class ControlsFixture : public UiFixture {
 protected:
     ControlsFixture() {
+        Lunar<lua_LabelTTF>::Register_noGc(L);
         Lunar<lua_MenuItemSprite>::Register_noGc(L);
         Lunar<lua_MenuItemImage>::Register_noGc(L);
+        Lunar<lua_MenuItemFont>::Register_noGc(L);
         Lunar<lua_Menu>::Register_noGc(L);
         Lunar<lua_MenuScroll>::Register_noGc(L);
         Lunar<lua_ProgressTimer>::Register_noGc(L);

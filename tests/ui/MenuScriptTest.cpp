@@ -135,6 +135,22 @@ TEST_F(MenuScriptTest, SpriteItemsCallTheirGlobalToo) {
     EXPECT_EQ(object<lua_MenuItemSprite>("again")->getNormalImage(), nullptr);
 }
 
+TEST_F(MenuScriptTest, FontItemsCallTheirGlobalToo) {
+    run("ok = tostring(MenuItemFont():initFromString('Battle', 'onItem'))"
+        "bad = tostring(MenuItemFont():initFromString())"
+        "f = MenuItemFont('Battle', 'onItem') m = Menu(f)");
+    EXPECT_EQ(global("ok"), "true");
+    EXPECT_EQ(global("bad"), "false");
+    auto* item = object<lua_MenuItemFont>("f");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getString(), "Battle");
+    EXPECT_EQ(item->getCallbackName(), "onItem");
+    item->setTag(9);
+    object<lua_Menu>("m")->onEnter();
+    tap(240, 160);
+    EXPECT_EQ(global("tags"), "9 ");
+}
+
 TEST_F(MenuScriptTest, AlignmentsFromScripts) {
     run("x = Sprite() y = Sprite() i = MenuItemSprite(x, Sprite()) j = MenuItemSprite(y, Sprite())"
         "m = Menu(i, j)");

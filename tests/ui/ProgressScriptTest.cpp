@@ -225,6 +225,16 @@ TEST_F(ClockTest, ShowsTheTwoLargestUnitsAndFillsWithTheElapsedShare) {
     }
 }
 
+TEST_F(ClockTest, TheTextChildShowsTheTimeLeft) {
+    run("c = ProgressWithClock() text = LabelTTF('', 'Helvetica', 20) c:addChild(text, 0, 1)");
+    auto* c = object<lua_ProgressWithClock>("c");
+    ASSERT_NE(c, nullptr);
+    c->setClock(" d", " h", " m", " s", 100, 65, "");
+    run("shown = text:getString()");
+    EXPECT_EQ(global("shown"), "1 m5 s");
+    c->stopClock();
+}
+
 TEST_F(ClockTest, AtZeroItFillsAndCallsBackOnce) {
     run("calls = 0 function done() calls = calls + 1 end");
     lua_ProgressWithClock* w = clock();

@@ -14,6 +14,7 @@
 #include "src/ui/lua_Layer.h"
 #include "src/ui/lua_LayerGradient.h"
 #include "src/ui/lua_Menu.h"
+#include "src/ui/lua_MenuItemFont.h"
 #include "src/ui/lua_MenuItemImage.h"
 #include "src/ui/lua_MenuItemSprite.h"
 #include "src/ui/lua_MenuScroll.h"
@@ -59,6 +60,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_LabelAtlasAutoSplite>(),
     lunarClass<lua_MenuItemSprite>(),
     lunarClass<lua_MenuItemImage>(),
+    lunarClass<lua_MenuItemFont>(),
     lunarClass<lua_Menu>(),
     lunarClass<lua_MenuScroll>(),
     lunarClass<lua_ProgressTimer>(),

@@ -3,6 +3,7 @@
 #include "TouchFixture.h"
 
 #include "engine/director/IMEDispatcher.h"
+#include "engine/label/TextLabel.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "engine/ui/NineSliceSprite.h"
@@ -122,6 +123,28 @@ TEST_F(EditBoxTest, AnotherBoxTakingTheKeyboardEndsTheFirstOnesEditing) {
     tap(100, 100);
     first->onExit();
     EXPECT_EQ(IMEDispatcher::sharedDispatcher()->getAttached(), nullptr);
+}
+
+TEST_F(EditBoxTest, TheLabelShowsTheTextThePlaceholderOrDots) {
+    EditBox* box = boxAt(240, 160);
+    EXPECT_EQ(box->getTextLabel(), nullptr);
+    box->setPlaceHolder("your name");
+    ASSERT_NE(box->getTextLabel(), nullptr);
+    EXPECT_EQ(box->getTextLabel()->getString(), "your name");
+    EXPECT_EQ(box->getTextLabel()->getColor(), box->getPlaceholderFontColor());
+    EXPECT_EQ(box->getTextLabel()->getPosition(), Point(EditBox::kTextPadding, 20));
+    box->setFontColor(Color3B{250, 240, 200});
+    box->setText("Cao Cao");
+    EXPECT_EQ(box->getTextLabel()->getString(), "Cao Cao");
+    EXPECT_EQ(box->getTextLabel()->getColor(), (Color3B{250, 240, 200}));
+    box->setInputFlag(EditBox::kInputFlagPassword);
+    EXPECT_EQ(box->getShownText(),
+              "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+    box->setFont("any", 18);
+    EXPECT_EQ(box->getTextLabel()->getFontSize(), 18);
+    box->setText("");
+    EXPECT_EQ(box->getTextLabel()->getString(), "your name");
+    box->onExit();
 }
 
 TEST_F(EditBoxTest, BackgroundsFollowTheState) {

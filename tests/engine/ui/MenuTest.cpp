@@ -1,7 +1,11 @@
 // Menus: one tracked touch, selection, activation and the alignments.
 #include "TouchFixture.h"
 
+#include "engine/actions/ActionManager.h"
+#include "engine/label/TextLabel.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemFont.h"
+#include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
 
 #include <vector>
@@ -175,6 +179,46 @@ TEST_F(MenuTest, AlignmentsPlaceItemsAsLaidDown) {
             EXPECT_NEAR(items[i]->getPositionY(), c.expected[i].y, 1e-3) << c.name << " item " << i;
         }
     }
+}
+
+TEST_F(MenuTest, LabelItemsZoomWhileSelectedAndGrayWhileDisabled) {
+    MenuItemFont* item =
+        MenuItemFont::create("Battle", recorder, static_cast<SEL_MenuHandler>(&Recorder::onItem));
+    ASSERT_NE(item, nullptr);
+    item->setTag(5);
+    auto* label = dynamic_cast<TextLabel*>(item->getLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontSize(), MenuItemFont::kDefaultFontSize);
+    EXPECT_EQ(item->getContentSize(), label->getContentSize());
+    EXPECT_GT(item->getContentSize().width, 0);
+    menuOf({item});
+    ActionManager* actions = Director::sharedDirector()->getActionManager();
+    Touch* touch = touchAt(240, 160);
+    send(touch, kTouchBegan);
+    actions->update(0);
+    actions->update(1);
+    EXPECT_FLOAT_EQ(item->getScaleX(), 1.2f);
+    send(touch, kTouchEnded);
+    EXPECT_FLOAT_EQ(item->getScaleX(), 1.0f);
+    EXPECT_EQ(recorder->tags, std::vector<int>({5}));
+
+    label->setColor(Color3B{10, 20, 30});
+    item->setEnabled(false);
+    EXPECT_EQ(label->getColor(), MenuItemLabel::kDisabledColor);
+    tap(240, 160);
+    EXPECT_EQ(recorder->tags, std::vector<int>({5}));
+    item->setEnabled(true);
+    EXPECT_EQ(label->getColor(), (Color3B{10, 20, 30}));
+
+    const float narrow = item->getContentSize().width;
+    item->setString("Battle of Red Cliffs");
+    EXPECT_EQ(item->getString(), "Battle of Red Cliffs");
+    EXPECT_GT(item->getContentSize().width, narrow);
+    item->setFontSizeObj(16);
+    EXPECT_EQ(dynamic_cast<TextLabel*>(item->getLabel())->getFontSize(), 16);
+    EXPECT_EQ(item->getString(), "Battle of Red Cliffs");
+    // A node that is no label makes no item.
+    EXPECT_EQ(MenuItemLabel::create(box(10, 10)), nullptr);
 }
 
 } // namespace

@@ -1,20 +1,9 @@
-#include "src/ui/qelNodeCopy.h"
+#include "src/ui/qelCopyChildNodes.h"
 
 #include "engine/scene/Node.h"
 #include "engine/sprite/SpriteBatchNode.h"
 
 #include <cstdio>
-
-void qelCopyNodeState(const engine::Node* from, engine::Node* to) {
-    to->setPosition(from->getPosition());
-    to->setScaleX(from->getScaleX());
-    to->setScaleY(from->getScaleY());
-    to->setRotation(from->getRotation());
-    to->setVisible(from->isVisible());
-    to->setTag(from->getTag());
-    to->setLuaName(from->getLuaName());
-    to->setStringTag(from->getStringTag());
-}
 
 void qelCopyChildNodes(const engine::Node* from, engine::Node* to, const std::string& skipBatchTag) {
     const auto& children = from->getChildren();

@@ -6,10 +6,6 @@ namespace engine {
 class Node;
 }
 
-// What the copies of script nodes take over from their source: position,
-// scales, rotation, visibility, tag, Lua name and string tag.
-void qelCopyNodeState(const engine::Node* from, engine::Node* to);
-
 // Adds a copy of each child of `from` to `to`, with the child's z order
 // and tag; a child that gives no node copy is left out, and so is a sprite
 // batch node whose string tag is `skipBatchTag` (when not empty). Stops
