@@ -68,6 +68,8 @@ double engineFrames(Node* parent, const std::vector<Sprite*>& sprites, int first
         for (int i = 0; i < kSprites; ++i)
             sprites[i]->setPosition(placeOf(i, firstFrame + f));
         parent->visit();
+        // What the director's present does: the sprites' last batch is drawn.
+        GLState::flushPendingDraws();
         glFinish();
     }
     return (Clock::current()->now() - start) / kFrames;
@@ -157,7 +159,7 @@ int main() {
         double batchedGoal, unbatchedGoal;
     };
     for (const Figure& figure : {Figure{48, "sprites", "sprites_unbatched", 1.25, 1.25},
-                                 Figure{4, "sprites_4px", "sprites_unbatched_4px", 1.25, 3}}) {
+                                 Figure{4, "sprites_4px", "sprites_unbatched_4px", 1.25, 1.25}}) {
         g_side = figure.side;
         Texture2D* texture = makeTexture();
         SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, kSprites);

@@ -86,6 +86,7 @@ void GLView::setScissorEnabled(bool enabled) {
 
 void GLView::applyScissor() const {
     if (!m_pEglContext) return;
+    GLState::flushPendingDraws();
     if (!m_bScissorEnabled) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -108,6 +109,7 @@ bool GLView::createHeadlessContext() {
 void GLView::beginFrame() {
     if (!m_pEglContext) return;
     m_pEglContext->makeCurrent();
+    GLState::flushPendingDraws();
     Rect vp = m_obViewPortRect;
     if (vp.size.width <= 0 || vp.size.height <= 0) vp = Rect(PointZero, m_obScreenSize);
     glDisable(GL_SCISSOR_TEST);

@@ -1,7 +1,7 @@
 #include "engine/label/AtlasNode.h"
 
 #include "engine/base/Log.h"
-#include "engine/label/QuadDraw.h"
+#include "engine/sprite/QuadDraw.h"
 #include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/Texture2D.h"

@@ -4,7 +4,7 @@
 #include "engine/label/BitmapFontConfiguration.h"
 #include "engine/label/FontAtlasCache.h"
 #include "engine/label/LabelRuns.h"
-#include "engine/label/QuadDraw.h"
+#include "engine/sprite/QuadDraw.h"
 #include "engine/label/Utf8.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/render/NodeDraw.h"

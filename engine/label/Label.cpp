@@ -5,7 +5,7 @@
 #include "engine/label/FontAtlas.h"
 #include "engine/label/FontAtlasCache.h"
 #include "engine/label/FontLibrary.h"
-#include "engine/label/QuadDraw.h"
+#include "engine/sprite/QuadDraw.h"
 #include "engine/label/Utf8.h"
 #include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"

@@ -128,6 +128,7 @@ EglContext::~EglContext() {
 }
 
 bool EglContext::makeCurrent() {
+    if (t_current && t_current != this) GLState::flushPendingDraws();
     if (!eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) {
         log("EGL: cannot make the context current (0x%04X)", eglGetError());
         return false;
@@ -166,6 +167,7 @@ bool EglContext::createFramebuffer() {
 }
 
 void EglContext::present() {
+    GLState::flushPendingDraws();
     glFlush();
     ++m_presentCount;
 }
@@ -175,6 +177,7 @@ FramePixels EglContext::readPixels() const {
     out.width = m_width;
     out.height = m_height;
     out.rgba.resize(static_cast<size_t>(m_width) * m_height * 4);
+    GLState::flushPendingDraws();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);

@@ -149,6 +149,7 @@ bool GLProgram::updateUniformCache(int location, const void* data, size_t size) 
     if (location < 0) return false;
     auto& bytes = m_uniformCache[location];
     if (bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0) return false;
+    GLState::flushPendingDraws();
     bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
     return true;
 }

@@ -5,6 +5,7 @@
 namespace engine {
 
 unsigned GLState::s_drawCount = 0;
+void (*GLState::s_pendingDraws)() = nullptr;
 
 namespace {
 
@@ -32,17 +33,20 @@ Cache& cache() {
 } // namespace
 
 void GLState::useProgram(unsigned program) {
+    flushPendingDraws();
     if (cache().program == program) return;
     cache().program = program;
     glUseProgram(program);
 }
 
 void GLState::deleteProgram(unsigned program) {
+    flushPendingDraws();
     if (cache().program == program) cache().program = kUnknown;
     glDeleteProgram(program);
 }
 
 void GLState::bindTexture2DN(unsigned unit, unsigned texture) {
+    flushPendingDraws();
     if (unit >= kMaxTextureUnits) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -59,12 +63,14 @@ void GLState::bindTexture2DN(unsigned unit, unsigned texture) {
 }
 
 void GLState::deleteTexture(unsigned texture) {
+    flushPendingDraws();
     for (auto& t : cache().textures)
         if (t == texture) t = kUnknown;
     glDeleteTextures(1, &texture);
 }
 
 void GLState::blendFunc(unsigned src, unsigned dst) {
+    flushPendingDraws();
     if (cache().blendSrc == src && cache().blendDst == dst) return;
     cache().blendSrc = src;
     cache().blendDst = dst;
@@ -77,6 +83,7 @@ void GLState::blendFunc(unsigned src, unsigned dst) {
 }
 
 void GLState::blendResetToCache() {
+    flushPendingDraws();
     glBlendEquation(GL_FUNC_ADD);
     if (cache().blendSrc == kUnknown) return;
     if (cache().blendSrc == GL_ONE && cache().blendDst == GL_ZERO) {
@@ -88,6 +95,7 @@ void GLState::blendResetToCache() {
 }
 
 void GLState::enableVertexAttribs(unsigned flags) {
+    flushPendingDraws();
     const unsigned old = cache().attribs;
     for (unsigned slot = 0; slot < 3; ++slot) {
         const unsigned bit = 1u << slot;
@@ -102,6 +110,7 @@ void GLState::enableVertexAttribs(unsigned flags) {
 }
 
 void GLState::invalidateStateCache() {
+    flushPendingDraws();
     cache() = Cache{};
 }
 

@@ -41,11 +41,32 @@ public:
     static void invalidateStateCache();
 
     static void incrementDrawCount(unsigned count = 1) { s_drawCount += count; }
-    static unsigned getDrawCount() { return s_drawCount; }
-    static void resetDrawCount() { s_drawCount = 0; }
+    // Counts the pending draws too (they are made first).
+    static unsigned getDrawCount() {
+        flushPendingDraws();
+        return s_drawCount;
+    }
+    static void resetDrawCount() {
+        flushPendingDraws();
+        s_drawCount = 0;
+    }
+
+    // Draws that wait to be merged with the next (the sprites' quad batch)
+    // install a function that makes them; everything that is about to
+    // reach GL calls flushPendingDraws first: every change of state here,
+    // a uniform, a draw, the stencil, the scissor, a frame buffer, present
+    // and read-back.
+    static void setPendingDraws(void (*flush)()) { s_pendingDraws = flush; }
+    static void flushPendingDraws() {
+        if (!s_pendingDraws) return;
+        void (*flush)() = s_pendingDraws;
+        s_pendingDraws = nullptr;
+        flush();
+    }
 
 private:
     static unsigned s_drawCount;
+    static void (*s_pendingDraws)();
 };
 
 } // namespace engine

@@ -38,6 +38,7 @@ void NodeDraw::useProgram(GLProgram* program, const BlendFunc& blend) {
 }
 
 void NodeDraw::drawArrays(GLenum mode, GLsizei count) {
+    GLState::flushPendingDraws();
     glDrawArrays(mode, 0, count);
     GLState::incrementDrawCount();
     ENGINE_CHECK_GL_ERROR();

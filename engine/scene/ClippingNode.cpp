@@ -156,6 +156,7 @@ void ClippingNode::visit() {
     const GLuint maskLayer = 1u << s_layer;
     const GLuint maskLayerAndBelow = maskLayer | (maskLayer - 1);
 
+    GLState::flushPendingDraws();
     StencilState saved;
     saved.save();
     GLboolean colorMask[4];
@@ -174,6 +175,7 @@ void ClippingNode::visit() {
     glStencilOp(m_bInverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     NodeDraw::setDrawingStencil(true);
     drawStencil();
+    GLState::flushPendingDraws();
     NodeDraw::setDrawingStencil(false);
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
 
@@ -182,6 +184,7 @@ void ClippingNode::visit() {
     glStencilFunc(GL_EQUAL, maskLayerAndBelow, maskLayerAndBelow);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     visitChildrenAndSelf();
+    GLState::flushPendingDraws();
 
     saved.restore();
     --s_layer;

@@ -73,6 +73,7 @@ void RenderTexture::begin() {
         return;
     }
     m_bBegun = true;
+    GLState::flushPendingDraws();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_oldFbo);
     glGetIntegerv(GL_VIEWPORT, m_oldViewport);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -96,6 +97,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
 void RenderTexture::beginWithClearMask(float r, float g, float b, float a, float depth, int stencil,
                                        unsigned mask) {
     begin();
+    GLState::flushPendingDraws();
     GLfloat oldColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
     glClearColor(r, g, b, a);
@@ -108,6 +110,7 @@ void RenderTexture::beginWithClearMask(float r, float g, float b, float a, float
 void RenderTexture::end() {
     if (!m_bBegun) return;
     m_bBegun = false;
+    GLState::flushPendingDraws();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_oldFbo));
     glViewport(m_oldViewport[0], m_oldViewport[1], m_oldViewport[2], m_oldViewport[3]);
     MatrixStack::modelView().pop();
@@ -122,6 +125,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 Image* RenderTexture::newImage() {
     const int w = m_pTexture->getPixelsWide(), h = m_pTexture->getPixelsHigh();
     std::vector<unsigned char> bottomUp(static_cast<size_t>(w) * h * 4);
+    GLState::flushPendingDraws();
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);

@@ -8,6 +8,7 @@
 #include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Shaders.h"
+#include "engine/sprite/QuadBatch.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture2D.h"
@@ -302,9 +303,14 @@ void Sprite::draw() {
     if (!m_pTexture) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
     if (!program) return;
+    TextureHooks::reportUsed(m_pTexture);
+    // Sprites one after another join one draw call; the HSL program's
+    // uniforms are the sprite's own, so such a sprite draws alone.
+    if (!m_bHSLSetUp &&
+        QuadBatch::add(m_sQuad, program, m_pTexture, m_sBlendFunc) != QuadBatch::kDrawItYourself)
+        return;
     NodeDraw::useProgram(program, m_sBlendFunc);
     applyHSLUniforms();
-    TextureHooks::reportUsed(m_pTexture);
     GLState::bindTexture2D(m_pTexture->getName());
     // The quad's corners tl, bl, tr, br make one strip.
     NodeDraw::pointAtTexturedVertices(&m_sQuad.tl);

@@ -267,3 +267,55 @@ TEST_F(GoldenSceneTest, ClearLayersAreSkippedAndOpaqueOnesDrawnUnblended) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// Sprites that draw themselves one after another with one texture share a
+// draw call; another texture, or another node drawing, ends the batch and
+// keeps the order. A sprite wholly off screen is not drawn, but still takes
+// its visit index.
+TEST_F(GoldenSceneTest, PlainSpritesBatchInOrderAndOffScreenOnesAreCulled) {
+    Texture2D* sheet = TextureCache::sharedTextureCache()->addImage(m_dir + "/sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    auto red = [&](float x, float y) {
+        Sprite* s = Sprite::createWithSpriteFrameName("red.png");
+        s->setPosition(x, y);
+        m_root->addChild(s);
+        return s;
+    };
+    red(20, 20);
+    red(40, 20);
+    red(60, 20);
+    GLState::resetDrawCount();
+    FramePixels frame = render();
+    EXPECT_EQ(GLState::getDrawCount(), 1u);
+    for (int x : {20, 40, 60})
+        EXPECT_EQ(test::pixelAt(frame, x, 128 - 20), 0xFF0000FFu);
+
+    // A layer between the sprites: three draws, and the last sprite over it.
+    LayerColor* cover = LayerColor::create(Color4B{0, 0, 255, 255}, 128, 40);
+    m_root->addChild(cover);
+    red(80, 20);
+    GLState::resetDrawCount();
+    frame = render();
+    EXPECT_EQ(GLState::getDrawCount(), 3u);
+    EXPECT_EQ(test::pixelAt(frame, 40, 128 - 20), 0x0000FFFFu); // covered
+    EXPECT_EQ(test::pixelAt(frame, 80, 128 - 20), 0xFF0000FFu); // drawn after the layer
+
+    // Off screen on each side, and one just reaching in.
+    m_root->removeAllChildren();
+    Sprite* left = red(-40, 64);
+    Sprite* above = red(64, 200);
+    Sprite* edge = red(130, 64); // its left half is on screen
+    GLState::resetDrawCount();
+    Node::resetVisitIndex();
+    render();
+    EXPECT_EQ(GLState::getDrawCount(), 1u);
+    EXPECT_GT(left->getVisitIndex(), 0);
+    EXPECT_GT(above->getVisitIndex(), left->getVisitIndex());
+    EXPECT_GT(edge->getVisitIndex(), above->getVisitIndex());
+}
+
+} // namespace
+} // namespace engine

@@ -9,7 +9,8 @@ namespace engine {
 class Texture2D;
 
 // Draws quads of one texture from client memory with the program and blend
-// already current (NodeDraw::useProgram): the labels' drawing step.
+// already current (NodeDraw::useProgram): the drawing step of labels and
+// of the sprites' quad batch.
 void drawTextureQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, size_t count);
 
 // Sets the four vertex colours of a quad.

@@ -1,4 +1,4 @@
-#include "engine/label/QuadDraw.h"
+#include "engine/sprite/QuadDraw.h"
 
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
