@@ -1,9 +1,9 @@
 #include "engine/label/AtlasNode.h"
 
 #include "engine/base/Log.h"
-#include "engine/sprite/QuadDraw.h"
 #include "engine/render/NodeDraw.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/sprite/QuadDraw.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/sprite/TextureAtlas.h"
 #include "engine/sprite/TextureCache.h"

@@ -303,9 +303,9 @@ void Sprite::draw() {
     if (!m_pTexture) return;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
     if (!program) return;
-    TextureHooks::reportUsed(m_pTexture);
     // Sprites one after another join one draw call; the HSL program's
     // uniforms are the sprite's own, so such a sprite draws alone.
+    TextureHooks::reportUsed(m_pTexture);
     if (!m_bHSLSetUp &&
         QuadBatch::add(m_sQuad, program, m_pTexture, m_sBlendFunc) != QuadBatch::kDrawItYourself)
         return;
