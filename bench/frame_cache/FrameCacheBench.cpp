@@ -2,6 +2,7 @@
 // plain hash maps holding the same entries, in the same run: adding a frame
 // and looking a frame or a texture up must cost about what one hashed
 // lookup costs, where a search through the entries grows with their number.
+#include "bench/BenchGoals.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/render/EglContext.h"
@@ -87,7 +88,7 @@ void empty(FrameMap& map) {
 // Seconds per frame added (and dropped again) and per lookup, in the cache
 // and in the plain map.
 std::pair<std::pair<double, double>, std::pair<double, double>>
-frameTimes(const std::vector<std::string>& names, const std::vector<int>& order) {
+frameTimes(BenchGoals& goals, const std::vector<std::string>& names, const std::vector<int>& order) {
     const auto add = perOperation(
         kEntries,
         [&] {
@@ -115,12 +116,13 @@ frameTimes(const std::vector<std::string>& names, const std::vector<int>& order)
                 found += map.find(names[i]) != map.end();
         });
     empty(map);
-    if (found != 2 * order.size() * kRounds) std::printf("frames missing\n");
+    if (found != 2 * order.size() * kRounds) goals.fail("frames missing from a cache");
     return {add, lookup};
 }
 
 // Seconds per lookup by key and by texture, in the cache and in two plain maps.
-std::pair<double, double> textureTimes(const std::vector<std::string>& keys, const std::vector<int>& order) {
+std::pair<double, double> textureTimes(BenchGoals& goals, const std::vector<std::string>& keys,
+                                       const std::vector<int>& order) {
     TextureCache& cache = *TextureCache::sharedTextureCache();
     const unsigned char pixel[4] = {255, 255, 255, 255};
     Image image;
@@ -149,7 +151,7 @@ std::pair<double, double> textureTimes(const std::vector<std::string>& keys, con
                 found += std::string(byTexture.find(textures[i])->second).size() == keys[i].size();
             }
         });
-    if (found != 4 * order.size() * kRounds) std::printf("textures missing\n");
+    if (found != 4 * order.size() * kRounds) goals.fail("textures missing from a cache");
     cache.removeAllTextures();
     return times;
 }
@@ -163,10 +165,11 @@ int main() {
         return 1;
     }
     ThreadAutoreleasePool pool;
+    BenchGoals goals;
     const std::vector<int> order = lookupOrder();
     const std::vector<std::string> frameNames = namesOf("frames/unit_");
-    const auto [adds, lookups] = frameTimes(frameNames, order);
-    const auto [textures, plainTextures] = textureTimes(namesOf("textures/sheet_"), order);
+    const auto [adds, lookups] = frameTimes(goals, frameNames, order);
+    const auto [textures, plainTextures] = textureTimes(goals, namesOf("textures/sheet_"), order);
     TextureCache::purgeSharedTextureCache();
     std::printf("sprite-frame cache, %d frames: %.1f ns per add, %.1f ns per lookup\n", kEntries,
                 adds.first * 1e9, lookups.first * 1e9);
@@ -174,11 +177,8 @@ int main() {
                 adds.second * 1e9, lookups.second * 1e9);
     std::printf("texture cache,  %d textures: %.1f ns per lookup\n", kEntries, textures * 1e9);
     std::printf("plain hash maps, %d textures: %.1f ns per lookup\n", kEntries, plainTextures * 1e9);
-    const double addRatio = adds.first / adds.second;
-    const double lookupRatio = lookups.first / lookups.second;
-    const double textureRatio = textures / plainTextures;
-    std::printf("ratio frame_cache_add %.3f goal <= 3\n", addRatio);
-    std::printf("ratio frame_cache_lookup %.3f goal <= 3\n", lookupRatio);
-    std::printf("ratio texture_cache_lookup %.3f goal <= 3\n", textureRatio);
-    return addRatio <= 3 && lookupRatio <= 3 && textureRatio <= 3 ? 0 : 1;
+    goals.atMost("frame_cache_add", adds.first / adds.second, 4);
+    goals.atMost("frame_cache_lookup", lookups.first / lookups.second, 3);
+    goals.atMost("texture_cache_lookup", textures / plainTextures, 3);
+    return goals.exitCode();
 }
