@@ -264,7 +264,11 @@ private:
     };
     static inline thread_local Pending s_pending;
 
+    // A class whose script constructor takes required arguments checks
+    // them first (checkConstructorArguments raises the script error), so
+    // that no half-built object is left behind by the error.
     static T* create(lua_State* L) {
+        if constexpr (requires { T::checkConstructorArguments(L); }) T::checkConstructorArguments(L);
         if constexpr (std::is_constructible_v<T, lua_State*>)
             return new T(L);
         else

@@ -12,7 +12,10 @@
 #include "src/ui/lua_LabelNumberCountAction.h"
 #include "src/ui/lua_LabelTTF.h"
 #include "src/ui/lua_Layer.h"
+#include "src/ui/lua_LayerColorRoundRect.h"
+#include "src/ui/lua_LayerColorRoundRim.h"
 #include "src/ui/lua_LayerGradient.h"
+#include "src/ui/lua_LayerGradientEx.h"
 #include "src/ui/lua_Menu.h"
 #include "src/ui/lua_MenuItemFont.h"
 #include "src/ui/lua_MenuItemImage.h"
@@ -49,7 +52,10 @@ const ScriptGlobalEntry kGlobals[] = {
 const ScriptClassEntry kClasses[] = {
     lunarClass<lua_Director>(),
     lunarClass<lua_Layer>(),
+    lunarClass<lua_LayerColorRoundRim>(),
+    lunarClass<lua_LayerColorRoundRect>(),
     lunarClass<lua_LayerGradient>(),
+    lunarClass<lua_LayerGradientEx>(),
     lunarClass<lua_Scene>(),
     lunarClass<lua_LabelTTF>(),
     lunarClass<lua_LabelBMFont>(),
