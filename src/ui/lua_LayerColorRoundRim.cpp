@@ -147,6 +147,7 @@ void lua_LayerColorRoundRim::updateRoundVertex() {
 }
 
 void lua_LayerColorRoundRim::layCorners() {
+    if (m_vertices.size() < static_cast<std::size_t>(2 * m_stairs[8])) return;
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height, w = static_cast<float>(m_nRimWidth);
     // The sides each corner touches: (top or bottom, left or right).

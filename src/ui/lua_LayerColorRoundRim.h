@@ -23,8 +23,8 @@ public:
 
     using Radii = std::array<int, 4>;
 
-    // The script form builds the colour layer only; rims come from
-    // LayerColorRoundRect's showBorder.
+    // The script form builds the colour layer only, a rim of width 0 with
+    // square corners; rims come from LayerColorRoundRect's showBorder.
     explicit lua_LayerColorRoundRim(lua_State* L);
     // Autoreleased.
     static lua_LayerColorRoundRim* create(const engine::Color4B& colour, const engine::Size& size, int width,
@@ -76,7 +76,8 @@ private:
     template <class T> void relay(std::vector<T>& items, const std::array<int, 9>& from) const;
 
     Radii m_radii{};
-    std::array<int, 9> m_stairs{};
+    // A rim of square corners without gaps until radii are given.
+    std::array<int, 9> m_stairs{1, 1, 2, 2, 3, 3, 4, 4, 5};
     std::optional<std::array<int, 9>> m_oldStairs;
     int m_nRimWidth = 0;
     int m_nSidesRemoved = 0;
