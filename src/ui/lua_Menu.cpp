@@ -1,7 +1,6 @@
 #include "src/ui/lua_Menu.h"
 
 #include "src/binding/NodeMethods.h"
-#include "src/ui/qelMenuScript.h"
 
 const char lua_Menu::className[] = "Menu";
 
@@ -33,39 +32,4 @@ int lua_Menu::pushMeToLua(lua_State* L) {
 int lua_Menu::getObject(lua_State* L) {
     lua_pushlightuserdata(L, this);
     return 1;
-}
-
-int lua_Menu::initWithItems(lua_State* L) {
-    qelMenuInitWithItems(this, L, 1);
-    return 0;
-}
-
-int lua_Menu::alignItemsVertically(lua_State*) {
-    alignItemsVertically();
-    return 0;
-}
-
-int lua_Menu::alignItemsVerticallyWithPadding(lua_State* L) {
-    qelMenuAlignVerticallyWithPadding(this, L);
-    return 0;
-}
-
-int lua_Menu::alignItemsHorizontally(lua_State*) {
-    alignItemsHorizontally();
-    return 0;
-}
-
-int lua_Menu::alignItemsHorizontallyWithPadding(lua_State* L) {
-    qelMenuAlignHorizontallyWithPadding(this, L);
-    return 0;
-}
-
-int lua_Menu::alignItemsInColumns(lua_State* L) {
-    qelMenuAlignInColumns(this, L);
-    return 0;
-}
-
-int lua_Menu::alignItemsInRows(lua_State* L) {
-    qelMenuAlignInRows(this, L);
-    return 0;
 }

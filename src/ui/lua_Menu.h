@@ -2,10 +2,11 @@
 
 #include "engine/ui/Menu.h"
 #include "src/binding/Lunar.h"
+#include "src/ui/qelScriptMenu.h"
 
 // Script class Menu: the engine's menu; its script constructor takes the
 // items (any number) and autoreleases the menu.
-class lua_Menu : public engine::Menu {
+class lua_Menu : public qelScriptMenu<engine::Menu> {
 public:
     static const char className[];
     static Lunar<lua_Menu>::RegType methods[];
@@ -19,19 +20,4 @@ public:
     virtual int getObject(lua_State* L);
     void destroy() { release(); }
     void keep() { retain(); }
-
-    int initWithItems(lua_State* L);
-    int alignItemsVertically(lua_State* L);
-    int alignItemsVerticallyWithPadding(lua_State* L);
-    int alignItemsHorizontally(lua_State* L);
-    int alignItemsHorizontallyWithPadding(lua_State* L);
-    int alignItemsInColumns(lua_State* L);
-    int alignItemsInRows(lua_State* L);
-    using engine::Menu::alignItemsHorizontally;
-    using engine::Menu::alignItemsHorizontallyWithPadding;
-    using engine::Menu::alignItemsInColumns;
-    using engine::Menu::alignItemsInRows;
-    using engine::Menu::alignItemsVertically;
-    using engine::Menu::alignItemsVerticallyWithPadding;
-    using engine::Menu::initWithItems;
 };

@@ -55,38 +55,6 @@ int lua_MenuScroll::initWithItems(lua_State* L) {
     return 0;
 }
 
-int lua_MenuScroll::alignItemsVertically(lua_State*) {
-    alignItemsVertically();
-    return 0;
-}
-
-int lua_MenuScroll::alignItemsVerticallyWithPadding(lua_State* L) {
-    qelMenuAlignVerticallyWithPadding(this, L);
-    initScrollPosList();
-    return 0;
-}
-
-int lua_MenuScroll::alignItemsHorizontally(lua_State*) {
-    alignItemsHorizontally();
-    return 0;
-}
-
-int lua_MenuScroll::alignItemsHorizontallyWithPadding(lua_State* L) {
-    qelMenuAlignHorizontallyWithPadding(this, L);
-    initScrollPosList();
-    return 0;
-}
-
-int lua_MenuScroll::alignItemsInColumns(lua_State* L) {
-    qelMenuAlignInColumns(this, L);
-    return 0;
-}
-
-int lua_MenuScroll::alignItemsInRows(lua_State* L) {
-    qelMenuAlignInRows(this, L);
-    return 0;
-}
-
 int lua_MenuScroll::moveToScrollIndex(lua_State* L) {
     moveToScrollIndex(static_cast<int>(luaL_checknumber(L, 1)));
     return 0;

@@ -2,12 +2,13 @@
 
 #include "src/binding/Lunar.h"
 #include "src/ui/MenuScroll.h"
+#include "src/ui/qelScriptMenu.h"
 
 #include <string>
 
 // Script class MenuScroll: a scrolling menu that reports each new stop
 // index to the global Lua function of its callback name.
-class lua_MenuScroll : public MenuScroll {
+class lua_MenuScroll : public qelScriptMenu<MenuScroll> {
 public:
     static const char className[];
     static Lunar<lua_MenuScroll>::RegType methods[];
@@ -22,26 +23,19 @@ public:
     virtual int getObject(lua_State* L);
     const std::string& getLuaCallbackName() const { return m_sLuaCallback; }
 
+    // (callbackName, item, item, ...).
     int initWithItems(lua_State* L);
-    int alignItemsVertically(lua_State* L);
-    int alignItemsVerticallyWithPadding(lua_State* L);
-    int alignItemsHorizontally(lua_State* L);
-    int alignItemsHorizontallyWithPadding(lua_State* L);
-    int alignItemsInColumns(lua_State* L);
-    int alignItemsInRows(lua_State* L);
     int moveToScrollIndex(lua_State* L);
     int setEnableScroll(lua_State* L);
     int setIsTouchEnabled(lua_State* L);
-    using engine::Menu::alignItemsHorizontally;
-    using engine::Menu::alignItemsHorizontallyWithPadding;
-    using engine::Menu::alignItemsInColumns;
-    using engine::Menu::alignItemsInRows;
-    using engine::Menu::alignItemsVertically;
-    using engine::Menu::alignItemsVerticallyWithPadding;
     using engine::Menu::initWithItems;
     using engine::Menu::setIsTouchEnabled;
     using MenuScroll::moveToScrollIndex;
     using MenuScroll::setEnableScroll;
+
+protected:
+    // The stops follow the items.
+    void afterPaddedAlignment() override { initScrollPosList(); }
 
 private:
     std::string m_sLuaCallback;
