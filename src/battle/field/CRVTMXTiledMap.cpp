@@ -3,6 +3,7 @@
 #include "src/battle/field/CRVBattleHudServices.h"
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVMapQueryService.h"
+#include "src/battle/field/CRVMapTree.h"
 #include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVShakeAction.h"
@@ -19,8 +20,6 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
-
-#include <box2d/b2_dynamic_tree.h>
 
 #include <algorithm>
 
@@ -41,7 +40,7 @@ int truncatedDiv(float value, float divisor) {
 
 } // namespace
 
-CRVTMXTiledMap::CRVTMXTiledMap() : m_pDynamicTree(std::make_unique<b2DynamicTree>()) {
+CRVTMXTiledMap::CRVTMXTiledMap() : m_pDynamicTree(std::make_unique<CRVMapTree>()) {
     g_pCurrentMap = this;
     m_pQueryService = CRVBattleUnitServices::shared()->createQueryService(this);
 }

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-class b2DynamicTree;
 class CRVMapQueryService;
+class CRVMapTree;
 class CRVMapUnit;
 namespace engine {
 class Action;
@@ -90,7 +90,7 @@ public:
     // --- parts ---
     CRVMapCount& getMapCount() { return m_mapCount; }
     CRVMapGroundManager& getGroundManager() { return m_groundManager; }
-    b2DynamicTree* getDynamicTree() const { return m_pDynamicTree.get(); }
+    CRVMapTree* getDynamicTree() const { return m_pDynamicTree.get(); }
     // The spatial query service over the tree (the units' subsystem makes
     // it), or null.
     CRVMapQueryService* getQueryService() const { return m_pQueryService.get(); }
@@ -110,7 +110,7 @@ private:
 
     CRVMapCount m_mapCount;
     int32_t m_nTagCounter = 0;
-    std::unique_ptr<b2DynamicTree> m_pDynamicTree;
+    std::unique_ptr<CRVMapTree> m_pDynamicTree;
     // Destroyed before the tree it holds.
     std::unique_ptr<CRVMapQueryService> m_pQueryService;
     engine::Node* m_pSelectGrid = nullptr;

@@ -2,6 +2,7 @@
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVMapGround.h"
 #include "src/battle/field/CRVMapQueryService.h"
+#include "src/battle/field/CRVMapTree.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVShakeAction.h"
 #include "src/battle/field/lua_RVBattleField.h"
@@ -12,7 +13,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Scene.h"
 
-#include <box2d/b2_dynamic_tree.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -235,7 +235,7 @@ TEST_F(CRVTMXTiledMapTest, UnitsAreFoundThroughTheTree) {
     FakeUnit* far = FakeUnit::create(1, 0, 0, 1);
     m_pMap->addToMap(near);
     m_pMap->addToMap(far);
-    b2DynamicTree* tree = m_pMap->getDynamicTree();
+    CRVMapTree* tree = m_pMap->getDynamicTree();
     ASSERT_NE(tree, nullptr);
     b2AABB box;
     box.lowerBound.Set(100, 100);
@@ -246,7 +246,7 @@ TEST_F(CRVTMXTiledMapTest, UnitsAreFoundThroughTheTree) {
     tree->CreateProxy(box, static_cast<engine::Node*>(far));
 
     struct Collector {
-        b2DynamicTree* tree;
+        CRVMapTree* tree;
         std::vector<engine::Node*> found;
         bool QueryCallback(int proxy) {
             found.push_back(static_cast<engine::Node*>(tree->GetUserData(proxy)));
@@ -263,6 +263,28 @@ TEST_F(CRVTMXTiledMapTest, UnitsAreFoundThroughTheTree) {
     collector.found.clear();
     tree->Query(&collector, query);
     EXPECT_TRUE(collector.found.empty());
+}
+
+// The tree's margin is in pixels: a unit walking a few pixels stays in its
+// fat box, a long step reinserts it; the fat box is reported in pixels.
+TEST_F(CRVTMXTiledMapTest, TreeMarginIsInPixels) {
+    CRVMapTree* tree = m_pMap->getDynamicTree();
+    EXPECT_FLOAT_EQ(CRVMapTree::kMarginPixels, 8.0f);
+    const int proxy = tree->CreateProxy(b2AABB{{100, 100}, {140, 180}}, nullptr);
+    const b2AABB fat = tree->GetFatAABB(proxy);
+    EXPECT_NEAR(fat.lowerBound.x, 92, 1e-3);
+    EXPECT_NEAR(fat.upperBound.y, 188, 1e-3);
+    struct Step {
+        float dx;
+        bool reinserted;
+    };
+    float x = 100;
+    for (const Step& step : {Step{1, false}, Step{2, false}, Step{3, false}, Step{20, true}}) {
+        x += step.dx;
+        EXPECT_EQ(tree->MoveProxy(proxy, b2AABB{{x, 100}, {x + 40, 180}}, b2Vec2(step.dx, 0)),
+                  step.reinserted)
+            << x;
+    }
 }
 
 TEST_F(CRVTMXTiledMapTest, ShakeLevels) {
