@@ -114,6 +114,7 @@ bool Armature::init(const std::string& name, const std::string& animationName) {
         return false;
     }
     m_pAnimation->setAnimationData(manager->getAnimationData(animationName));
+    DisplayManager::BuildScope scope;
     for (const BoneData& b : m_armatureData->bones)
         createBone(b.name);
     update(0);

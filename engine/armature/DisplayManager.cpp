@@ -10,6 +10,14 @@
 
 namespace engine {
 
+DisplayManager::BuildScope::BuildScope() {
+    if (s_scopes++ == 0) s_budget = kMaxNestedArmatures;
+}
+
+DisplayManager::BuildScope::~BuildScope() {
+    --s_scopes;
+}
+
 DisplayManager::~DisplayManager() {
     removeAllDisplays();
 }
@@ -24,16 +32,15 @@ Node* DisplayManager::build(const DisplayData& data) {
         break;
     }
     case DisplayType::Armature: {
-        // An armature that shows itself, directly or further down, would
-        // nest without end: nesting stops at a fixed depth.
-        static int depth = 0;
-        if (depth >= kMaxNesting) {
-            log("armature display: %s nested too deep", data.name.c_str());
+        BuildScope scope;
+        if (s_depth >= kMaxNesting || s_budget <= 0) {
+            log("armature display: %s nested too deep or too often", data.name.c_str());
             break;
         }
-        ++depth;
+        --s_budget;
+        ++s_depth;
         Armature* child = Armature::create(data.name);
-        --depth;
+        --s_depth;
         if (child) child->setParentBone(m_pBone);
         node = child;
         break;

@@ -18,8 +18,19 @@ class Node;
 // manager, not to the scene graph; the bone draws them.
 class DisplayManager {
 public:
-    // How deep armature displays nest.
+    // An armature that shows itself, directly or further down, would nest
+    // without end, and one that shows many armatures on many levels would
+    // multiply: armature displays nest at most kMaxNesting deep, and the
+    // outermost build scope (an armature's construction, or a display
+    // shown later) makes at most kMaxNestedArmatures of them.
     static constexpr int kMaxNesting = 8;
+    static constexpr int kMaxNestedArmatures = 64;
+    struct BuildScope {
+        BuildScope();
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+    };
 
     explicit DisplayManager(Bone* bone) : m_pBone(bone) {}
     ~DisplayManager();
@@ -59,6 +70,8 @@ private:
     };
     Node* build(const DisplayData& data);
     void updateSkin();
+
+    static inline int s_scopes = 0, s_depth = 0, s_budget = 0;
 
     Bone* m_pBone;
     std::vector<Entry> m_displays;

@@ -9,6 +9,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/SkeletonReader.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -196,6 +197,38 @@ TEST_F(ArmatureAnimationTest, BonesFollowTheirParentsAndMissingDataGivesAnEmptyA
     EXPECT_EQ(bare->getName(), "nobody");
     EXPECT_TRUE(bare->getBoneDic().empty());
     bare->release();
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+int nestedArmatures(const Armature* a) {
+    int count = 0;
+    for (const auto& [name, bone] : a->getBoneDic())
+        if (const Armature* child = bone->getChildArmature()) count += 1 + nestedArmatures(child);
+    return count;
+}
+
+TEST(ArmatureNestingTest, AnArmatureShowingItselfStopsAtTheNestingBounds) {
+    ThreadAutoreleasePool pool;
+    // Three bones that each show the armature itself: 3 + 9 + 27 + ...
+    const std::string text = R"(<skeleton><armature name="fractal">
+        <bone name="a"><display type="armature" name="fractal"/></bone>
+        <bone name="b"><display type="armature" name="fractal"/></bone>
+        <bone name="c"><display type="armature" name="fractal"/></bone>
+        </armature></skeleton>)";
+    SkeletonFile file;
+    ASSERT_TRUE(SkeletonReader::read(text.data(), text.size(), file, "fractal"));
+    ArmatureDataManager::sharedArmatureDataManager()->addArmatureData(
+        std::make_shared<const ArmatureData>(file.armatures.at(0)));
+    Armature* armature = Armature::create("fractal");
+    ASSERT_NE(armature, nullptr);
+    EXPECT_LE(nestedArmatures(armature), DisplayManager::kMaxNestedArmatures);
+    EXPECT_GT(nestedArmatures(armature), 3);
+    ArmatureDataManager::purge();
 }
 
 } // namespace
