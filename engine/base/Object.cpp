@@ -35,14 +35,22 @@ WeakControl* Object::weakControl() {
 }
 
 void Object::release() {
-    ENGINE_ASSERT(m_uReference > 0, "reference count should greater than 0");
-    if (m_uReference == 0) return;
-    if (--m_uReference == 0) delete this;
+    // One atomic step decides which release is the last; a count already 0
+    // is a failed check and stays 0.
+    unsigned count = m_uReference.load(std::memory_order_relaxed);
+    do {
+        if (count == 0) {
+            ENGINE_ASSERT(false, "reference count should greater than 0");
+            return;
+        }
+    } while (!m_uReference.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed));
+    if (count == 1) delete this;
 }
 
 void Object::retain() {
-    ENGINE_ASSERT(m_uReference > 0, "reference count should greater than 0");
-    ++m_uReference;
+    const unsigned before = m_uReference.fetch_add(1, std::memory_order_relaxed);
+    ENGINE_ASSERT(before > 0, "reference count should greater than 0");
 }
 
 Object* Object::autorelease() {

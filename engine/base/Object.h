@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct lua_State;
@@ -50,7 +51,9 @@ struct CopyZone {
 };
 
 // The reference-counted root of every engine class. Count 1 at birth; the
-// last release deletes the object through its virtual destructor.
+// last release deletes the object through its virtual destructor. The
+// count is atomic: a worker thread may retain an object (to hand it to the
+// rendering thread) while the rendering thread retains and releases it.
 class Object {
 public:
     Object();
@@ -81,9 +84,9 @@ public:
     // (added by the system) The script userdata records of this object.
     ScriptRecordList& scriptRecords() { return m_scriptRecords; }
 
-    unsigned retainCount() const { return m_uReference; }
+    unsigned retainCount() const { return m_uReference.load(std::memory_order_relaxed); }
     Object* copy() { return copyWithZone(nullptr); }
-    bool isSingleReference() const { return m_uReference == 1; }
+    bool isSingleReference() const { return retainCount() == 1; }
 
     // A process-wide serial number, for debugging and stable identities.
     unsigned getID() const { return m_uID; }
@@ -94,7 +97,7 @@ public:
 
 protected:
     friend class AutoreleasePool;
-    unsigned m_uReference = 1;
+    std::atomic<unsigned> m_uReference{1};
     unsigned m_uAutoReleaseCount = 0;
     unsigned m_uID = 0;
 

@@ -1,8 +1,10 @@
 #include "engine/base/PlatformLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 namespace engine {
 
@@ -55,6 +57,32 @@ void PlatformLog::printf(int priority, const char* tag, const char* fmt, ...) {
     std::vsnprintf(buffer, sizeof buffer, fmt, args);
     va_end(args);
     write(priority, tag, buffer);
+}
+
+namespace {
+std::atomic<int> g_signalSafeFd{2};
+}
+
+void PlatformLog::writeFromSignal(int priority, const char* tag, const char* text) {
+    char line[kMaxSignalSafeLine + 2];
+    int n = 0;
+    const auto put = [&line, &n](const char* part) {
+        for (; part && *part && n < kMaxSignalSafeLine; ++part)
+            line[n++] = *part;
+    };
+    put(priorityLetter(priority));
+    put("/");
+    put(tag);
+    put(": ");
+    put(text);
+    line[n++] = '\n';
+    const ssize_t written =
+        ::write(g_signalSafeFd.load(std::memory_order_relaxed), line, static_cast<size_t>(n));
+    (void)written;
+}
+
+int PlatformLog::setSignalSafeDescriptor(int fd) {
+    return g_signalSafeFd.exchange(fd);
 }
 
 PlatformLog::Sink PlatformLog::setSink(Sink sink) {

@@ -17,6 +17,16 @@ public:
         __attribute__((format(printf, 3, 4)));
     // Installs a sink; an empty one restores standard error. Returns the previous.
     static Sink setSink(Sink sink);
+
+    // For a signal handler: writes "P/tag: text" and a line end with one
+    // write(2) to the signal-safe descriptor (standard error unless set),
+    // taking no lock, allocating nothing and calling no sink. Longer texts
+    // are cut at kMaxSignalSafeLine bytes.
+    static void writeFromSignal(int priority, const char* tag, const char* text);
+    static constexpr int kMaxSignalSafeLine = 1024;
+    // The descriptor writeFromSignal writes to (tests read it from a pipe);
+    // answers the previous one.
+    static int setSignalSafeDescriptor(int fd);
 };
 
 } // namespace engine

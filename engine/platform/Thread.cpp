@@ -1,6 +1,7 @@
 #include "engine/platform/Thread.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/SignalStack.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ Thread::~Thread() {
 bool Thread::start(std::function<void()> work) {
     if (m_thread.joinable() || !work) return false;
     m_thread = std::thread([work = std::move(work)] {
+        ensureThreadSignalStack();
         {
             ThreadAutoreleasePool pool;
             work();

@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/SignalStack.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/sprite/Image.h"
@@ -148,6 +149,7 @@ bool TextureCache::AsyncLoader::nextRequest(Request& out) {
 }
 
 void TextureCache::AsyncLoader::run() {
+    ensureThreadSignalStack();
     for (;;) {
         ThreadAutoreleasePool pool;
         Request request;

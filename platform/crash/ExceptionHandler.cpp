@@ -2,8 +2,9 @@
 
 #include "platform/crash/MinidumpWriter.h"
 
+#include "engine/base/SignalStack.h"
+
 #include <atomic>
-#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,15 +14,10 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-constexpr std::size_t kAltStackSize = 128 * 1024;
 
 std::atomic<ExceptionHandler*> g_current{nullptr};
 struct sigaction g_previous[kSignalCount];
 bool g_previousSaved = false;
-
-void* g_altStack = nullptr;
-stack_t g_previousAltStack{};
-bool g_altStackInstalled = false;
 
 std::atomic<bool> g_handling{false};
 
@@ -45,28 +41,6 @@ void onSignal(int signal, siginfo_t* info, void* ucontext) {
     if (info && info->si_code <= 0) syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), signal);
 }
 
-void installAltStack() {
-    if (g_altStackInstalled) return;
-    g_altStack = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (g_altStack == MAP_FAILED) {
-        g_altStack = nullptr;
-        return;
-    }
-    stack_t stack{};
-    stack.ss_sp = g_altStack;
-    stack.ss_size = kAltStackSize;
-    sigaltstack(&stack, &g_previousAltStack);
-    g_altStackInstalled = true;
-}
-
-void removeAltStack() {
-    if (!g_altStackInstalled) return;
-    sigaltstack(&g_previousAltStack, nullptr);
-    munmap(g_altStack, kAltStackSize);
-    g_altStack = nullptr;
-    g_altStackInstalled = false;
-}
-
 } // namespace
 
 ExceptionHandler::ExceptionHandler(const MinidumpDescriptor& descriptor, MinidumpCallback callback,
@@ -87,7 +61,8 @@ void ExceptionHandler::install() {
     ExceptionHandler* previous = g_current.load();
     if (previous) previous->uninstall();
     MinidumpWriter::prepare();
-    installAltStack();
+    // The other threads of the system make their own when they start.
+    engine::ensureThreadSignalStack();
     struct sigaction action {};
     action.sa_sigaction = onSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -108,7 +83,6 @@ void ExceptionHandler::uninstall() {
     if (g_current.load() != this) return;
     g_current.store(nullptr);
     restorePrevious();
-    removeAltStack();
 }
 
 bool ExceptionHandler::handleSignal(int signal, siginfo_t* info, void* ucontext) {

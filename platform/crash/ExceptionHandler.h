@@ -6,12 +6,11 @@
 
 namespace crash {
 
-// Catches fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) on an
-// alternate stack, writes a minidump into the descriptor's folder and then
-// calls the callback with the descriptor (its path names the dump), the
-// context and whether the dump was written. Afterwards the previous
-// handlers are restored and the signal takes its course. One handler is
-// installed at a time; a newer one replaces an older one.
+// Catches fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) on the
+// crashing thread's alternate stack (engine::ensureThreadSignalStack), writes a minidump into the
+// descriptor's folder and then calls the callback with the descriptor (its path names the dump), the context
+// and whether the dump was written. Afterwards the previous handlers are restored and the signal takes its
+// course. One handler is installed at a time; a newer one replaces an older one.
 class ExceptionHandler {
 public:
     using MinidumpCallback = bool (*)(const MinidumpDescriptor& descriptor, void* context, bool succeeded);

@@ -2,6 +2,7 @@
 
 #include "engine/base/PlatformLog.h"
 #include "platform/crash/ExceptionHandler.h"
+#include "platform/crash/SafeText.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -32,6 +33,10 @@ void debug(const char* fmt, ...) {
     std::vsnprintf(buffer, sizeof buffer, fmt, args);
     va_end(args);
     engine::PlatformLog::write(engine::PlatformLog::Error, kTag, buffer);
+}
+
+void debugFromSignal(const char* text) {
+    engine::PlatformLog::writeFromSignal(engine::PlatformLog::Error, kTag, text);
 }
 
 void exception_handler_init(JNIEnv* env, JavaVM* vm) {
@@ -113,15 +118,22 @@ const char* reportsDirectory() {
     return g_state.descriptor ? g_state.descriptor->directory() : "";
 }
 
+// The callback runs inside the crash handler: its lines are put together
+// in a fixed buffer and written without lock or allocation.
 bool breakpad_callback(const crash::MinidumpDescriptor& descriptor, void*, bool succeeded) {
-    debug("Dump path: %s\n", descriptor.path());
+    char line[crash::MinidumpDescriptor::kMaxPath + 32];
+    crash::SafeText text(line, sizeof line);
+    text.append("Dump path: ");
+    text.append(descriptor.path());
+    text.append("\n");
+    debugFromSignal(line);
     JNIEnv* env = nullptr;
     if (!g_state.vm || g_state.vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK ||
         !env) {
-        debug("Failed to get the environment");
+        debugFromSignal("Failed to get the environment");
         return false;
     }
-    debug("attaching thread ...");
+    debugFromSignal("attaching thread ...");
     g_state.vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
     if (isBound()) {
         jstring path = env->NewStringUTF(descriptor.path());
@@ -129,7 +141,7 @@ bool breakpad_callback(const crash::MinidumpDescriptor& descriptor, void*, bool 
         env->CallStaticVoidMethod(g_state.handlerClass, g_state.handleException, exception);
         env->DeleteLocalRef(exception);
     }
-    debug("exception handled");
+    debugFromSignal("exception handled");
     return succeeded;
 }
 

@@ -19,6 +19,8 @@ void release();
 void setReportsDirectory(const char* folder);
 bool breakpad_callback(const crash::MinidumpDescriptor& descriptor, void* context, bool succeeded);
 void debug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same line from inside a crash handler (async-signal-safe).
+void debugFromSignal(const char* text);
 
 // Whether crash handling is installed, and the folder it writes into.
 bool isInstalled();

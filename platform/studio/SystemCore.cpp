@@ -1,5 +1,6 @@
 #include "platform/studio/SystemCore.h"
 
+#include "engine/base/SignalStack.h"
 #include "platform/studio/Bank.h"
 #include "platform/studio/EventDescription.h"
 #include "platform/studio/EventInstance.h"
@@ -16,7 +17,10 @@ constexpr auto kIdleWake = std::chrono::milliseconds(5);
 
 void SystemCore::startThread() {
     m_stopping = false;
-    m_worker = std::thread([this] { run(); });
+    m_worker = std::thread([this] {
+        engine::ensureThreadSignalStack();
+        run();
+    });
 }
 
 void SystemCore::stopThread(std::unique_lock<std::mutex>& lock) {

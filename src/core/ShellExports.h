@@ -54,8 +54,13 @@ VEK2_EXPORT int vek2_saveFrame(const char* pngPath);
 
 // Nonzero once the game has asked to end.
 VEK2_EXPORT int vek2_wantsExit(void);
-// The shell's exit entry: tears the application down.
+// The desktop host's exit, on its rendering thread: the SDK's logout, then
+// the application torn down.
 VEK2_EXPORT void vek2_exit(void);
+// The Java shell's exit entry, from any Java thread: only the SDK's logout
+// runs there; the teardown runs on the rendering thread in place of its
+// next frame.
+VEK2_EXPORT void vek2_requestExit(void);
 }
 
 // The core's half of the renderer's init entry: starts the game once with

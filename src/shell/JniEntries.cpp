@@ -60,7 +60,7 @@ JNIEXPORT void JNICALL Java_org_tessarin_com_VekActivity_nativeNetworkSwitch(JNI
 }
 
 JNIEXPORT void JNICALL Java_org_tessarin_com_VekActivity_nativeExit(JNIEnv*, jclass) {
-    vek2_exit();
+    vek2_requestExit();
 }
 
 JNIEXPORT void JNICALL

@@ -31,6 +31,27 @@ void HXLogManager::purge() {
     m_pMe = nullptr;
 }
 
+void HXLogManager::setSaveFilePath(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    m_strSaveFilePath = folder;
+    if (!m_pMe) return;
+    std::lock_guard<std::mutex> logs(m_pMe->m_mutex);
+    for (auto& [name, log] : m_pMe->m_logs)
+        log->openIn(folder);
+}
+
+void HXLogManager::write(const char* text) {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (!m_pMe) m_pMe = new HXLogManager();
+    m_pMe->logMessage(text);
+}
+
+void HXLogManager::writeLine(const char* text) {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (!m_pMe) m_pMe = new HXLogManager();
+    m_pMe->logLine(text);
+}
+
 HXLog* HXLogManager::createLog(const std::string& name, bool debugOutput, bool fileOutput) {
     if (m_logs.count(name)) {
         if (m_pDefaultLog) logMessage((name + " log already exist").c_str());
@@ -69,11 +90,11 @@ void HXLogManager::installEngineLogHook() {
             lineFeedPending = false;
             return;
         }
-        HXLogManager::share()->logLine(text);
+        HXLogManager::writeLine(text);
         lineFeedPending = true;
     });
 }
 
 extern "C" void HXLogMassage_c(const char* text) {
-    HXLogManager::share()->logMessage(text);
+    HXLogManager::write(text);
 }

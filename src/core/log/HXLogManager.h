@@ -14,9 +14,17 @@ public:
     static constexpr const char* kDefaultLogName = "VEK2.log";
 
     // The manager, created on first use; the default log's file opens then,
-    // in the save folder of that moment.
+    // in the save folder of that moment, or once the folder is set.
     static HXLogManager* share();
     static void purge();
+    // Sets the save folder; logs still without their file open it there
+    // and write what they kept.
+    static void setSaveFilePath(const std::string& folder);
+    // The text (and for writeLine a line feed after it) to the default log,
+    // under the lock that also guards the manager's creation and purge, so
+    // that no thread writes through a manager being purged.
+    static void write(const char* text);
+    static void writeLine(const char* text);
     // Whether a manager exists (never creates one).
     static bool exists() { return m_pMe != nullptr; }
 

@@ -1,8 +1,35 @@
 #include "src/core/lua/LuaCall.h"
 
 #include "src/core/lua/LuaState.h"
+#include "src/core/message/ZRNMessageManager.h"
+
+#include <atomic>
+#include <string>
 
 namespace {
+
+// Error texts of worker threads on their way to the rendering thread; the
+// engine log has them already, so texts beyond the bound are only dropped
+// from the script handler's view.
+constexpr int kMaxDeferredErrors = 64;
+std::atomic<int> g_deferredErrors{0};
+
+void deliverDeferredError(void* data) {
+    auto* text = static_cast<std::string*>(data);
+    g_deferredErrors.fetch_sub(1);
+    printToSystemErrorLog(text->c_str());
+    delete text;
+}
+
+// Hands the text to the rendering thread's queue; false when too many wait.
+bool deferToMainThread(const char* text) {
+    if (g_deferredErrors.fetch_add(1) >= kMaxDeferredErrors) {
+        g_deferredErrors.fetch_sub(1);
+        return false;
+    }
+    ZRNMessageManager::pushMessage(&deliverDeferredError, new std::string(text ? text : ""));
+    return true;
+}
 
 // Whether L belongs to the main state (the state itself or one of its
 // threads), whose registry holds the message handler.
@@ -67,6 +94,11 @@ int klua_callk_general(lua_State* L, int nargs, int nresults) {
 }
 
 void printToSystemErrorLog(const char* text) {
+    // No thread but the rendering thread may enter the main state.
+    if (!lua_managerEx::isMainStateThread()) {
+        deferToMainThread(text);
+        return;
+    }
     lua_State* L = g_pLuaState;
     if (!L) return;
     pushErrorHandle(L);

@@ -30,6 +30,9 @@ inline int klua_callk(lua_State* L, int nargs, int nresults) {
 int lua_setErrorHandle(lua_State* L);
 
 // Hands the text to the scripts' message handler; nothing without one.
+// Called on another thread (the texture loader, a network worker), it
+// queues the text for the rendering thread, which hands it over when it
+// runs its queued messages; the callers have logged it already.
 void printToSystemErrorLog(const char* text);
 
 // Calls the global function of that name in the main state with no

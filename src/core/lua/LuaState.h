@@ -26,6 +26,9 @@ public:
     static void addCloseListener(CloseListener listener);
     static void removeCloseListener(CloseListener listener);
     static void setLookedUpErrorHandle(bool lookedUp) { s_bErrorHandleLookedUp = lookedUp; }
+    // Whether the calling thread is the one that brought the main state up
+    // (the rendering thread); true while no main state was ever made.
+    static bool isMainStateThread();
 
 private:
     static bool s_bErrorHandleLookedUp;

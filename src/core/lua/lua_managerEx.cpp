@@ -15,10 +15,13 @@ int g_refErrorHandle = 0;
 bool lua_managerEx::s_bErrorHandleLookedUp = false;
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
 int g_refLuaThread = LUA_NOREF;
+std::atomic<std::thread::id> g_mainStateThread{};
 
 std::vector<lua_managerEx::CloseListener>& closeListeners() {
     static std::vector<lua_managerEx::CloseListener> listeners;
@@ -37,7 +40,13 @@ void lua_managerEx::removeCloseListener(CloseListener listener) {
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
+bool lua_managerEx::isMainStateThread() {
+    const std::thread::id owner = g_mainStateThread.load();
+    return owner == std::thread::id() || owner == std::this_thread::get_id();
+}
+
 void lua_managerEx::init() {
+    g_mainStateThread.store(std::this_thread::get_id());
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     luaL_requiref(L, "cjson", luaopen_cjson, 1);

@@ -4,6 +4,7 @@
 #include "src/core/ShellExports.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/SignalStack.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -17,9 +18,26 @@
 #include "src/core/startup/ShellState.h"
 #include "src/core/util/qelUtil.h"
 
+#include <atomic>
+
 namespace {
 
 GameDelegate* g_delegate = nullptr;
+// The Java shell's exit entry asked for the teardown, which the rendering
+// thread runs in place of its next frame.
+std::atomic<bool> g_exitRequested{false};
+
+// Everything of the exit but the SDK's logout: the delegate goes (its
+// destructor runs the exit purges) and then the director.
+void tearDown() {
+    g_exitRequested.store(false);
+    if (!g_delegate) return;
+    if (engine::Director* director = engine::Director::existingDirector())
+        director->getScheduler()->unscheduleAllForTarget(g_delegate);
+    g_delegate->release();
+    g_delegate = nullptr;
+    if (engine::Director* director = engine::Director::existingDirector()) director->purgeDirector();
+}
 
 engine::GLView* startedView() {
     engine::Director* director = engine::Director::existingDirector();
@@ -83,6 +101,8 @@ void vek2_advanceVirtualClock(double seconds) {
 void vek2_startRenderer(int width, int height) {
     // A re-created surface: the game runs already.
     if (startedView()) return;
+    // The rendering thread may crash like any other.
+    engine::ensureThreadSignalStack();
     HXLogManager::installEngineLogHook();
     installFailedCheckHook();
     qelFileUtils::install();
@@ -99,6 +119,10 @@ void vek2_startRenderer(int width, int height) {
 extern "C" {
 
 void vek2_renderFrame(void) {
+    if (g_exitRequested.load()) {
+        tearDown();
+        return;
+    }
     if (engine::Director* director = engine::Director::existingDirector()) director->mainLoop();
 }
 
@@ -139,12 +163,12 @@ int vek2_wantsExit(void) {
 
 void vek2_exit(void) {
     qelUtil::exitSDK();
-    if (!g_delegate) return;
-    if (engine::Director* director = engine::Director::existingDirector())
-        director->getScheduler()->unscheduleAllForTarget(g_delegate);
-    g_delegate->release();
-    g_delegate = nullptr;
-    if (engine::Director* director = engine::Director::existingDirector()) director->purgeDirector();
+    tearDown();
+}
+
+void vek2_requestExit(void) {
+    qelUtil::exitSDK();
+    g_exitRequested.store(true);
 }
 
 } // extern "C"

@@ -67,8 +67,8 @@ void ZRN_GameDelegate::frameworkLaunch() {
     engine::Director* director = engine::Director::sharedDirector();
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     // 1. The log file's folder: the external files folder, else the writable one.
-    HXLogManager::m_strSaveFilePath = StartupFiles::getExternalFilesDir();
-    if (HXLogManager::m_strSaveFilePath.empty()) HXLogManager::m_strSaveFilePath = files->getWritablePath();
+    const std::string external = StartupFiles::getExternalFilesDir();
+    HXLogManager::setSaveFilePath(external.empty() ? files->getWritablePath() : external);
     // 2. The view and the window size in whole pixels.
     engine::GLView* view = ShellState::sharedGLView();
     director->setOpenGLView(view);

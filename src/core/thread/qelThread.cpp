@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/SignalStack.h"
 
 namespace {
 char g_szThreadDone[] = "thread all done";
@@ -51,6 +52,7 @@ int qelThread::createThread(pthread_t* thread, void* (*entry)(void*), void* argu
 
 void* qelThread::threadEntry(void* argument) {
     auto* self = static_cast<qelThread*>(argument);
+    engine::ensureThreadSignalStack();
     {
         engine::ThreadAutoreleasePool pool;
         if (self->m_pRunnable) self->m_pRunnable->run();

@@ -59,13 +59,44 @@ TEST_F(HXLogManagerTest, DefaultFileIsEmptiedAtEveryStart) {
     EXPECT_EQ(readFile(defaultFile()), "new run");
 }
 
-TEST_F(HXLogManagerTest, LineBeforeTheFolderIsSetLeavesTheDefaultLogWithoutFile) {
+TEST_F(HXLogManagerTest, LinesBeforeTheFolderIsSetAreWrittenOnceItIs) {
     HXLogManager::m_strSaveFilePath.clear();
-    HXLogManager::share()->logMessage("too early");
-    HXLogManager::m_strSaveFilePath = m_dir.string() + "/";
-    HXLogManager::share()->logMessage("later");
+    HXLogManager::installEngineLogHook();
+    engine::log("too early");
+    HXLogMassage_c("\tprinted early\n");
     EXPECT_FALSE(HXLogManager::share()->getDefaultLog()->hasFile());
-    EXPECT_FALSE(fs::exists(defaultFile()));
+    HXLogManager::setSaveFilePath(m_dir.string() + "/");
+    EXPECT_TRUE(HXLogManager::share()->getDefaultLog()->hasFile());
+    engine::log("later");
+    EXPECT_EQ(readFile(defaultFile()), "too early\n\tprinted early\nlater\n");
+}
+
+TEST_F(HXLogManagerTest, ALogMadeAgainAfterAPurgeKeepsTheRunsLines) {
+    HXLogManager::installEngineLogHook();
+    engine::log("before the purge");
+    HXLogManager::purge();
+    engine::log("after the purge");
+    EXPECT_EQ(readFile(defaultFile()), "before the purge\nafter the purge\n");
+}
+
+TEST_F(HXLogManagerTest, PurgesWhileOtherThreadsLogLoseNoLineAndFreeNothingInUse) {
+    HXLogManager::installEngineLogHook();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < 300; ++i)
+                engine::log("writer-%d-%03d", t, i);
+        });
+    for (int i = 0; i < 200; ++i)
+        HXLogManager::purge();
+    for (auto& w : writers)
+        w.join();
+    std::istringstream lines(readFile(defaultFile()));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        ++count;
+    EXPECT_EQ(count, 900);
 }
 
 TEST_F(HXLogManagerTest, SecondLogOfTheDefaultNameAnswersNullAndSaysSo) {

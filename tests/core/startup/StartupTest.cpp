@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -229,6 +230,30 @@ TEST_F(StartupTest, FailedCheckAfterTheScriptStartedReachesItsErrorHandler) {
     EXPECT_STREQ(lua_tostring(g_pLuaState, -1), "a native check failed");
     lua_pop(g_pLuaState, 2);
     EXPECT_NE(log().find("Assert failed: a native check failed"), std::string::npos);
+}
+
+std::thread::id g_exitThread;
+int recordExitThread(lua_State*) {
+    g_exitThread = std::this_thread::get_id();
+    return 0;
+}
+
+TEST_F(StartupTest, TheJavaExitEntryLeavesTheTeardownToTheRenderingThread) {
+    start();
+    frames(3);
+    lua_register(g_pLuaState, "recordExitThread", &recordExitThread);
+    ASSERT_EQ(luaL_dostring(g_pLuaState, "function onSystemExit() recordExitThread() end"), LUA_OK);
+    g_exitThread = std::thread::id();
+    std::thread([] { vek2_requestExit(); }).join();
+    // Only the SDK's exit ran on the calling thread.
+    EXPECT_NE(log().find("exit sdk!"), std::string::npos);
+    EXPECT_NE(ZRN_GameDelegate::m_pMe, nullptr);
+    EXPECT_NE(engine::Director::existingDirector(), nullptr);
+    EXPECT_EQ(g_exitThread, std::thread::id());
+    frames(1);
+    EXPECT_EQ(ZRN_GameDelegate::m_pMe, nullptr);
+    EXPECT_EQ(engine::Director::existingDirector(), nullptr);
+    EXPECT_EQ(g_exitThread, std::this_thread::get_id());
 }
 
 } // namespace

@@ -1,11 +1,24 @@
 #include "TextureFixture.h"
 
+#include "src/core/lua/FailedCheck.h"
+#include "src/core/lua/LuaCall.h"
+#include "src/core/lua/LuaState.h"
+#include "src/core/message/ZRNMessageManager.h"
+#include "src/core/resource/qelFileUtils.h"
 #include "src/core/texture/qelRemovePlistMgr.h"
 #include "src/core/util/qelUtil.h"
 
+#include "engine/base/Assert.h"
+#include "engine/platform/FileUtils.h"
+
+#include <algorithm>
+
 #include "engine/sprite/Sprite.h"
 
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +73,50 @@ TEST_F(AsyncTest, AFailedDecodeCompletesWithNoTexture) {
     EXPECT_EQ(requester->m_texture, nullptr);
     EXPECT_EQ(requester->retainCount(), 1u);
     requester->release();
+}
+
+// The scripts' error handler: which threads called it, with what.
+std::vector<std::pair<std::thread::id, std::string>> g_handled;
+int recordHandled(lua_State* L) {
+    g_handled.emplace_back(std::this_thread::get_id(), luaL_optstring(L, 1, ""));
+    return 0;
+}
+
+TEST_F(AsyncTest, AMissingFileReachesTheScriptsOnlyFromTheMainThread) {
+    installFailedCheckHook();
+    lua_managerEx::init();
+    lua_newtable(g_pLuaState);
+    lua_pushcfunction(g_pLuaState, &recordHandled);
+    lua_setfield(g_pLuaState, -2, "SystemErrorLog");
+    lua_setglobal(g_pLuaState, "KDebug");
+    lua_setErrorHandle(g_pLuaState);
+    lua_managerEx::setLookedUpErrorHandle(true);
+    ZRNMessageManager::purge();
+    ZRNMessageManager::init();
+    g_handled.clear();
+    // Reads go through the system's file utilities, which report a missing
+    // file to the scripts.
+    qelFileUtils::install();
+
+    auto* requester = new Requester();
+    const std::string missing = m_dir + "/missing.png";
+    cache()->addImageAsync(missing, requester, static_cast<engine::SelTextureLoaded>(&Requester::loaded));
+    pumpUploads(cache());
+    // The loader thread's read failure waits for the rendering thread's queue.
+    for (int i = 0; i < 10 && ZRNMessageManager::size() > 0; ++i)
+        ZRNMessageManager::updata();
+    std::vector<std::string> texts;
+    for (const auto& [thread, text] : g_handled) {
+        EXPECT_EQ(thread, std::this_thread::get_id()) << text;
+        texts.push_back(text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "error: Get data from file(" + missing + ") failed!"),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "error(async load fail): " + missing), texts.end());
+    requester->release();
+    engine::FileUtils::purgeFileUtils();
+    lua_managerEx::close();
+    engine::ScriptEngineManager::purgeSharedManager();
 }
 
 TEST_F(AsyncTest, APlaceholderIsFilledInPlace) {

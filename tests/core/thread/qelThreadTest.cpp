@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <string>
 #include <thread>
@@ -136,3 +137,28 @@ TEST(qelThread, ExtraReferencesKeepTheWrapper) {
     thread->release();
     EXPECT_TRUE(freed);
 }
+
+namespace {
+
+// Whether the thread it runs on has an alternate signal stack.
+class SignalStackProbe : public qelRunnable {
+public:
+    void run() override {
+        stack_t current{};
+        hasStack = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+        done = true;
+    }
+    std::atomic<bool> hasStack{false};
+    std::atomic<bool> done{false};
+};
+
+TEST(qelThreadSignalStack, TheWorkerHasAnAlternateSignalStack) {
+    SignalStackProbe probe;
+    auto* thread = new qelThread(&probe);
+    thread->start();
+    ASSERT_TRUE(eventually([&probe] { return probe.done.load(); }));
+    EXPECT_TRUE(probe.hasStack);
+    thread->release();
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "platform/crash/ExceptionHandler.h"
 #include "platform/crash/MinidumpFormat.h"
 
+#include "engine/platform/Thread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +58,21 @@ __attribute__((noinline)) void crashByNullWrite() {
 
 __attribute__((noinline)) void crashByAbort() {
     std::abort();
+}
+
+// Runs a thread's stack out: only a handler on an alternate stack can run.
+volatile bool g_stopRecursing = false;
+__attribute__((noinline)) int recurse(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (g_stopRecursing) return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
+
+void crashByWorkerStackOverflow() {
+    engine::Thread worker;
+    worker.start([] { recurse(0); });
+    worker.join();
 }
 
 struct Dump {
@@ -186,6 +203,15 @@ TEST_F(ExceptionHandlerTest, FaultWritesAStandardMinidumpAndCallsBackWithItsPath
     EXPECT_EQ(system.platformId, kPlatformLinux);
     EXPECT_GT(system.numberOfProcessors, 0);
     EXPECT_EQ(dump.string(system.csdVersionRva).rfind("Linux", 0), 0u);
+}
+
+TEST_F(ExceptionHandlerTest, AStackOverflowOnAWorkerThreadIsReported) {
+    int status = 0;
+    const std::string report = crashChild(crashByWorkerStackOverflow, {m_dir / "first"}, status);
+    EXPECT_TRUE(diedOf(status, SIGSEGV)) << status;
+    ASSERT_GT(report.size(), 2u) << "no report: the handler found no stack to run on";
+    EXPECT_EQ(report[0], '1');
+    EXPECT_TRUE(fs::exists(report.substr(2, report.size() - 3)));
 }
 
 TEST_F(ExceptionHandlerTest, AbortIsReportedAndStillEndsTheProcess) {

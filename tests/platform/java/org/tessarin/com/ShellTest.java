@@ -75,6 +75,10 @@ public class ShellTest {
         check(text.contains("[demo]"), "the main script ran and printed");
         check(new File(VekShell.internalFilesDir, "assets/version.ini").isFile(), "the package's assets were unpacked into the installed assets folder");
         VekActivity.nativeExit();
+        // The teardown runs on the rendering thread, in place of its next frame.
+        VekTestShell.nativeRunFrames(1, 1.0 / 60);
+        String after = new String(Files.readAllBytes(log.toPath()), StandardCharsets.UTF_8);
+        check(after.contains("exit sdk!"), "the exit entry logged the SDK's exit");
     }
 
     private static int count(String text, String part) {
