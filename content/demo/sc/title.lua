@@ -1,6 +1,7 @@
 -- The demo's title screen, built from the script classes: a gradient
--- backdrop, a title band, a filling ring, the commander's name box, a
--- score counter and a start menu that leads to the battle.
+-- backdrop, a title band, two animated generals, a filling ring, the
+-- commander's name box, a score counter and a start menu that leads to
+-- the battle.
 
 local function say(...)
     print("[title]", ...)
@@ -24,6 +25,27 @@ local band = LayerGradient(180, 140, 40, 255, 120, 70, 10, 255, 1, 0)
 band:setContentSize(width * 0.6, 120)
 band:setPosition(width * 0.2, height * 0.62)
 scene:addChild(band)
+
+-- Two generals: armature sprites of the configuration item "General"
+-- (its armature resource map/general.*, made with the armature fixture
+-- writer). One marches on the spot with a sparkle on his spear tip, the
+-- other, facing him, strikes again and again.
+if ArmSprite then
+    local marcher = ArmSprite("General")
+    marcher:setPosition(width * 0.72, height * 0.1)
+    marcher:setScaleX(2.5)
+    marcher:setScaleY(2.5)
+    marcher:_Lua_playAnimation("Walk")
+    scene:addChild(marcher, 1)
+    local striker = ArmSprite("General")
+    striker:setPosition(width * 0.9, height * 0.1)
+    striker:setScaleX(-2.5)
+    striker:setScaleY(2.5)
+    striker:_Lua_playAnimation("Swing")
+    scene:addChild(striker, 1)
+    say("generals: walk " .. marcher:_lua_getAnimationTime("Walk") .. " s, swing " ..
+        striker:_lua_getAnimationTime("Swing") .. " s")
+end
 
 -- A ring that fills clockwise while the title comes up: a radial progress
 -- timer over the flag bearer's picture, driven by a progress action.

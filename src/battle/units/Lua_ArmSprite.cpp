@@ -48,10 +48,13 @@ Lua_ArmSprite::Lua_ArmSprite(lua_State* L) {
     autorelease();
 }
 
+// The resources are given back under the names they were loaded by: the
+// configuration may be gone when the sprite is.
 Lua_ArmSprite::~Lua_ArmSprite() {
     disconnectAll();
-    if (m_bExtraArmature) qelUnLoadArmatureRes(m_sExtraArmatureName);
-    if (!m_sConfigName.empty()) qelUnLoadArmatureRes(m_sConfigName);
+    ArmatureResourceManager* resources = ArmatureResourceManager::share();
+    if (m_bExtraArmature) resources->removeArmatureResource(m_sExtraArmatureResource);
+    if (!m_sConfigName.empty()) resources->removeArmatureResource(m_sArmatureResource);
 }
 
 int Lua_ArmSprite::pushMeToLua(lua_State* L) {
@@ -96,9 +99,10 @@ void Lua_ArmSprite::initAnimation(const std::string& spriteName) {
         const std::string after =
             ArmatureResourceManager::getTureName(qelGetArmatureNameBySpriteName(spriteName));
         if (before == after) return;
-        qelUnLoadArmatureRes(m_sExtraArmatureName);
+        ArmatureResourceManager::share()->removeArmatureResource(m_sExtraArmatureResource);
     }
-    qelLoadArmatureRes(spriteName);
+    m_sExtraArmatureResource = qelGetArmatureNameBySpriteName(spriteName);
+    ArmatureResourceManager::share()->loadArmatureResource(m_sExtraArmatureResource);
     m_bExtraArmature = true;
     m_sExtraArmatureName = spriteName;
 }
@@ -113,7 +117,8 @@ void Lua_ArmSprite::loadAnimationBank(const std::string& movement) {
 void Lua_ArmSprite::initConfig(const std::string& name) {
     if (!m_sConfigName.empty()) ENGINE_ASSERT(false, "error: qel can't initConfig twice");
     setName(name);
-    qelLoadArmatureRes(name);
+    m_sArmatureResource = qelGetArmatureNameBySpriteName(name);
+    ArmatureResourceManager::share()->loadArmatureResource(m_sArmatureResource);
 }
 
 // --- initialisation and bone conventions ---

@@ -128,4 +128,7 @@ protected:
     engine::Point m_savedAnchor;
     bool m_bExtraArmature = false;
     std::string m_sExtraArmatureName;
+    // The armature resource names the two were loaded by.
+    std::string m_sArmatureResource;
+    std::string m_sExtraArmatureResource;
 };
