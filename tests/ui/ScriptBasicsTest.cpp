@@ -1,6 +1,7 @@
 #include "ControlsFixture.h"
 #include "UiFixture.h"
 
+#include "engine/base/Clock.h"
 #include "engine/scene/Scene.h"
 #include "src/binding/lua_tobooleanEx.h"
 #include "src/ui/lua_Scene.h"
@@ -41,6 +42,18 @@ TEST_F(ScriptBasicsTest, DirectorSwitchesReadTheirFlagsAsTheirTablesSay) {
     run("d:setDispatchEvents(true)");
     EXPECT_TRUE(dispatcher()->isDispatchEvents());
     run("d:release() d = nil"); // the facade deletes itself
+}
+
+TEST_F(ScriptBasicsTest, TimeWithoutTouchesIsExactOnTheRealClock) {
+    // Wall-clock milliseconds of today: a float keeps them only to minutes.
+    engine::ManualClock clock(0);
+    clock.setWallBase(1.8e12 + 123.0);
+    engine::Clock::setCurrent(&clock);
+    engine::Director::sharedDirector()->setHasTouch();
+    clock.advance(1.5);
+    run("d = Director() idle = d:getNoTouchTime() d:release() d = nil");
+    engine::Clock::setCurrent(nullptr);
+    EXPECT_EQ(global("idle"), "1500");
 }
 
 TEST_F(ScriptBasicsTest, LayerGradientPicksItsInitByTheArgumentCount) {
