@@ -1,6 +1,6 @@
 #include "src/ui/lua_MenuItemSprite.h"
 
-#include "src/binding/LunarUserdata.h"
+#include "engine/base/ScriptUserdata.h"
 #include "src/binding/ObjectEntries.h"
 
 const char lua_MenuItemSprite::className[] = "MenuItemSprite";
@@ -14,7 +14,7 @@ Lunar<lua_MenuItemSprite>::RegType lua_MenuItemSprite::methods[] = {
 namespace {
 // A script node that is free to become an item's image.
 engine::Node* imageAt(lua_State* L, int index) {
-    auto* node = dynamic_cast<engine::Node*>(getLunarEngineObject(L, index));
+    auto* node = engine::checkScriptArg<engine::Node>(L, index, "Node");
     return node && !node->getParent() ? node : nullptr;
 }
 } // namespace

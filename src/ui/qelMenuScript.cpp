@@ -1,8 +1,8 @@
 #include "src/ui/qelMenuScript.h"
 
+#include "engine/base/ScriptUserdata.h"
 #include "engine/director/Director.h"
 #include "engine/ui/Menu.h"
-#include "src/binding/LunarUserdata.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ bool qelMenuInitWithItems(engine::Menu* menu, lua_State* L, int first) {
     if (!menu->initWithItems({})) return false;
     int z = 0;
     for (int i = first; i <= lua_gettop(L); ++i) {
-        auto* node = dynamic_cast<engine::Node*>(getLunarEngineObject(L, i));
+        auto* node = engine::checkScriptArg<engine::Node>(L, i, "Node");
         if (node && !node->getParent()) menu->addChild(node, z++);
     }
     return true;

@@ -3,10 +3,10 @@
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/base/ScriptUserdata.h"
 #include "src/battle/units/ArmatureActionEvent.h"
 #include "src/battle/units/ArmatureBoneNames.h"
 #include "src/battle/units/ArmatureResourceManager.h"
-#include "src/binding/LunarUserdata.h"
 #include "src/binding/NodeMethods.h"
 #include "src/core/audio/CRVAnimationBankManager.h"
 #include "src/core/audio/CRVBankResourceManager.h"
@@ -395,7 +395,7 @@ int Lua_ArmSprite::_lua_CollisionSize(lua_State* L) {
 }
 
 int Lua_ArmSprite::_lua_addChildToPlugIn(lua_State* L) {
-    auto* node = dynamic_cast<engine::Node*>(getLunarEngineObject(L, 2));
+    auto* node = engine::checkScriptArg<engine::Node>(L, 2, "Node");
     if (lua_type(L, 1) == LUA_TNUMBER && node) addChildToPlugIn(static_cast<int>(lua_tointeger(L, 1)), node);
     return 0;
 }
