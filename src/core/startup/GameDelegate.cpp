@@ -56,8 +56,8 @@ bool GameDelegate::launch() {
     // 2. The class names of the dynamic class factory (once: they survive
     // every reset).
     registerDynamicClasses();
-    // 3. The framework's launch; its first step sets the log file's folder,
-    // so nothing is logged before it (the log file opens at the first line).
+    // 3. The framework's launch; its first step sets the log file's folder
+    // (lines logged before it are kept and written there then).
     frameworkLaunch();
     engine::log("0");
     // 4. The text language "en".

@@ -192,8 +192,8 @@ void ZRN_GameDelegate::frameworkExit() {
     engine::TextureCache::sharedTextureCache()->removeAllTextures();
     engine::TextureCache::purgeSharedTextureCache();
     engine::ShaderCache::purgeSharedShaderCache();
-    // Lines logged after this go to the platform log only: a new manager
-    // would open the log file again and empty it.
+    // The log file is closed for good: lines logged after this go to the
+    // platform log only.
     engine::setLogHook({});
     HXLogManager::purge();
     engine::FontAtlasCache::purgeCachedData();

@@ -4,6 +4,7 @@
 #include "src/core/ShellExports.h"
 
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/LayerColor.h"
@@ -230,6 +231,23 @@ TEST_F(StartupTest, FailedCheckAfterTheScriptStartedReachesItsErrorHandler) {
     EXPECT_STREQ(lua_tostring(g_pLuaState, -1), "a native check failed");
     lua_pop(g_pLuaState, 2);
     EXPECT_NE(log().find("Assert failed: a native check failed"), std::string::npos);
+}
+
+// A subsystem whose step logs before the launch has set the log's folder.
+void logBeforeTheLaunch(lua_State*) {
+    engine::log("logged before the log folder is known");
+}
+constexpr StartupStep kEarlySteps[] = {{StartupPlace::BeforeScriptStates, &logBeforeTheLaunch}};
+const SubsystemDescription kEarlyLogger{
+    .number = 3, .name = "early", .steps = kEarlySteps, .purges = {}, .dynamicClasses = {}};
+
+TEST_F(StartupTest, LinesLoggedBeforeTheLogFolderIsSetAreInTheRunsLog) {
+    m_shell.install(kEarlyLogger);
+    start();
+    const std::string text = log();
+    const auto early = text.find("logged before the log folder is known");
+    ASSERT_NE(early, std::string::npos);
+    EXPECT_LT(early, text.find("SearchPath Include : "));
 }
 
 std::thread::id g_exitThread;
