@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace engine {
 
@@ -28,11 +29,29 @@ unsigned s_globalOrderOfArrival = 1;
 // The frame's draw-order counter, shared by all nodes.
 int s_visitIndex = 0;
 
+// Nodes with at least this many children index them by tag when asked.
+constexpr std::size_t kTagIndexFrom = 32;
+
+// The order of children: z order, then arrival.
+bool drawnBefore(const Node* a, const Node* b) {
+    return a->getZOrder() < b->getZOrder() ||
+           (a->getZOrder() == b->getZOrder() && a->getOrderOfArrival() < b->getOrderOfArrival());
+}
+
 float degreesToRadians(float degrees) {
     return degrees * static_cast<float>(M_PI) / 180.0f;
 }
 
 } // namespace
+
+// Per tag: the first child with it (in child order) and how many have it.
+struct Node::TagIndex {
+    struct Entry {
+        Node* first = nullptr;
+        unsigned count = 0;
+    };
+    std::unordered_map<int, Entry> byTag;
+};
 
 Node::Node() {
     Director* director = Director::sharedDirector();
@@ -121,8 +140,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         ENGINE_ASSERT(false, "child already added. It can't be added again");
         return;
     }
-    insertChild(child, zOrder);
     child->m_nTag = tag;
+    insertChild(child, zOrder);
     child->setParent(this);
     if (m_bRunning) {
         child->onEnter();
@@ -137,20 +156,66 @@ void Node::insertChild(Node* child, int zOrder) {
     auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                [](int z, const Node* n) { return z < n->m_nZOrder; });
     m_children.insert(at, child);
+    indexChild(child);
+}
+
+std::vector<Node*>::iterator Node::findChild(const Node* child) {
+    if (!child || child->m_pParent != this) return std::find(m_children.begin(), m_children.end(), child);
+    auto at = std::lower_bound(m_children.begin(), m_children.end(), child, drawnBefore);
+    return at != m_children.end() && *at == child ? at
+                                                  : std::find(m_children.begin(), m_children.end(), child);
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    auto it = findChild(child);
     if (it == m_children.end()) {
         ENGINE_ASSERT(false, "Child doesn't exist");
         return;
     }
     m_children.erase(it);
+    unindexChild(child, child->m_nTag);
     child->m_nZOrder = zOrder;
     child->m_uOrderOfArrival = s_globalOrderOfArrival++;
     auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                [](int z, const Node* n) { return z < n->m_nZOrder; });
     m_children.insert(at, child);
+    indexChild(child);
+}
+
+void Node::indexChild(Node* child) const {
+    if (!m_pTagIndex) return;
+    TagIndex::Entry& entry = m_pTagIndex->byTag[child->m_nTag];
+    if (entry.count == 0 || drawnBefore(child, entry.first)) entry.first = child;
+    ++entry.count;
+}
+
+// After the child left m_children (or before it comes back under another tag).
+void Node::unindexChild(Node* child, int tag) const {
+    if (!m_pTagIndex) return;
+    auto it = m_pTagIndex->byTag.find(tag);
+    if (it == m_pTagIndex->byTag.end()) return;
+    if (--it->second.count == 0) {
+        m_pTagIndex->byTag.erase(it);
+        return;
+    }
+    if (it->second.first != child) return;
+    // Another child has the tag: the first of them in child order.
+    for (Node* other : m_children) {
+        if (other != child && other->m_nTag == tag) {
+            it->second.first = other;
+            return;
+        }
+    }
+}
+
+void Node::setTag(int tag) {
+    if (tag == m_nTag) return;
+    const int old = m_nTag;
+    m_nTag = tag;
+    if (m_pParent && m_pParent->m_pTagIndex) {
+        m_pParent->unindexChild(this, old);
+        m_pParent->indexChild(this);
+    }
 }
 
 void Node::setZOrder(int zOrder) {
@@ -161,14 +226,15 @@ void Node::setZOrder(int zOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || std::find(m_children.begin(), m_children.end(), child) == m_children.end()) return;
+    if (!child || findChild(child) == m_children.end()) return;
     detachChild(child, cleanup);
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
     // Out of the list first, so that a child removing itself from its exit
     // step finds nothing to remove; it keeps its parent until it is done.
-    m_children.erase(std::find(m_children.begin(), m_children.end(), child));
+    m_children.erase(findChild(child));
+    unindexChild(child, child->m_nTag);
     if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -189,6 +255,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(m_children);
+    m_pTagIndex.reset();
     for (Node* child : children) {
         if (m_bRunning) {
             child->onExitTransitionDidStart();
@@ -207,6 +274,15 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 Node* Node::getChildByTag(int tag) const {
     ENGINE_ASSERT(tag != kNodeTagInvalid, "Invalid tag");
+    if (!m_pTagIndex && m_children.size() >= kTagIndexFrom) {
+        m_pTagIndex = std::make_unique<TagIndex>();
+        for (Node* child : m_children)
+            indexChild(child);
+    }
+    if (m_pTagIndex) {
+        auto it = m_pTagIndex->byTag.find(tag);
+        return it == m_pTagIndex->byTag.end() ? nullptr : it->second.first;
+    }
     for (Node* child : m_children) {
         if (child->m_nTag == tag) return child;
     }

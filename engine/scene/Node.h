@@ -5,6 +5,7 @@
 #include "engine/base/Object.h"
 #include "engine/director/Scheduler.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     virtual void reorderChild(Node* child, int zOrder);
     // Sorting happens as children arrive; kept for callers that ask for it.
     virtual void sortAllChildren() {}
+    // The first child with the tag, in child order. A node with many
+    // children keeps an index by tag once it is asked.
     Node* getChildByTag(int tag) const;
     const std::vector<Node*>& getChildren() const { return m_children; }
     unsigned getChildrenCount() const { return static_cast<unsigned>(m_children.size()); }
@@ -106,7 +109,9 @@ public:
     bool isVisible() const { return m_bVisible; }
     virtual void setVisible(bool visible);
     int getTag() const { return m_nTag; }
-    void setTag(int tag) { m_nTag = tag; }
+    // Under a parent that keeps an index of its children by tag, the
+    // parent is told.
+    void setTag(int tag);
     void* getUserData() const { return m_pUserData; }
     void setUserData(void* data) { m_pUserData = data; }
     Object* getUserObject() const { return m_pUserObject; }
@@ -306,6 +311,13 @@ public:
 protected:
     // Inserts the child at its place in z order.
     void insertChild(Node* child, int zOrder);
+    // The child's place in m_children (kept in z order, then arrival), or
+    // the end when it is not there.
+    std::vector<Node*>::iterator findChild(const Node* child);
+    // The index of the children by tag, kept from its first use on.
+    struct TagIndex;
+    void indexChild(Node* child) const;
+    void unindexChild(Node* child, int tag) const;
     void detachChild(Node* child, bool cleanup);
     void setTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
     // Frees the callback object's registry reference (-1 afterwards).
@@ -324,6 +336,7 @@ protected:
     int m_nTag = kNodeTagInvalid;
 
     std::vector<Node*> m_children; // retained
+    mutable std::unique_ptr<TagIndex> m_pTagIndex;
     Node* m_pParent = nullptr;
     void* m_pUserData = nullptr;
     Object* m_pUserObject = nullptr;

@@ -271,3 +271,45 @@ TEST_F(NodeTest, NodesTakeTheDirectorsSchedulerAndActionManager) {
 }
 
 } // namespace
+
+// A node with many children answers tag lookups from an index; it must
+// answer what a walk of the children in order answers, through additions,
+// removals, reorders and tag changes, duplicate tags included.
+TEST_F(NodeTest, ManyChildrenFindTheFirstChildOfATagInChildOrder) {
+    Node* parent = Node::create();
+    std::vector<Node*> kids;
+    for (int i = 0; i < 60; ++i) {
+        Node* child = Node::create();
+        parent->addChild(child, (i * 7) % 5, i % 20); // three children per tag
+        kids.push_back(child);
+    }
+    auto walk = [&](int tag) -> Node* {
+        for (Node* c : parent->getChildren())
+            if (c->getTag() == tag) return c;
+        return nullptr;
+    };
+    auto agree = [&](const char* step) {
+        for (int tag = 0; tag < 25; ++tag)
+            ASSERT_EQ(parent->getChildByTag(tag), walk(tag)) << step << " tag " << tag;
+    };
+    agree("built");
+    parent->reorderChild(walk(3), -2); // the first of tag 3 moves ahead of all
+    agree("reordered ahead");
+    parent->reorderChild(walk(4), 10); // the first of tag 4 moves behind all
+    agree("reordered behind");
+    parent->removeChild(walk(5), true);
+    parent->removeChildByTag(5);
+    parent->removeChildByTag(5);
+    agree("tag 5 gone");
+    walk(6)->setTag(21);
+    kids[7]->setTag(6);
+    agree("tags changed");
+    Node* late = Node::create();
+    parent->addChild(late, -9, 8);
+    agree("added first");
+    // A removal the index cannot serve by position: a node not a child.
+    parent->removeChild(Node::create(), true);
+    agree("nothing removed");
+    parent->removeAllChildren();
+    agree("emptied");
+}
