@@ -11,6 +11,7 @@
 #include "src/battle/units/ArmatureActionEvent.h"
 #include "src/battle/units/ArmatureResourceManager.h"
 #include "src/battle/units/Lua_ArmSprite.h"
+#include "src/battle/units/qelShaderFlashBlendCommon.h"
 #include "src/binding/LunarUserdata.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -326,6 +327,73 @@ TEST_F(ArmSpriteScriptTest, TheColourOverlayBlendsTowardsTheArmatureColour) {
     hero->closeColorOverlay();
     hero->setColor(engine::Color3B{0, 0, 255});
     EXPECT_TRUE(engine::test::matchesGolden(render(hero), "tests/engine/render/golden/armature_stand.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArmSpriteScriptTest, SketchDrawsAWhiteSilhouetteWithTheTexturesAlpha) {
+    Lua_ArmSprite* hero = make("hero");
+    hero->setPosition(64, 20);
+    hero->setScale(1.5f);
+    hero->playAnimation("Swing");
+    run(hero, 14);
+    hero->setSketch(true);
+    const engine::FramePixels frame = render(hero);
+    // The body and the key-coloured arm alike: white where drawn, black
+    // around.
+    EXPECT_EQ(engine::test::pixelAt(frame, 64, 128 - 40) >> 8, 0xFFFFFFu);
+    EXPECT_EQ(engine::test::pixelAt(frame, 5, 5) >> 8, 0u);
+    hero->setSketch(false);
+    EXPECT_FALSE(qelShaderFlashBlendCommon::sharedShaderFlashBlendCommon()->getSketch());
+    EXPECT_TRUE(
+        engine::test::matchesGolden(render(hero), "tests/battle/units/golden/armature_swing_flash.png"));
+}
+
+TEST_F(ArmSpriteTest, ACopyKeepsTheNodeAndSketchButIsBuiltAfreshByInit) {
+    Lua_ArmSprite* hero = make("hero");
+    hero->setPosition(10, 20);
+    hero->setSketch(true);
+    auto* copy = static_cast<Lua_ArmSprite*>(hero->copy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getPosition(), Point(10, 20));
+    EXPECT_TRUE(copy->getSketch());
+    EXPECT_TRUE(copy->getBoneDic().empty());
+    EXPECT_EQ(copy->getArmatureData(), nullptr);
+    EXPECT_TRUE(copy->init("soldier", "soldier"));
+    EXPECT_EQ(copy->getBoneDic().size(), hero->getBoneDic().size());
+    copy->release();
+}
+
+TEST_F(ArmSpriteTest, BoneGeometryHelpers) {
+    Lua_ArmSprite* hero = make("hero");
+    hero->playAnimation("Stand");
+    run(hero, 1);
+    // The blade's bone inside the weapon bone's nested armature sits at the
+    // blade armature's origin.
+    EXPECT_EQ(hero->getDisplayBonePosition("weapon", "blade"), Point(0, 0));
+    EXPECT_NE(hero->getDisplayBone("weapon", "blade"), nullptr);
+    EXPECT_EQ(hero->getDisplayBone("body", "blade"), nullptr);
+    EXPECT_TRUE(hero->playChildArmatureAnimation("weapon", "Spin"));
+    EXPECT_FALSE(hero->playChildArmatureAnimation("body", "Spin"));
+    EXPECT_FALSE(hero->playChildArmatureAnimation("weapon", "Missing"));
+    // The body's 16x32 sprite, centred on (0, 16).
+    EXPECT_EQ(hero->getBoneRectInNode("body", nullptr), Rect(-8, 0, 16, 32));
+    EXPECT_EQ(hero->getBoneRectInNode("nobody", nullptr), Rect());
+    auto* badge = engine::Node::create();
+    EXPECT_FLOAT_EQ(hero->addChildToBoneInScale(badge, "body", 3), 1.0f);
+    EXPECT_EQ(badge->getParent(), hero->getBone("body"));
+    EXPECT_FLOAT_EQ(hero->addChildToBoneInScale(badge, "nobody", 3), 0.0f);
+    auto* mirrored = engine::Node::create();
+    Lua_Armature::correctChildDirection(mirrored);
+    EXPECT_FLOAT_EQ(mirrored->getScaleX(), -1);
+    Lua_Armature::correctChildDirection(hero);
+    EXPECT_FLOAT_EQ(hero->getScaleX(), 1);
+    EXPECT_FALSE(hero->changeTextureDisplay("nobody", "head", 0));
+    EXPECT_TRUE(hero->changeTextureDisplay("body", "head", 1));
+    EXPECT_EQ(hero->getBone("body")->getDisplayManager()->getCurrentDisplayIndex(), 1);
+    EXPECT_EQ(hero->getBone("body")->getDisplayManager()->getContentSize(), engine::Size(12, 12));
 }
 
 } // namespace
