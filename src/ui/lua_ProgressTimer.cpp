@@ -199,7 +199,8 @@ void lua_ProgressTimer::setOpacity(uint8_t opacity) {
 
 void lua_ProgressTimer::copyTimerFrom(const lua_ProgressTimer* source, bool withChildren) {
     source->copyNodeStateInto(this);
-    if (withChildren) qelCopyChildNodes(source, this);
+    // The nine-slice child is made anew from its frame name.
+    if (withChildren) qelCopyChildNodes(source, this, {}, source->m_pScale9Sprite);
     if (source->m_bUse9Sprite) {
         setIsUse9Sprite(true);
         initWithScale9SpriteBySpriteFrameName(source->m_s9SpriteFrameName);

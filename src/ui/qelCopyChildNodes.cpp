@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-void qelCopyChildNodes(const engine::Node* from, engine::Node* to, const std::string& skipBatchTag) {
+void qelCopyChildNodes(const engine::Node* from, engine::Node* to, const std::string& skipBatchTag,
+                       const engine::Node* skip) {
     const auto& children = from->getChildren();
     const std::size_t count = children.size();
     engine::Node* const* storage = children.data();
@@ -15,6 +16,7 @@ void qelCopyChildNodes(const engine::Node* from, engine::Node* to, const std::st
             return;
         }
         engine::Node* child = children[i];
+        if (child == skip) continue;
         if (!skipBatchTag.empty() && child->getStringTag() == skipBatchTag &&
             dynamic_cast<engine::SpriteBatchNode*>(child))
             continue;

@@ -11,4 +11,5 @@ class Node;
 // batch node whose string tag is `skipBatchTag` (when not empty). Stops
 // with "error:array modified in iteration!" on standard output when the
 // children change underneath.
-void qelCopyChildNodes(const engine::Node* from, engine::Node* to, const std::string& skipBatchTag = {});
+void qelCopyChildNodes(const engine::Node* from, engine::Node* to, const std::string& skipBatchTag = {},
+                       const engine::Node* skip = nullptr);

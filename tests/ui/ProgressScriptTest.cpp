@@ -6,6 +6,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/NineSliceSprite.h"
 
 #include <string>
@@ -136,6 +137,30 @@ TEST_F(ProgressScriptTest, NineSliceModeClipsByTheCodeAndIgnoresTypeNames) {
     // The nine-slice follows the timer's size.
     EXPECT_EQ(bar->getScale9Sprite()->getContentSize(), Size(100, 20));
     EXPECT_FALSE(timer()->initWithScale9SpriteBySpriteFrameName("anything"));
+}
+
+TEST_F(ProgressScriptTest, ACopyOfANineSliceTimerHasOneNineSliceAndTheOtherChildren) {
+    engine::SpriteFrame* frame =
+        engine::SpriteFrame::create(blankTexture(24, 24), engine::Rect(0, 0, 24, 24));
+    engine::SpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(frame, "bar.png");
+    lua_ProgressTimer* t = nineSliceTimer();
+    ASSERT_TRUE(t->initWithScale9SpriteBySpriteFrameName("bar.png"));
+    t->setType(3);
+    t->setPercentage(40);
+    auto* mark = new lua_Sprite();
+    mark->autorelease();
+    t->addChild(mark, 2, 55);
+    auto* copy = static_cast<lua_ProgressTimer*>(t->copy());
+    copy->autorelease();
+    EXPECT_TRUE(copy->getIsUse9Sprite());
+    EXPECT_EQ(copy->getChildrenCount(), 2u);
+    ASSERT_NE(copy->getScale9Sprite(), nullptr);
+    EXPECT_NE(copy->getScale9Sprite(), t->getScale9Sprite());
+    EXPECT_EQ(copy->getScale9Sprite()->getContentSize(), Size(100, 20));
+    EXPECT_NE(copy->getChildByTag(55), nullptr);
+    EXPECT_EQ(copy->getTypeCode(), 3);
+    EXPECT_EQ(copy->getPercentage(), 40);
+    engine::SpriteFrameCache::purgeSharedSpriteFrameCache();
 }
 
 TEST_F(ProgressScriptTest, ScriptConstructorsAutoreleaseAndTakeATypeName) {
