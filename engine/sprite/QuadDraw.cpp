@@ -3,6 +3,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
+#include "engine/render/NodeDraw.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/sprite/TextureHooks.h"
 
@@ -36,20 +37,12 @@ void drawTextureQuads(Texture2D* texture, const V3F_C4B_T2F_Quad* quads, size_t 
     if (count == 0) return;
     TextureHooks::reportUsed(texture);
     GLState::bindTexture2D(texture ? texture->getName() : 0);
-    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
     const std::vector<GLushort>& indices = quadIndices();
     while (count > 0) {
         const size_t n = std::min(count, kMaxQuadsPerCall);
-        const auto* base = reinterpret_cast<const unsigned char*>(quads);
-        glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, vertices));
-        glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              base + offsetof(V3F_C4B_T2F, colors));
-        glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, texCoords));
+        // A quad's corners tl, bl, tr, br lie one after another.
+        NodeDraw::pointAtTexturedVertices(&quads->tl);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, indices.data());
         GLState::incrementDrawCount();
         quads += n;
