@@ -34,9 +34,9 @@ bool CRVSpriteConfig::load(const char* source, int format) {
 }
 
 CRVSpriteConfigItem* CRVSpriteConfig::find(const std::string& name) {
-    if (m_items.empty() || name.empty()) return nullptr;
-    auto it = m_items.find(name);
-    return it == m_items.end() ? nullptr : it->second.get();
+    if (m_byName.empty() || name.empty()) return nullptr;
+    auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second;
 }
 
 CRVSpriteConfigItem* CRVSpriteConfig::finds(const std::string& name) {
@@ -45,14 +45,16 @@ CRVSpriteConfigItem* CRVSpriteConfig::finds(const std::string& name) {
         if (!it->second) {
             ENGINE_ASSERT(false, (name + " item is null").c_str());
             it->second = std::make_unique<CRVSpriteConfigItem>(this);
+            indexItem(it);
         }
         return it->second.get();
     }
     ENGINE_ASSERT(!name.empty(), "not support empty name");
     ENGINE_ASSERT(false, ("can not find " + name).c_str());
-    auto& slot = m_items[name];
-    slot = std::make_unique<CRVSpriteConfigItem>(this);
-    return slot.get();
+    auto slot = m_items.try_emplace(name).first;
+    slot->second = std::make_unique<CRVSpriteConfigItem>(this);
+    indexItem(slot);
+    return slot->second.get();
 }
 
 bool CRVSpriteConfig::createItem(void* set, const char* name, int level) {
@@ -61,13 +63,14 @@ bool CRVSpriteConfig::createItem(void* set, const char* name, int level) {
     const std::string itemName = name ? name : "";
     auto it = config->m_items.find(itemName);
     if (it != config->m_items.end()) {
+        config->m_byName.erase(it->first);
         config->m_items.erase(it);
         engine::log("CRVSpriteConfig::createItem !!! the config item %s already exists, it will be covered",
                     itemName.c_str());
     }
     auto item = std::make_unique<CRVSpriteConfigItem>(config);
     CRVSpriteConfigItem* raw = item.get();
-    config->m_items.emplace(itemName, std::move(item));
+    config->indexItem(config->m_items.emplace(itemName, std::move(item)).first);
     if (config->m_pReader)
         config->m_pReader->travelData(itemName.c_str(), raw, &CRVSpriteConfig::fillItemData);
     return true;

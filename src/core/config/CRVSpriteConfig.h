@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class CRVConfigParser;
 
@@ -36,6 +38,11 @@ public:
     static bool fillItemData(void* item, const char* key, void* value, int type);
 
 private:
+    // Puts the item of m_items at it into the index by name.
+    void indexItem(ItemMap::iterator it) { m_byName[it->first] = it->second.get(); }
+
     ItemMap m_items;
+    // The items by name, hashed (views of m_items' keys, which stay put).
+    std::unordered_map<std::string_view, CRVSpriteConfigItem*> m_byName;
     CRVConfigParser* m_pReader = nullptr;
 };

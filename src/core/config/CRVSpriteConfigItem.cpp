@@ -13,13 +13,6 @@ namespace {
 
 const std::string kBaseItemKey = "sBaseItem";
 
-std::string overrideKey(const std::string& key, int level) {
-    return key + "_lv" + std::to_string(level);
-}
-std::string incrementKey(const std::string& key) {
-    return key + "_PLv";
-}
-
 // "K_lv<N>" as composed for a level N above 1: gives K and N.
 bool splitOverride(const std::string& name, std::string& key, int& level) {
     std::size_t at = name.rfind("_lv");
@@ -115,78 +108,81 @@ template <class T> bool CRVSpriteConfigItem::own(const std::string& key, T& out)
     return true;
 }
 
-template <class T> bool CRVSpriteConfigItem::get(const std::string& key, T& out) {
-    return own(key, out) || base(key, out);
-}
-
-// Walks the "sBaseItem" chain; the value found is copied into every item
-// passed on the way. A chain that comes back to an item it passed is a data
-// fault: it is reported and the key counts as missing.
-template <class T> bool CRVSpriteConfigItem::base(const std::string& key, T& out) {
-    if (key == kBaseItemKey || !m_bHasBase) return false;
-    std::vector<CRVSpriteConfigItem*> passed{this};
-    CRVSpriteConfigItem* current = this;
-    for (;;) {
+// Walks the "sBaseItem" chain up to the first item that has nothing more
+// to inherit (no base, or filled since the last change), then fills the
+// items from the far end back to this one. A
+// chain that comes back to an item it passed is a data fault: it is
+// reported, and the items before the loop inherit from each other.
+void CRVSpriteConfigItem::inheritBase() {
+    std::vector<CRVSpriteConfigItem*> chain{this};
+    auto complete = [](const CRVSpriteConfigItem* item) {
+        return !item->m_bHasBase || item->m_uInheritedAt == s_uChanges;
+    };
+    for (CRVSpriteConfigItem* current = this; chain.size() == 1 || !complete(current);) {
         std::string baseName;
-        if (!current->own(kBaseItemKey, baseName)) return false;
+        if (!current->own(kBaseItemKey, baseName)) break;
         if (!current->m_pConfig) {
             ENGINE_ASSERT(false, "why here no config?");
-            return false;
+            break;
         }
         CRVSpriteConfigItem* next = current->m_pConfig->find(baseName);
-        if (!next) return false;
-        if (std::find(passed.begin(), passed.end(), next) != passed.end()) {
+        if (!next) break;
+        if (std::find(chain.begin(), chain.end(), next) != chain.end()) {
             ENGINE_ASSERT(false, ("sBaseItem loop through " + baseName).c_str());
-            return false;
+            break;
         }
-        T value;
-        if (next->own(key, value)) {
-            for (CRVSpriteConfigItem* item : passed)
-                item->store(key, value);
-            out = std::move(value);
-            return true;
-        }
-        passed.push_back(next);
+        chain.push_back(next);
         current = next;
     }
+    for (CRVSpriteConfigItem* item : chain)
+        if (item->m_bHasBase) item->m_uInheritedAt = s_uChanges;
+    for (std::size_t i = chain.size() - 1; i > 0; --i)
+        chain[i - 1]->inheritFrom(*chain[i]);
+}
+
+void CRVSpriteConfigItem::inheritFrom(CRVSpriteConfigItem& base) {
+    inheritKeys<std::string>(base);
+    inheritKeys<engine::Point>(base);
+    inheritKeys<int>(base);
+    inheritKeys<float>(base);
+    inheritKeys<std::vector<std::string>>(base);
+    inheritKeys<engine::Color4B>(base);
+    inheritKeys<bool>(base);
+    inheritKeys<uint32_t>(base);
+}
+
+// Every key of the base with a value of its own that this item lacks; the
+// base name itself is never inherited.
+template <class T> void CRVSpriteConfigItem::inheritKeys(CRVSpriteConfigItem& base) {
+    base.mapOf<T>().forEach([this](const std::string& key, const Entry<T>& entry) {
+        if (!entry.value || key == kBaseItemKey) return;
+        const Entry<T>* mine = mapOf<T>().find(key);
+        if (!mine || !mine->value) store(key, *entry.value);
+    });
 }
 
 template <class T>
 bool CRVSpriteConfigItem::gets(const std::string& key, int level, bool withIncrement, T& inOut) {
-    if (!m_bHasBase) {
-        const Entry<T>* found = mapOf<T>().find(key);
-        if (!found) return false;
-        const Entry<T>& entry = *found;
-        if (level > 1) {
-            for (const auto& o : entry.overrides) {
-                if (o.first == level) {
-                    inOut = o.second;
-                    return true;
-                }
-            }
-            if (withIncrement && entry.increment) {
-                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>)
-                    inOut = addLevels<T>(entry.value ? *entry.value : inOut, level, *entry.increment);
-                return true;
-            }
-        }
-        if (!entry.value) return false;
-        inOut = *entry.value;
-        return true;
-    }
+    if (m_bHasBase && m_uInheritedAt != s_uChanges) inheritBase();
+    const Entry<T>* found = mapOf<T>().find(key);
+    if (!found) return false;
+    const Entry<T>& entry = *found;
     if (level > 1) {
-        if (get(overrideKey(key, level), inOut)) return true;
-        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
-            T increment{};
-            if (withIncrement && get(incrementKey(key), increment)) {
-                T value = inOut;
-                get(key, value);
-                inOut = addLevels<T>(value, level, increment);
+        for (const auto& o : entry.overrides) {
+            if (o.first == level) {
+                inOut = o.second;
                 return true;
             }
         }
+        if (withIncrement && entry.increment) {
+            if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>)
+                inOut = addLevels<T>(entry.value ? *entry.value : inOut, level, *entry.increment);
+            return true;
+        }
     }
-    return get(key, inOut);
+    if (!entry.value) return false;
+    inOut = *entry.value;
+    return true;
 }
 
 int CRVSpriteConfigItem::getInt(const std::string& key, int level, int def) {
@@ -244,8 +240,11 @@ uint32_t CRVSpriteConfigItem::getPowerOf2(const std::string& key, int level, uin
     return def;
 }
 
+std::uint64_t CRVSpriteConfigItem::s_uChanges = 1;
+
 void CRVSpriteConfigItem::setData(const char* key, const void* value, int type) {
     if (!key || !value) return;
+    ++s_uChanges;
     const std::string name = key;
     switch (type) {
     case kConfigInt:

@@ -60,9 +60,20 @@ private:
     template <class T> bool get(const std::string& key, T& out);
     template <class T> bool base(const std::string& key, T& out);
     template <class T> bool gets(const std::string& key, int level, bool withIncrement, T& inOut);
+    // Copies in, once, what the "sBaseItem" chain holds and this item does
+    // not (and the same into every item on the way), so that a lookup then
+    // probes this item alone.
+    void inheritBase();
+    void inheritFrom(CRVSpriteConfigItem& base);
+    template <class T> void inheritKeys(CRVSpriteConfigItem& base);
 
     CRVSpriteConfig* m_pConfig;
     bool m_bHasBase = false;
+    // The count of changes that the item's inherited keys reflect.
+    std::uint64_t m_uInheritedAt = 0;
+    // Changes made through setData to any item: keys a base gains later
+    // reach the items that inherit from it at their next lookup.
+    static std::uint64_t s_uChanges;
     Map<std::string> m_strings;
     Map<engine::Point> m_points;
     Map<int> m_ints;

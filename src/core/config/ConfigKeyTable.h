@@ -45,6 +45,12 @@ public:
         return m_entries.back().second;
     }
 
+    // f(key, entry) for every entry, in insertion order.
+    template <class F> void forEach(F&& f) const {
+        for (const auto& [key, entry] : m_entries)
+            f(key, entry);
+    }
+
 private:
     struct Slot {
         uint32_t tag = 0;

@@ -57,6 +57,10 @@ TEST_F(ConfigStoreTest, LoadingAgainCoversEveryItem) {
             "CRVSpriteConfig::createItem !!! the config item Archer already exists, it will be covered"),
         1);
     EXPECT_EQ(store()->getSpriteConfig(0)->getItems().size(), 2u);
+    // The lookup by name finds the items that covered the old ones.
+    CRVSpriteConfig* set = store()->getSpriteConfig(0);
+    EXPECT_EQ(set->find("Archer"), set->getItems().at("Archer").get());
+    EXPECT_EQ(set->find("Archer")->getInt("nComboNum", 3, 0), 120);
 }
 
 TEST_F(ConfigStoreTest, JsonFileAndText) {
