@@ -18,6 +18,8 @@ struct EncodeBuffers {
     // Holds the compressed bytes in its first compressedLength bytes.
     std::string compressed;
     std::size_t compressedLength = 0;
+    // Holds the header frame and the body frame's length in its first bytes.
+    std::string head;
 };
 
 EncodeBuffers& encodeBuffers() {
@@ -92,14 +94,17 @@ std::string encode(const char* prefix, std::uint64_t id, const std::string& text
                               static_cast<std::uint32_t>(bodyLength), HashCRC32(body, bodyLength)};
     const std::size_t headerLength = header.size();
     if (headerLength > MaxHeaderLen()) return std::string(prefix) + ": header larger than max_header_len.";
-    // Both frames are written in place.
-    const std::size_t start = out->size();
-    out->resize(start + uvarintSize(headerLength) + headerLength + uvarintSize(bodyLength) + bodyLength);
-    char* at = out->data() + start;
-    at = writeUvarint(at, headerLength);
+    // The header frame and the body's length are written into the kept
+    // buffer, then both frames are appended.
+    std::string& head = buffers.head;
+    const std::size_t headLength = uvarintSize(headerLength) + headerLength + uvarintSize(bodyLength);
+    if (head.size() < headLength) head.resize(headLength);
+    char* at = writeUvarint(head.data(), headerLength);
     at = header.write(at);
-    at = writeUvarint(at, bodyLength);
-    std::copy(body, body + bodyLength, at);
+    writeUvarint(at, bodyLength);
+    out->reserve(out->size() + headLength + bodyLength);
+    out->append(head.data(), headLength);
+    out->append(body, bodyLength);
     return {};
 }
 
