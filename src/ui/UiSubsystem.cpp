@@ -1,6 +1,7 @@
 #include "src/ui/UiSubsystem.h"
 
 #include "src/core/audio/qelPlayEffect.h"
+#include "src/ui/lua_BeginnersGuide.h"
 #include "src/ui/lua_TouchInterface.h"
 #include "src/ui/ui_useScriptState.h"
 
@@ -11,6 +12,7 @@ void installTouchSoundPlayer(lua_State*) {
 }
 
 const StartupStep kSteps[] = {
+    {StartupPlace::FrameGlobals, &lua_BeginnersGuide::init},
     {StartupPlace::FrameworkLaunch, &installTouchSoundPlayer},
     {StartupPlace::EngineApi, &ui_useScriptState},
 };

@@ -133,6 +133,7 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     installSubsystems();
     EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI"}));
+    EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI"}));
     // The UI makes the new state the one that holds the nodes' callbacks
     // before the engine-wrapper classes are registered into it.
     EXPECT_EQ(stepsAt(StartupPlace::EngineApi), (Names{"script UI", "shell"}));

@@ -53,10 +53,38 @@ camera:SetScaleCenterInScreen(0.5, 0)
 camera:SetScale(1.25)
 camera:ScaleSceneTo(1.0, 2.5)
 
+-- The battle's banner: a rounded panel with a rim whose gold gap marks
+-- the stage. On the first look a tutorial highlight circles it; a tap on
+-- the banner (the only place the overlay lets through) dismisses it.
+local banner = nil
+if LayerColorRoundRect then
+    banner = LayerColorRoundRect(20, 30, 60, 200, 300, 56)
+    banner:setAnchorPoint(0, 0)
+    banner:setRoundRadius(18)
+    banner:showBorder(230, 230, 240, 255, 3)
+    banner:addAGapOnBorder(1, 110, 190, 240, 190, 60, 255)
+    banner:setPosition(width / 2 - 150, height - 90)
+    banner:setLuaTouchName("battleBanner")
+    scene:addChild(banner, 10)
+end
+
+function onTouchEnd_battleBanner()
+    if KGuide_RemoveHighlight then
+        KGuide_RemoveHighlight()
+        KGuide_DeletePromptBox()
+        say("tutorial dismissed")
+    end
+end
+
 -- Kept for whoever wants to look at the scene while it runs.
-battleScene = { camera = camera, field = field }
+battleScene = { camera = camera, field = field, banner = banner }
 
 director:replaceScene(scene)
+if banner and KGuide_SetHighlight then
+    KGuide_SetHighlight(banner, 2.8, 0, 20, -10, 1, 0, 0)
+    KGuide_ShowPromptBox(banner, 1)
+    say("tutorial shown")
+end
 director:release()
 director = nil
 say("battle scene shown")

@@ -14,7 +14,8 @@ void lua_GameFrame::init() {
     // The XML module "xml".
     luaL_requiref(L, "xml", luaopen_xml, 1);
     lua_pop(L, 1);
-    // The tutorial overlay's "KGuide_" globals join here when they land.
+    // The tutorial overlay's "KGuide_" globals.
+    if (L) Subsystems::shared().run(StartupPlace::FrameGlobals, L);
     // The system library's "ZRN_" globals.
     lua_system::initLua(L);
     // The classes "ZRNGameCenter" and "ZRNDevice"; the device globals join

@@ -17,7 +17,9 @@ enum class StartupPlace {
     // The framework launch, after the texture framework (the touch-sound
     // player); the step gets no state.
     FrameworkLaunch,
-    // Every new main state: the framework's collected script classes.
+    // Every new main state: the framework's globals ahead of the system
+    // library (the tutorial overlay's), and its collected script classes.
+    FrameGlobals,
     FrameClasses,
     // initConfig: the native-owned script classes ahead of the plot
     // coroutine, the two after it, the globals after the core's own, and
