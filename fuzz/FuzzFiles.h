@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 inline std::string fuzzInputFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = "/tmp/vek2_fuzz_" + std::to_string(::getpid()) + "_";
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / ("vek2_fuzz_" + std::to_string(::getpid()) + "_")).string();
     const std::string path = folder + name;
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         if (size > 0) std::fwrite(data, 1, size, file);
