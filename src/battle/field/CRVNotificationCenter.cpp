@@ -55,14 +55,28 @@ CRVNotificationCenter::NameEntries::~NameEntries() {
         delete list;
 }
 
-std::vector<CRVNotificationObserver*>& CRVNotificationCenter::NameEntries::writable() {
+CRVNotificationCenter::ObserverList& CRVNotificationCenter::NameEntries::writable() {
     if (list->walkers > 0) {
         auto* copy = new ObserverList();
         copy->items = list->items;
+        copy->deliveries = list->deliveries;
         list->orphaned = true;
         list = copy;
     }
-    return list->items;
+    return *list;
+}
+
+void CRVNotificationCenter::NameEntries::append(CRVNotificationObserver* entry) {
+    ObserverList& changed = writable();
+    changed.items.push_back(entry);
+    changed.deliveries.push_back({engine::WeakRef<engine::Object>(entry->getTarget()), entry->getCallback(),
+                                  entry->getSenderFilter()});
+}
+
+void CRVNotificationCenter::NameEntries::eraseAt(std::size_t index) {
+    ObserverList& changed = writable();
+    changed.items.erase(changed.items.begin() + static_cast<std::ptrdiff_t>(index));
+    changed.deliveries.erase(changed.deliveries.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 CRVNotificationCenter::CRVNotificationCenter() = default;
@@ -169,9 +183,7 @@ void CRVNotificationCenter::remove(NameEntries& entries, CRVNotificationObserver
     const auto& ordered = entries.ordered();
     auto at = std::lower_bound(ordered.begin(), ordered.end(), entry->getSequence(), bySequence);
     if (at == ordered.end() || *at != entry) return;
-    const auto index = at - ordered.begin();
-    std::vector<CRVNotificationObserver*>& items = entries.writable();
-    items.erase(items.begin() + index);
+    entries.eraseAt(static_cast<std::size_t>(at - ordered.begin()));
     auto indexed = entries.byTarget.find(entry->getTarget());
     if (indexed != entries.byTarget.end() && indexed->second == entry->getSequence())
         entries.byTarget.erase(indexed);
@@ -202,7 +214,7 @@ void CRVNotificationCenter::append(engine::Object* target, engine::SEL_CallFuncO
     }
     auto* entry = new CRVNotificationObserver(target, callback, name, senderFilter, handler);
     entry->setSequence(m_nextSequence++);
-    entries.writable().push_back(entry);
+    entries.append(entry);
     // A dead target's entry at the same address loses its place in the index.
     if (target) entries.byTarget[target] = entry->getSequence();
     ++m_nCount;
@@ -251,10 +263,16 @@ void CRVNotificationCenter::postNotification(const char* name, engine::Object* o
     // copy, and removed entries wait in m_discarded until the post ends.
     ObserverList* list = entries->list;
     ++list->walkers;
-    CRVNotificationObserver* const* items = list->items.data();
-    const std::size_t count = list->items.size();
-    for (std::size_t i = 0; i < count; ++i)
-        items[i]->deliver(object);
+    const Delivery* deliveries = list->deliveries.data();
+    const std::size_t count = list->deliveries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The sender filter lets through its own object and null posts,
+        // for which the callback gets the filter.
+        const Delivery& d = deliveries[i];
+        if (object && d.senderFilter && object != d.senderFilter) continue;
+        engine::Object* target = d.target.get();
+        if (target && d.callback) (target->*d.callback)(object ? object : d.senderFilter);
+    }
     if (--list->walkers == 0 && list->orphaned) delete list;
     if (--m_nPostDepth > 0) return;
     if (!m_discarded.empty()) {

@@ -46,8 +46,16 @@ private:
     // The entries of one name in registration order (by sequence number),
     // shared with the posts walking them: a change while a post walks the
     // list goes to a copy, and the last walker frees the old list.
+    // What a post needs of an entry, kept side by side with the entries so
+    // that a post walks one array.
+    struct Delivery {
+        engine::WeakRef<engine::Object> target;
+        engine::SEL_CallFuncO callback;
+        engine::Object* senderFilter;
+    };
     struct ObserverList {
         std::vector<CRVNotificationObserver*> items; // retained by the centre
+        std::vector<Delivery> deliveries;            // one per item
         unsigned walkers = 0;
         bool orphaned = false;
     };
@@ -58,7 +66,10 @@ private:
         NameEntries(const NameEntries&) = delete;
         NameEntries& operator=(const NameEntries&) = delete;
         const std::vector<CRVNotificationObserver*>& ordered() const { return list->items; }
-        std::vector<CRVNotificationObserver*>& writable();
+        void append(CRVNotificationObserver* entry);
+        void eraseAt(std::size_t index);
+        // The list to change: a copy when a post walks it.
+        ObserverList& writable();
 
         std::string name;
         std::size_t hash = 0;

@@ -23,13 +23,6 @@ public:
     void setSequence(std::uint64_t sequence) { m_nSequence = sequence; }
 
     bool isFor(const engine::Object* target, const char* name) const;
-    // Calls the callback when the post's object passes the sender filter.
-    void deliver(engine::Object* object) {
-        if (object && m_pSenderFilter && object != m_pSenderFilter) return;
-        engine::Object* target = m_target.get();
-        if (!target || !m_callback) return;
-        (target->*m_callback)(object ? object : m_pSenderFilter);
-    }
 
 private:
     engine::WeakRef<engine::Object> m_target;
