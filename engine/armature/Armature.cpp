@@ -16,6 +16,7 @@
 #include "engine/sprite/TextureAtlas.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 
@@ -394,6 +395,7 @@ void Armature::beforeDraw() {
     m_pCurrentAtlas = nullptr;
     m_bColorSet = false;
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
+    m_pColors = drawsWithColorProgram(*this) ? ArmatureHooks::colorProgram() : nullptr;
     if (s_pending.atlas) {
         if (s_pending.program == program && s_pending.blend == m_sBlendFunc) {
             m_adoptedAtlas = s_pending.atlas;
@@ -459,7 +461,8 @@ void Armature::drawChildren() {
             break;
         }
         Node* child = children[i];
-        Bone* bone = dynamic_cast<Bone*>(child);
+        // Bone is final: its exact type is a cheap test.
+        Bone* bone = typeid(*child) == typeid(Bone) ? static_cast<Bone*>(child) : nullptr;
         if (bone && (bone->getChildrenCount() == 0 || !bone->getDisplayManager()->getCurrentDisplay())) {
             drawBone(bone);
         } else {
@@ -476,7 +479,6 @@ void Armature::drawBone(Bone* bone) {
 
 void Armature::drawOwnDisplay(Bone* bone) {
     // In the bone's own space: the model-view holds the bone's placement.
-    Armature* root = getRootArmature();
     const AffineTransform saved = m_toRoot, savedBatch = m_batchTransform;
     Armature* savedRoot = m_pDrawRoot;
     m_pDrawRoot = this;
@@ -485,7 +487,6 @@ void Armature::drawOwnDisplay(Bone* bone) {
     m_pCurrentAtlas = nullptr;
     m_bColorSet = false;
     restoreDrawState();
-    (void)root;
     drawBoneWith(bone, AffineTransform());
     drawStep();
     m_toRoot = saved;
@@ -508,24 +509,30 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
     Node* display = displays->getCurrentDisplay();
     if (!display) return;
     Armature* root = m_pDrawRoot;
-    Armature* overlayRoot = getRootArmature();
+    // The overlay is the outermost armature's: itself while it draws (a
+    // nested armature's parent bone leads there).
+    const Armature* overlayRoot = m_pParentBone ? getRootArmature() : this;
     const std::optional<ColorTransform>& frameColor = bone->getFrameColor();
     if (root->m_bColorSet) drawStep();
-    const AffineTransform skinToBatch = displays->getSkinTransform().concat(toBatch);
 
     const DisplayType type = displays->getCurrentDisplayType();
     if (type == DisplayType::Sprite) {
-        Sprite* sprite = static_cast<Sprite*>(display);
-        if (!sprite->getTexture()) return;
-        TextureAtlas* atlas =
-            root->m_pCurrentAtlas && root->m_pCurrentAtlas->getTexture() == sprite->getTexture()
-                ? root->m_pCurrentAtlas
-                : root->atlasFor(sprite->getTexture());
+        Texture2D* texture = displays->getSpriteTexture();
+        if (!texture) return;
+        TextureAtlas* atlas = root->m_pCurrentAtlas && root->m_pCurrentAtlas->getTexture() == texture
+                                  ? root->m_pCurrentAtlas
+                                  : root->atlasFor(texture);
         if (atlas != root->m_pCurrentAtlas || frameColor) drawStep();
         root->m_pCurrentAtlas = atlas;
         root->m_bColorSet = false;
-        V3F_C4B_T2F_Quad quad = sprite->quadTransformedBy(skinToBatch.concat(root->m_batchTransform));
-        ArmatureColorProgram* colors = drawsWithColorProgram(*root) ? ArmatureHooks::colorProgram() : nullptr;
+        V3F_C4B_T2F_Quad quad = displays->getSpriteQuad();
+        const AffineTransform t = toBatch.concat(root->m_batchTransform);
+        for (V3F_C4B_T2F* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+            const Point p = t.apply(Point(v->vertices.x, v->vertices.y));
+            v->vertices.x = p.x;
+            v->vertices.y = p.y;
+        }
+        ArmatureColorProgram* colors = root->m_pColors;
         bool first = true;
         if (frameColor) {
             if (colors)
@@ -555,7 +562,7 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
         return;
     }
     drawStep();
-    if (display->isVisible()) visitOther(display, bone == nullptr ? toBatch : skinToBatch);
+    if (display->isVisible()) visitOther(display, displays->getSkinTransform().concat(toBatch));
     restoreDrawState();
 }
 

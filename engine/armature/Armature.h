@@ -15,6 +15,7 @@
 namespace engine {
 
 class ArmatureAnimation;
+class ArmatureColorProgram;
 class Texture2D;
 class TextureAtlas;
 
@@ -172,6 +173,8 @@ protected:
     // space, so that armatures drawn one after another share a batch.
     AffineTransform m_batchTransform;
     RefPtr<TextureAtlas> m_adoptedAtlas;
+    // The colour program while this root draws with it, else null.
+    ArmatureColorProgram* m_pColors = nullptr;
     // The colour stage a parent armature passes on.
     std::optional<ColorTransform> m_inheritedColor;
     Armature* m_pDrawRoot = this;

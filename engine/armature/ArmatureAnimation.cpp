@@ -124,6 +124,18 @@ void ArmatureAnimation::bindTracks(bool keepFrames) {
     }
 }
 
+namespace {
+// The key frame in force at `frame`: the last one starting at or before
+// it (the first when none does), searched from `hint` when that one has
+// started already.
+int frameAt(const std::vector<FrameData>& frames, float frame, int hint) {
+    int i = hint > 0 && hint < static_cast<int>(frames.size()) && frames[hint].start <= frame ? hint : 0;
+    while (i + 1 < static_cast<int>(frames.size()) && frames[i + 1].start <= frame)
+        ++i;
+    return i;
+}
+} // namespace
+
 void ArmatureAnimation::enterFrames(Track& track, int index, bool wrapped) {
     if (index == track.frameIndex && !wrapped) return;
     const auto& frames = track.data->frames;
@@ -136,9 +148,7 @@ void ArmatureAnimation::enterFrames(Track& track, int index, bool wrapped) {
 
 void ArmatureAnimation::applyTrack(Track& track, float frame) {
     const auto& frames = track.data->frames;
-    int i = 0;
-    while (i + 1 < static_cast<int>(frames.size()) && frames[i + 1].start <= frame)
-        ++i;
+    const int i = track.frameIndex >= 0 ? track.frameIndex : frameAt(frames, frame, 0);
     const FrameData& current = frames[i];
     BaseData pose = current.transform;
     std::optional<ColorTransform> color = current.color;
@@ -159,11 +169,7 @@ void ArmatureAnimation::applyTrack(Track& track, float frame) {
 
 void ArmatureAnimation::applyPose(float frame) {
     for (Track& track : m_tracks) {
-        const auto& frames = track.data->frames;
-        int i = 0;
-        while (i + 1 < static_cast<int>(frames.size()) && frames[i + 1].start <= frame)
-            ++i;
-        enterFrames(track, i, false);
+        enterFrames(track, frameAt(track.data->frames, frame, 0), false);
         applyTrack(track, frame);
     }
 }
@@ -209,11 +215,7 @@ void ArmatureAnimation::update(float dt) {
         }
     }
     for (Track& track : m_tracks) {
-        const auto& list = track.data->frames;
-        int i = 0;
-        while (i + 1 < static_cast<int>(list.size()) && list[i + 1].start <= m_fFrame)
-            ++i;
-        enterFrames(track, i, wrapped);
+        enterFrames(track, frameAt(track.data->frames, m_fFrame, wrapped ? 0 : track.frameIndex), wrapped);
         applyTrack(track, m_fFrame);
     }
     emitEvents(generation);

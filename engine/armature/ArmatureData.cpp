@@ -36,15 +36,15 @@ ColorTransform ColorTransform::lerp(const ColorTransform& to, float t) const {
 AffineTransform BaseData::toTransform() const {
     // Skew as rotation of each axis: x axis by skewY, y axis by skewX
     // (degrees, clockwise), as node rotation turns.
-    const float rx = -skewY * kPi / 180, ry = -skewX * kPi / 180;
-    AffineTransform t;
-    t.a = std::cos(rx) * scaleX;
-    t.b = std::sin(rx) * scaleX;
-    t.c = -std::sin(ry) * scaleY;
-    t.d = std::cos(ry) * scaleY;
-    t.tx = x;
-    t.ty = y;
-    return t;
+    const float rx = -skewY * kPi / 180;
+    const float cx = std::cos(rx), sx = std::sin(rx);
+    float cy = cx, sy = sx;
+    if (skewX != skewY) {
+        const float ry = -skewX * kPi / 180;
+        cy = std::cos(ry);
+        sy = std::sin(ry);
+    }
+    return AffineTransform::make(cx * scaleX, sx * scaleX, -sy * scaleY, cy * scaleY, x, y);
 }
 
 BaseData BaseData::lerp(const BaseData& to, float t) const {

@@ -90,6 +90,8 @@ void DisplayManager::removeDisplay(int index) {
 
 void DisplayManager::removeAllDisplays() {
     m_pCurrent = nullptr;
+    m_currentType = DisplayType::Box;
+    m_pSpriteTexture = nullptr;
     m_currentIndex = -1;
     for (Entry& e : m_displays)
         if (e.node) {
@@ -105,22 +107,20 @@ void DisplayManager::changeDisplayByIndex(int index, bool force) {
     m_currentIndex = index;
     if (index < 0) {
         m_pCurrent = nullptr;
+        m_currentType = DisplayType::Box;
+        m_pSpriteTexture = nullptr;
         m_skin = AffineTransform();
         return;
     }
     Entry& e = m_displays[index];
     if (!e.node) e.node = build(e.data);
     m_pCurrent = e.node;
+    m_currentType = e.data.type;
     updateSkin();
 }
 
 const DisplayData* DisplayManager::getCurrentDisplayData() const {
     return m_currentIndex < 0 ? nullptr : &m_displays[m_currentIndex].data;
-}
-
-DisplayType DisplayManager::getCurrentDisplayType() const {
-    const DisplayData* d = getCurrentDisplayData();
-    return d ? d->type : DisplayType::Box;
 }
 
 void DisplayManager::updateSkin() {
@@ -132,6 +132,16 @@ void DisplayManager::updateSkin() {
         pivot.ty = -data.pivot.y * s.height;
     }
     m_skin = pivot.concat(data.transform.toTransform());
+    refreshSprite();
+}
+
+void DisplayManager::refreshSprite() {
+    m_pSpriteTexture = nullptr;
+    if (m_currentType != DisplayType::Sprite || !m_pCurrent) return;
+    const Sprite* sprite = static_cast<const Sprite*>(m_pCurrent);
+    m_pSpriteTexture = sprite->getTexture();
+    // The skin placement is folded in: the quad is in the bone's space.
+    m_spriteQuad = sprite->quadTransformedBy(m_skin);
 }
 
 Size DisplayManager::getContentSize() const {
@@ -149,7 +159,7 @@ Rect DisplayManager::getBoundingBox() const {
 
 void DisplayManager::update(float dt) {
     if (!m_pCurrent) return;
-    switch (m_displays[m_currentIndex].data.type) {
+    switch (m_currentType) {
     case DisplayType::Armature:
         static_cast<Armature*>(m_pCurrent)->update(dt);
         break;

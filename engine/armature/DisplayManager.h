@@ -2,6 +2,7 @@
 
 #include "engine/armature/ArmatureData.h"
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
 #include "engine/base/Object.h"
 
 #include <vector>
@@ -11,6 +12,7 @@ namespace engine {
 class Armature;
 class Bone;
 class Node;
+class Texture2D;
 
 // The displays of a bone, one of which (or none) is shown. Each display
 // is a node made from its description: a sprite, a nested armature, a
@@ -49,10 +51,19 @@ public:
     int getCurrentDisplayIndex() const { return m_currentIndex; }
     Node* getCurrentDisplay() const { return m_pCurrent; }
     const DisplayData* getCurrentDisplayData() const;
-    DisplayType getCurrentDisplayType() const;
+    // The shown display's kind (a box when none is shown).
+    DisplayType getCurrentDisplayType() const { return m_currentType; }
     size_t getDisplayCount() const { return m_displays.size(); }
     // The display's placement in its bone's space (pivot included).
     const AffineTransform& getSkinTransform() const { return m_skin; }
+
+    // A shown sprite display's texture (null for other displays) and quad
+    // in the bone's space, kept beside the bone for drawing. They are taken
+    // when the display is shown; refreshSprite takes them again after the
+    // sprite itself was changed.
+    Texture2D* getSpriteTexture() const { return m_pSpriteTexture; }
+    const V3F_C4B_T2F_Quad& getSpriteQuad() const { return m_spriteQuad; }
+    void refreshSprite();
 
     // The shown display's rectangle in armature space; the zero rect when
     // none is shown (an armature display's union of its bones).
@@ -77,7 +88,10 @@ private:
     std::vector<Entry> m_displays;
     int m_currentIndex = -1;
     Node* m_pCurrent = nullptr;
+    DisplayType m_currentType = DisplayType::Box;
     AffineTransform m_skin;
+    Texture2D* m_pSpriteTexture = nullptr; // the sprite holds it
+    V3F_C4B_T2F_Quad m_spriteQuad;
 };
 
 } // namespace engine
