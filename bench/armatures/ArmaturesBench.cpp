@@ -5,6 +5,7 @@
 // same run and context. Each frame ends with glFinish so that the time
 // includes the drawing.
 #include "ArmatureFixture.h"
+#include "bench/BenchGoals.h"
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
@@ -197,8 +198,9 @@ int main() {
     ArmatureDataManager* manager = ArmatureDataManager::sharedArmatureDataManager();
     if (!error.empty() ||
         !manager->addArmatureFileInfo(dir + "/walker.png", dir + "/walker.plist", dir + "/walker.xml")) {
-        std::printf("cannot make the armature fixture: %s\n", error.c_str());
-        return 1;
+        BenchGoals goals;
+        goals.fail(("the armature fixture: " + error).c_str());
+        return goals.exitCode();
     }
 
     Node* root = Node::create();
@@ -239,7 +241,7 @@ int main() {
     std::printf("engine armatures (%d x %d bones)  %.3f ms per frame\n", kArmatures, kBones,
                 bestEngine * 1e3);
     std::printf("plain GL ES 2.0 loop              %.3f ms per frame\n", bestPlain * 1e3);
-    const double ratio = bestEngine / bestPlain;
-    std::printf("ratio armatures %.3f goal <= 1.3\n", ratio);
-    return ratio <= 1.3 ? 0 : 1;
+    BenchGoals goals;
+    goals.atMost("armatures", bestEngine / bestPlain, 1.3);
+    return goals.exitCode();
 }
