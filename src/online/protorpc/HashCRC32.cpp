@@ -74,15 +74,13 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i 
     return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
-// Folds 64-byte blocks with carry-less multiplication and reduces to 32
-// bits (Barrett); length is at least 64 and a multiple of 16. The running
-// (inverted) CRC goes in and comes out.
+// Folds 64-byte blocks with carry-less multiplication down to 128 bits,
+// which the tables reduce to 32; length is at least 64 and a multiple of
+// 16. The running (inverted) CRC goes in and comes out.
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t crcFold(std::uint32_t crc, const unsigned char* p,
                                                                std::size_t length) {
     alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
     alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
-    alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
-    alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
     __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
     __m128i x2 = load(p + 16);
     __m128i x3 = load(p + 32);
@@ -107,23 +105,11 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t crcFold(std::uint32_t crc
         p += 16;
         length -= 16;
     }
-    // 128 bits to 64.
-    __m128i x0;
-    const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
-    x2 = _mm_clmulepi64_si128(x1, k, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
-    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
-    x2 = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, mask);
-    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, x0, 0x00), x2);
-    // Barrett reduction to 32 bits.
-    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
-    x2 = _mm_and_si128(x1, mask);
-    x2 = _mm_clmulepi64_si128(x2, x0, 0x10);
-    x2 = _mm_and_si128(x2, mask);
-    x2 = _mm_clmulepi64_si128(x2, x0, 0x00);
-    x1 = _mm_xor_si128(x1, x2);
-    return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
+    // The 128 bits left carry the whole message's remainder: the tables
+    // finish them from a clear register, faster than a Barrett reduction.
+    alignas(16) unsigned char rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), x1);
+    return crcTables(0, rest, sizeof rest);
 }
 
 bool hasFold() {
