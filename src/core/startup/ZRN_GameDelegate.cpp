@@ -7,6 +7,7 @@
 #include "engine/director/GLView.h"
 #include "engine/director/KeypadDispatcher.h"
 #include "engine/director/Scheduler.h"
+#include "engine/label/BitmapFontConfiguration.h"
 #include "engine/label/FontAtlasCache.h"
 #include "engine/label/FontLibrary.h"
 #include "engine/platform/FileUtils.h"
@@ -196,6 +197,7 @@ void ZRN_GameDelegate::frameworkExit() {
     // platform log only.
     engine::setLogHook({});
     HXLogManager::purge();
+    engine::BitmapFontCache::purge();
     engine::FontAtlasCache::purgeCachedData();
     engine::FontLibrary::shutdown();
     engine::ScriptEngineManager::purgeSharedManager();
