@@ -142,7 +142,9 @@ void Director::popToRootScene() {
 
 void Director::setNextScene() {
     Scene* outgoing = m_pRunningScene;
-    if (outgoing) {
+    const bool runningIsTransition = outgoing && outgoing->isTransitionScene();
+    const bool nextIsTransition = m_pNextScene && m_pNextScene->isTransitionScene();
+    if (outgoing && !nextIsTransition) {
         outgoing->onExitTransitionDidStart();
         outgoing->onExit();
         if (m_bSendCleanupToScene) outgoing->cleanup();
@@ -151,7 +153,7 @@ void Director::setNextScene() {
     m_pNextScene = nullptr;
     if (m_pRunningScene) m_pRunningScene->retain();
     if (outgoing) outgoing->release();
-    if (m_pRunningScene) {
+    if (m_pRunningScene && !runningIsTransition) {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/GridBase.h"
 #include "engine/base/Array.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -71,6 +72,7 @@ Node::~Node() {
     if (m_pSoundStrArr) m_pSoundStrArr->release();
     if (m_pUserObject) m_pUserObject->release();
     if (m_pShaderProgram) m_pShaderProgram->release();
+    if (m_pGrid) m_pGrid->release();
     if (m_pActionManager) m_pActionManager->release();
     if (m_pScheduler) m_pScheduler->release();
 }
@@ -368,6 +370,10 @@ void Node::setShaderProgram(GLProgram* program) {
     replaceRetained(m_pShaderProgram, program);
 }
 
+void Node::setGrid(GridBase* grid) {
+    replaceRetained(m_pGrid, grid);
+}
+
 // --- life cycle ---
 
 namespace {
@@ -418,6 +424,19 @@ void Node::visit() {
         genVisitIndex();
         return;
     }
+    GridBase* grid = m_pGrid && m_pGrid->isActive() ? m_pGrid : nullptr;
+    if (grid) {
+        grid->retain();
+        grid->beforeDraw();
+        visitContents();
+        grid->afterDraw();
+        grid->release();
+        return;
+    }
+    visitContents();
+}
+
+void Node::visitContents() {
     ModelViewScope scope;
     transform();
     std::size_t i = 0;

@@ -17,6 +17,7 @@ class Action;
 class Array;
 class ActionManager;
 class GLProgram;
+class GridBase;
 class Touch;
 
 inline constexpr int kNodeTagInvalid = -1;
@@ -119,6 +120,9 @@ public:
     void setUserObject(Object* object);
 
     GLProgram* getShaderProgram() const { return m_pShaderProgram; }
+    // The grid the node draws through while it is active (retained).
+    GridBase* getGrid() const { return m_pGrid; }
+    void setGrid(GridBase* grid);
     // Retained.
     void setShaderProgram(GLProgram* program);
 
@@ -138,6 +142,9 @@ public:
     virtual void draw() {}
     // Draws the subtree: children below z 0, self, the rest.
     virtual void visit();
+    // The visit proper: transform, children behind, draw, children in front
+    // (visit wraps it in the active grid).
+    void visitContents();
     // Multiplies the model-view matrix by this node's transform.
     virtual void transform();
 
@@ -341,6 +348,7 @@ protected:
     void* m_pUserData = nullptr;
     Object* m_pUserObject = nullptr;
     GLProgram* m_pShaderProgram = nullptr;
+    GridBase* m_pGrid = nullptr;
     Scheduler* m_pScheduler = nullptr;         // retained
     ActionManager* m_pActionManager = nullptr; // retained
 

@@ -11,6 +11,10 @@ public:
     Scene() = default;
     static Scene* create();
     bool init() override;
+    // A transition runs the scenes it goes between itself: the director
+    // neither exits the scene it replaces with one nor enters the scene
+    // that replaces it.
+    virtual bool isTransitionScene() const { return false; }
 };
 
 } // namespace engine
