@@ -296,8 +296,11 @@ bool TMXReader::parseDocument(const std::string& text, const std::string& resour
     }
     info.mapSize = Size(attrFloat(map, "width"), attrFloat(map, "height"));
     info.tileSize = Size(attrFloat(map, "tilewidth"), attrFloat(map, "tileheight"));
-    if (info.mapSize.width < 1 || info.mapSize.height < 1 || info.tileSize.width < 1 ||
-        info.tileSize.height < 1) {
+    // Written so that a size that is not a number, or one too large for an
+    // int (a layer's default size), is refused too.
+    if (!(info.mapSize.width >= 1 && info.mapSize.height >= 1 && info.tileSize.width >= 1 &&
+          info.tileSize.height >= 1) ||
+        double(info.mapSize.width) * info.mapSize.height > double(TMXReader::kMaxTiles)) {
         log("TMX: bad map or tile size");
         return false;
     }

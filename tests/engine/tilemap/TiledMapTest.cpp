@@ -273,3 +273,14 @@ TEST_F(TiledMapTest, NestingDeeperThanTheLimitIsRefusedBeforeTheXmlParser) {
     setLogHook(old);
     EXPECT_NE(lines.find("nested deeper than 256 levels"), std::string::npos);
 }
+
+TEST_F(TiledMapTest, MapSizesThatAreNoNumberOrPastTheCellBoundAreRefused) {
+    const char* sizes[] = {R"(width="4" height="3888888888888888888888888888888888888888888888")",
+                           R"(width="nan" height="2")", R"(width="100000" height="100000")"};
+    for (const char* size : sizes) {
+        const std::string text =
+            std::string(R"(<map orientation="orthogonal" )") + size + R"( tilewidth="8" tileheight="8"/>)";
+        TiledMap map;
+        EXPECT_FALSE(map.initWithXML(text, "")) << size;
+    }
+}
