@@ -134,6 +134,7 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI"}));
+    EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units"}));
     // The UI makes the new state the one that holds the nodes' callbacks
     // before the engine-wrapper classes are registered into it.
     EXPECT_EQ(stepsAt(StartupPlace::EngineApi), (Names{"script UI", "shell"}));

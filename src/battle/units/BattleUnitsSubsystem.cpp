@@ -2,17 +2,29 @@
 
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/units/ArmatureResourceManager.h"
+#include "src/battle/units/CRVActionEvent.h"
+#include "src/battle/units/CRVActionRateConfig.h"
 #include "src/battle/units/Lua_Armature.h"
 
 namespace {
+
+// The action rates load with the configuration tables, after the
+// animation banks.
+void loadActionRates(lua_State*) {
+    CRVActionRateConfig::share()->load("map/action_rate.xml");
+}
+
+const StartupStep kSteps[] = {
+    {StartupPlace::ConfigTables, &loadActionRates},
+};
 
 const SingletonPurge kPurges[] = {
     {Singleton::ArmatureResourceManager, &ArmatureResourceManager::purge},
     {Singleton::CRVSpriteCatch, nullptr},
     {Singleton::CRVSpriteTargetManager, nullptr},
     {Singleton::CRVSpriteBookManager, nullptr},
-    {Singleton::CRVActionEvent, nullptr},
-    {Singleton::CRVActionRateConfig, nullptr},
+    {Singleton::CRVActionEvent, &CRVActionEvent::purge},
+    {Singleton::CRVActionRateConfig, &CRVActionRateConfig::purge},
 };
 
 // The armature part of the battle field's unit services: a map load keeps
@@ -37,6 +49,7 @@ void removeServices() {
 const SubsystemDescription kBattleUnits = {
     .number = 4,
     .name = "battle units",
+    .steps = kSteps,
     .purges = kPurges,
     .installServices = &installServices,
     .removeServices = &removeServices,

@@ -75,19 +75,19 @@ bool GameDelegate::launch() {
 
 void GameDelegate::initConfig() {
     lua_State* L = g_pLuaState;
+    const Subsystems& subsystems = Subsystems::shared();
     // 1. The configuration files into the configuration store.
     CRVSpriteConfigManager::share()->loadStartupConfiguration();
-    // 2. The animation-rate table joins here when it lands.
-    // 3. The animation sounds and banks.
+    // 2. The animation sounds and banks.
     CRVAnimationSoundManager::share()->loadAnimationSound("banks/sound_config.xml");
     CRVAnimationBankManager::share()->loadAnimationBank("banks/bank_config.xml");
-    // 4. The hit table joins here when it lands.
+    // 3, 4. The battle's tables: the action rates, then the hit table.
+    subsystems.run(StartupPlace::ConfigTables, nullptr);
     // 5. The master sound banks and the audio player.
     CRVFMODStudio::share()->initMasterFile("banks/MasterBank.bank", "banks/MasterBank.strings.bank");
     CRVAudioEngine::sharedEngine()->setAudioPlayer(CRVFMODStudio::share());
     // 6. The ten native-owned script classes ("RVBattleField" ...
     // "CRVSoundCatch"); without the subsystems above, the core's own one.
-    const Subsystems& subsystems = Subsystems::shared();
     if (L && subsystems.has(StartupPlace::NativeOwnedClasses))
         subsystems.run(StartupPlace::NativeOwnedClasses, L);
     else if (L)

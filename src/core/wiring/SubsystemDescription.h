@@ -21,6 +21,9 @@ enum class StartupPlace {
     // library (the tutorial overlay's), and its collected script classes.
     FrameGlobals,
     FrameClasses,
+    // initConfig, after the animation banks: the tables the battle reads
+    // (the action rates, the hit table); the step gets no state.
+    ConfigTables,
     // initConfig: the native-owned script classes ahead of the plot
     // coroutine, the two after it, the globals after the core's own, and
     // the classes that close the step.
