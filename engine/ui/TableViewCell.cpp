@@ -1,0 +1,12 @@
+#include "engine/ui/TableViewCell.h"
+
+namespace engine {
+
+TableViewCell* TableViewCell::create() {
+    auto* cell = new TableViewCell();
+    cell->init();
+    cell->autorelease();
+    return cell;
+}
+
+} // namespace engine
