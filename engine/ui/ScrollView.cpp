@@ -197,6 +197,8 @@ void ScrollView::stopDecelerating() {
 }
 
 void ScrollView::deaccelerateScrolling(float) {
+    // Called outside a glide, it only brings the offset back in bounds.
+    if (!m_bDecelerating) m_tScrollDistance = PointZero;
     if (m_bDragging || !m_pContainer) {
         stopDecelerating();
         return;

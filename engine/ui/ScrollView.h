@@ -61,7 +61,7 @@ public:
     bool isTouchMoved() const { return m_bTouchMoved; }
     bool isDecelerating() const { return m_bDecelerating; }
     // Whether the content moves: dragged, gliding or animated.
-    bool isMoving() const;
+    virtual bool isMoving() const;
     // (added by the system) whether the view is being scrolled.
     bool qelGetIsScrolling() const { return isMoving(); }
     // Whether the node's box (in the container) meets the view.

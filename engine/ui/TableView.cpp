@@ -134,9 +134,23 @@ int TableView::indexFromOffset(Point offset) const {
         search = getScrollContentSize().height - search;
     if (search < m_cellsPositions.front()) return 0;
     if (search >= m_cellsPositions.back()) return -1;
+    // A moving list asks for rows near the ones it asked for last.
+    const auto holds = [&](std::size_t i) {
+        return i < count && m_cellsPositions[i] <= search && search < m_cellsPositions[i + 1];
+    };
+    for (std::size_t hint : m_lastFound) {
+        for (std::size_t i = hint > 0 ? hint - 1 : 0; i <= hint + 1; ++i)
+            if (holds(i)) return remember(i);
+    }
     // The last position not above the search value.
     auto at = std::upper_bound(m_cellsPositions.begin(), m_cellsPositions.end(), search);
-    return static_cast<int>(at - m_cellsPositions.begin()) - 1;
+    return remember(static_cast<std::size_t>(at - m_cellsPositions.begin()) - 1);
+}
+
+int TableView::remember(std::size_t index) const {
+    m_lastFound[m_nextFound] = index;
+    m_nextFound = (m_nextFound + 1) % 2;
+    return static_cast<int>(index);
 }
 
 Point TableView::offsetFromIndex(unsigned index) const {

@@ -5,6 +5,7 @@
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -85,6 +86,12 @@ protected:
     std::set<unsigned> m_indices;
     std::vector<float> m_cellsPositions; // count + 1 prefix sums
     TableViewCell* m_pTouchedCell = nullptr;
+
+private:
+    int remember(std::size_t index) const;
+    // The last two rows found (a frame asks for its first and last).
+    mutable std::size_t m_lastFound[2] = {0, 0};
+    mutable int m_nextFound = 0;
 };
 
 } // namespace engine

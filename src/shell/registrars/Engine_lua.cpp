@@ -30,6 +30,8 @@
 #include "src/ui/lua_Sprite.h"
 #include "src/ui/lua_SpriteBatchNode.h"
 #include "src/ui/lua_TouchProxy.h"
+#include "src/ui/lua_qelTableView.h"
+#include "src/ui/lua_qelTableViewCell.h"
 #include "src/ui/lua_removeAllActions.h"
 
 namespace {
@@ -78,6 +80,8 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_ProgressFromTo>(),
     lunarClass<lua_SpriteBatchNode>(),
     lunarClass<lua_ProgressWithClock>(),
+    lunarClass<lua_qelTableViewCell>(),
+    lunarClass<lua_qelTableView>(),
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "src/shell/registrars/GameDelegateGlobals.h"
 
+#include "src/ui/lua_qelTableView.h"
+#include "src/ui/lua_qelTableViewCell.h"
 #include "src/ui/ui_useScriptState.h"
 
 namespace {
@@ -9,6 +11,8 @@ namespace {
 // places as they land.
 const ScriptGlobalEntry kGlobals[] = {
     {"qelGetObjByGUID", scriptGetObjByGUID},
+    {"LuaTableView_create", LuaTableView_create},
+    {"LuaTableViewCell_create", LuaTableViewCell_create},
 };
 
 } // namespace
