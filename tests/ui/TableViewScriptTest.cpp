@@ -171,6 +171,22 @@ TEST_F(TableViewScriptTest, DisabledScrollingIgnoresDragsButNotTaps) {
     EXPECT_EQ(number("touched[2]"), 0);
 }
 
+TEST_F(TableViewScriptTest, TheDemoListScreenShowsAThousandRowsWithAFewCells) {
+    const std::string path = std::string(VEK2_SOURCE_DIR) + "/content/demo/sc/list.lua";
+    run(("dofile('" + path + "')").c_str());
+    engine::Director* director = engine::Director::sharedDirector();
+    director->setNextScene();
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    // 480 x 320 here: the list is 288 x 224 at (96, 48), rows of 60.
+    EXPECT_EQ(number("listRowsMade"), 4);
+    EXPECT_EQ(number("select(2, listView:getContentSize())"), 60000);
+    tap(240, 250);
+    EXPECT_EQ(number("listTapped"), 0);
+    tap(240, 150);
+    EXPECT_EQ(number("listTapped"), 2);
+    director->getRunningScene()->onExit();
+}
+
 TEST(TableViewClosedStateTest, AViewThatOutlivesItsStateCallsNothing) {
     lua_managerEx::init();
     lua_State* S = g_pLuaState;

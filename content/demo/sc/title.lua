@@ -128,6 +128,28 @@ function onTitleStart(tag)
     end
 end
 
+-- A second item, below the first, opens the list screen.
+if LuaTableView_create then
+    local listFace = LayerGradient(60, 90, 160, 255, 20, 40, 100, 255, 0, -1)
+    listFace:setContentSize(200, 60)
+    local listPressed = LayerGradient(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
+    listPressed:setContentSize(200, 60)
+    if LabelTTF then
+        for _, f in ipairs({ listFace, listPressed }) do
+            local caption = LabelTTF("List", "Helvetica", 32)
+            caption:setPosition(100, 30)
+            f:addChild(caption, 1)
+        end
+    end
+    local listMenu = Menu(MenuItemSprite(listFace, listPressed, "onTitleList"))
+    listMenu:setPosition(width / 2, height / 2 - 220)
+    scene:addChild(listMenu, 1)
+end
+
+function onTitleList(tag)
+    dofile(ZRN_GetPathWithFileName("sc/list.lua"))
+end
+
 director:replaceScene(scene)
 -- The facade is the script's own; the engine director lives on.
 director:release()
