@@ -313,6 +313,7 @@ void Director::setAnimationInterval(double interval) {
 }
 
 void Director::pause() {
+    ++m_uPauseRequests;
     if (m_bPaused) return;
     m_dOldAnimationInterval = m_dAnimationInterval;
     setAnimationInterval(1.0 / 4.0);

@@ -81,6 +81,10 @@ public:
     virtual void setAnimationInterval(double interval);
 
     bool isPaused() const { return m_bPaused; }
+    // Counts every call of pause, also one that finds the director paused:
+    // code that pauses around a call can tell whether the call asked for a
+    // pause of its own.
+    unsigned getPauseRequests() const { return m_uPauseRequests; }
     // Stops ticking the scheduler (frames are still drawn) at a quarter of
     // the frame rate.
     void pause();
@@ -195,6 +199,7 @@ protected:
     bool m_bNextDeltaTimeZero = true;
     unsigned m_uTotalFrames = 0;
     bool m_bPaused = false;
+    unsigned m_uPauseRequests = 0;
     bool m_bInvalid = false;
     bool m_bPurgeDirectorInNextLoop = false;
     bool m_bDisplayStats = false;

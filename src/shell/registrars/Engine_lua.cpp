@@ -2,6 +2,8 @@
 
 #include "src/core/lua/LuaState.h"
 #include "src/ui/lua_Button.h"
+#include "src/ui/lua_CallFunc.h"
+#include "src/ui/lua_CallFuncO.h"
 #include "src/ui/lua_Director.h"
 #include "src/ui/lua_EditBox.h"
 #include "src/ui/lua_Label.h"
@@ -27,6 +29,7 @@
 #include "src/ui/lua_ProgressWithClock.h"
 #include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_Scene.h"
+#include "src/ui/lua_Schedule.h"
 #include "src/ui/lua_Sprite.h"
 #include "src/ui/lua_SpriteBatchNode.h"
 #include "src/ui/lua_TouchProxy.h"
@@ -76,8 +79,11 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_Scale9Sprite>(),
     lunarClass<lua_Sprite>(),
     lunarClass<lua_Button>(),
+    lunarClass<lua_Schedule>(),
     lunarClass<lua_ProgressTo>(),
     lunarClass<lua_ProgressFromTo>(),
+    lunarClass<lua_CallFunc>(),
+    lunarClass<lua_CallFuncO>(),
     lunarClass<lua_SpriteBatchNode>(),
     lunarClass<lua_ProgressWithClock>(),
     lunarClass<lua_qelTableViewCell>(),
