@@ -4,8 +4,10 @@
 #include "src/ui/lua_Button.h"
 #include "src/ui/lua_CallFunc.h"
 #include "src/ui/lua_CallFuncO.h"
+#include "src/ui/lua_ContentSizeTo.h"
 #include "src/ui/lua_Director.h"
 #include "src/ui/lua_EditBox.h"
+#include "src/ui/lua_Glow.h"
 #include "src/ui/lua_Label.h"
 #include "src/ui/lua_LabelAtlas.h"
 #include "src/ui/lua_LabelAtlasAutoSplite.h"
@@ -30,6 +32,9 @@
 #include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Schedule.h"
+#include "src/ui/lua_Shake.h"
+#include "src/ui/lua_SoundFadeBy.h"
+#include "src/ui/lua_SoundFadeTo.h"
 #include "src/ui/lua_Sprite.h"
 #include "src/ui/lua_SpriteBatchNode.h"
 #include "src/ui/lua_TouchProxy.h"
@@ -80,11 +85,16 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_Sprite>(),
     lunarClass<lua_Button>(),
     lunarClass<lua_Schedule>(),
+    lunarClass<lua_ContentSizeTo>(),
+    lunarClass<lua_Shake>(),
+    lunarClass<lua_Glow>(),
     lunarClass<lua_ProgressTo>(),
     lunarClass<lua_ProgressFromTo>(),
     lunarClass<lua_CallFunc>(),
     lunarClass<lua_CallFuncO>(),
     lunarClass<lua_SpriteBatchNode>(),
+    lunarClass<lua_SoundFadeBy>(),
+    lunarClass<lua_SoundFadeTo>(),
     lunarClass<lua_ProgressWithClock>(),
     lunarClass<lua_qelTableViewCell>(),
     lunarClass<lua_qelTableView>(),
