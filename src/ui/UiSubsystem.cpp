@@ -2,6 +2,7 @@
 
 #include "src/core/audio/qelPlayEffect.h"
 #include "src/ui/lua_BeginnersGuide.h"
+#include "src/ui/lua_StringResource.h"
 #include "src/ui/lua_TouchInterface.h"
 #include "src/ui/ui_useScriptState.h"
 
@@ -11,10 +12,17 @@ void installTouchSoundPlayer(lua_State*) {
     lua_TouchInterface::setISoundPlay(&qelPlayEffect);
 }
 
+// At launch ("en") and on every reset: the texts of the current language.
+void loadTextTable(lua_State*) {
+    lua_StringResource* texts = lua_StringResource::share();
+    texts->setLang(texts->getLang());
+}
+
 const StartupStep kSteps[] = {
     {StartupPlace::FrameGlobals, &lua_BeginnersGuide::init},
     {StartupPlace::FrameworkLaunch, &installTouchSoundPlayer},
     {StartupPlace::EngineApi, &ui_useScriptState},
+    {StartupPlace::EngineApi, &loadTextTable},
 };
 
 const SubsystemDescription kUi = {

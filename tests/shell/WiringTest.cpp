@@ -136,8 +136,9 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI"}));
     EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units"}));
     // The UI makes the new state the one that holds the nodes' callbacks
-    // before the engine-wrapper classes are registered into it.
-    EXPECT_EQ(stepsAt(StartupPlace::EngineApi), (Names{"script UI", "shell"}));
+    // before the engine-wrapper classes are registered into it, and loads
+    // the texts of the current language.
+    EXPECT_EQ(stepsAt(StartupPlace::EngineApi), (Names{"script UI", "script UI", "shell"}));
     for (StartupPlace place :
          {StartupPlace::FrameClasses, StartupPlace::NativeOwnedClasses, StartupPlace::PlotClasses,
           StartupPlace::ConfigGlobals, StartupPlace::LastClasses})

@@ -33,10 +33,15 @@
 #include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Schedule.h"
 #include "src/ui/lua_Shake.h"
+#include "src/ui/lua_SimpleAudio.h"
 #include "src/ui/lua_SoundFadeBy.h"
 #include "src/ui/lua_SoundFadeTo.h"
 #include "src/ui/lua_Sprite.h"
 #include "src/ui/lua_SpriteBatchNode.h"
+#include "src/ui/lua_SpriteFrame.h"
+#include "src/ui/lua_SpriteFrameCache.h"
+#include "src/ui/lua_StringResource.h"
+#include "src/ui/lua_TextureCache.h"
 #include "src/ui/lua_TouchProxy.h"
 #include "src/ui/lua_qelTableView.h"
 #include "src/ui/lua_qelTableViewCell.h"
@@ -48,6 +53,8 @@ namespace {
 // place: "StringResourceSetLang", "loadLevelFile", "loadLevelFileAsync"
 // and "removeUnusedSpriteFrames" come ahead of "removeAllActions".
 const ScriptGlobalEntry kGlobals[] = {
+    {"StringResourceSetLang", lua_StringResourceSetLang},
+    {"removeUnusedSpriteFrames", lua_removeUnusedSpriteFrames},
     {"removeAllActions", lua_removeAllActions},
     {"enableAllButtonTouch", scriptEnableAllButtonTouch},
 };
@@ -60,6 +67,7 @@ const ScriptGlobalEntry kGlobals[] = {
 // Waves3D, the sound fades, RiderBar, ProgressWithClock, WheelDisk, the
 // table views and the two protocols).
 const ScriptClassEntry kClasses[] = {
+    lunarCollectedClass<lua_SimpleAudio>(),
     lunarClass<lua_Director>(),
     lunarClass<lua_Layer>(),
     lunarClass<lua_LayerColorRoundRim>(),
@@ -92,7 +100,10 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_ProgressFromTo>(),
     lunarClass<lua_CallFunc>(),
     lunarClass<lua_CallFuncO>(),
+    lunarClass<lua_SpriteFrameCache>(),
+    lunarClass<lua_SpriteFrame>(),
     lunarClass<lua_SpriteBatchNode>(),
+    lunarClass<lua_TextureCache>(),
     lunarClass<lua_SoundFadeBy>(),
     lunarClass<lua_SoundFadeTo>(),
     lunarClass<lua_ProgressWithClock>(),
