@@ -124,9 +124,9 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
     Names provided;
     for (Singleton s : resetPurgeOrder())
         if (Subsystems::shared().purgeOf(s)) provided.push_back(singletonName(s));
-    EXPECT_EQ(provided,
-              (Names{"CRVSpriteConfigManager", "CRVConfigXml", "CRVConfigJson", "ZRNSpriteConfigManager",
-                     "ArmatureResourceManager", "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
+    EXPECT_EQ(provided, (Names{"CRVSpriteTargetManager", "CRVSpriteConfigManager", "CRVConfigXml",
+                               "CRVConfigJson", "ZRNSpriteConfigManager", "ArmatureResourceManager",
+                               "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
 }
 
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
@@ -170,7 +170,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
         entry.destroy(second);
     }
     DynamicClassFactory::purge();
-    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava"}));
+    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye"}));
 }
 
 namespace {

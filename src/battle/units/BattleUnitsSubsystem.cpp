@@ -4,7 +4,12 @@
 #include "src/battle/units/ArmatureResourceManager.h"
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVActionRateConfig.h"
+#include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/Lua_Armature.h"
+#include "src/battle/units/lua_CRVSpriteAI.h"
 
 namespace {
 
@@ -21,28 +26,46 @@ const StartupStep kSteps[] = {
 const SingletonPurge kPurges[] = {
     {Singleton::ArmatureResourceManager, &ArmatureResourceManager::purge},
     {Singleton::CRVSpriteCatch, nullptr},
-    {Singleton::CRVSpriteTargetManager, nullptr},
+    {Singleton::CRVSpriteTargetManager, &CRVSpriteTargetManager::purge},
     {Singleton::CRVSpriteBookManager, nullptr},
     {Singleton::CRVActionEvent, &CRVActionEvent::purge},
     {Singleton::CRVActionRateConfig, &CRVActionRateConfig::purge},
 };
 
-// The armature part of the battle field's unit services: a map load keeps
-// every armature resource loaded until the cache closes, and the map is
-// the armatures' environment node while it lives.
-class ArmatureUnitServices : public CRVBattleUnitServices {
+// The classes configuration items name.
+const DynamicClassEntry kClasses[] = {
+    VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
+};
+
+// Those of them that are unit modules.
+const CRVSpriteModuleClasses::Row kModuleClasses[] = {
+    VEK2_MODULE_CLASS_ROW(CRVSpriteEye),
+};
+
+// The battle field's unit services: a map load keeps every armature
+// resource loaded until the cache closes, the map is the armatures'
+// environment node while it lives, each map gets its query service, and
+// the target lists go back to nothing with the unit pools.
+class BattleUnitServices : public CRVBattleUnitServices {
 public:
     void prepareMapLoad() override { ArmatureResourceManager::share()->openCache(-1); }
     void setEnvironmentNode(engine::Node* node) override { Lua_Armature::setEnvironmentNode(node); }
+    std::unique_ptr<CRVMapQueryService> createQueryService(CRVTMXTiledMap* map) override {
+        return std::make_unique<CRVQueryMap>(map);
+    }
+    void cleanSpritePools() override { CRVSpriteTargetManager::share()->cleanPool(); }
 };
 
-ArmatureUnitServices g_services;
+BattleUnitServices g_services;
 
 void installServices() {
     CRVBattleUnitServices::install(&g_services);
+    CRVSpriteModuleClasses::add(kModuleClasses);
 }
 
 void removeServices() {
+    CRVSpriteModuleClasses::remove(kModuleClasses);
     if (CRVBattleUnitServices::installed() == &g_services) CRVBattleUnitServices::install(nullptr);
 }
 
@@ -51,6 +74,7 @@ const SubsystemDescription kBattleUnits = {
     .name = "battle units",
     .steps = kSteps,
     .purges = kPurges,
+    .dynamicClasses = kClasses,
     .installServices = &installServices,
     .removeServices = &removeServices,
 };

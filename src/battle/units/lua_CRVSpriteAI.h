@@ -1,0 +1,195 @@
+#pragma once
+
+#include "src/battle/field/CRVMapUnit.h"
+#include "src/battle/units/CRVDataSprite.h"
+#include "src/battle/units/CRVSpriteTargetList.h"
+#include "src/battle/units/Lua_ArmSprite.h"
+#include "src/battle/units/QueryFactor.h"
+#include "src/core/factory/DynamicClassFactory.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CRVActionCount;
+class CRVSpriteEye;
+class CRVSpriteModule;
+class CRVSpriteTargetList;
+
+// A passive skill a unit carries: a name and a value.
+struct PassiveSkill {
+    std::string name;
+    int value = 0;
+};
+
+// The battle unit core: an armature sprite that is also a unit data
+// record, assembled from the modules its configuration item names ("sFight",
+// "sEye", "sMove", "sBrain"). Units are copied from a template per
+// configuration name and prepared again for every use; each copy and each
+// reset takes a fresh unit id, by which target lists notice a recycled
+// unit.
+class lua_CRVSpriteAI : public Lua_ArmSprite, public CRVDataSprite, public CRVMapUnit {
+public:
+    VEK2_DYNAMIC_CLASS(lua_CRVSpriteAI)
+
+    lua_CRVSpriteAI();
+    ~lua_CRVSpriteAI() override;
+
+    // A template of a configuration name, as the unit pool builds it:
+    // configured, initialised from its armature and given its modules;
+    // autoreleased. Null when the name is not in configuration set 0.
+    static lua_CRVSpriteAI* createFromConfig(const std::string& name);
+
+    // --- the armature sprite's operations ---
+    engine::Object* copyWithZone(engine::CopyZone* zone) override;
+    using Lua_ArmSprite::init;
+    bool init(const std::string& name) override;
+    void initConfig(const std::string& name) override;
+    void recover() override;
+    void reset() override;
+    void changeAction(int actionId) override;
+    void onActionFinish(engine::Node* node, int actionId) override;
+    void onActionLoopFinish(engine::Node* node, int actionId) override;
+    void update(float dt) override;
+    void setPosition(const engine::Point& position) override;
+    using Lua_ArmSprite::setPosition;
+    void onEnter() override;
+    void onExit() override;
+    void draw() override;
+
+    // --- the record's operations, reaching the unit ---
+    void setActive(bool active) override;
+    bool getActive() const override { return CRVDataSprite::getActive(); }
+
+    // --- virtual, in slot order ---
+    virtual void updateEyePosition();
+    // Counted: the first pause and the last resume act; true when the
+    // pause state changed.
+    virtual bool setPause(bool pause);
+    virtual void onFinishInit();
+    virtual void recoverFromServer(const std::string& serverItemName);
+    virtual lua_CRVSpriteAI* getHost() const { return nullptr; }
+    virtual CRVSpriteTargetList* getTargetFromEye(int count, const CRVSpriteTargetList::SortParam* param);
+    virtual CRVSpriteTargetList* getTargetFromEyeEnlarge(const engine::Point* rt, const engine::Point* lb,
+                                                         int count,
+                                                         const CRVSpriteTargetList::SortParam* param);
+    virtual CRVSpriteTargetList* getSpecifyTarget(const engine::Point* rt, const engine::Point* lb,
+                                                  bool checkEye);
+    virtual void sortTargetFromEye(CRVSpriteTargetList*, int, const CRVSpriteTargetList::SortParam*) {}
+    void setThrowWeaponCallback(const std::map<std::string, std::string>& callbacks) {
+        m_throwCallbacks = callbacks;
+    }
+    const std::map<std::string, std::string>& getThrowCallback() const { return m_throwCallbacks; }
+    // The armature's rate for the action (global rate applied) times the
+    // action-rate factor; at least 0.2.
+    virtual float getActionRate(int actionId);
+    virtual void onInitModule();
+    virtual void setModuleDirection(int direction);
+
+    // --- identity, clock and state ---
+    int64_t getUnitID() const { return m_lUnitID; }
+    void takeNewUnitID() { m_lUnitID = m_lAutoID++; }
+    int getFightID() const { return m_nFightID; }
+    int nextFightID() { return ++m_nFightID; }
+    float getUnitClock() const { return m_fUnitClock; }
+    int getWakeState() const { return m_nWakeState; }
+    void setWakeState(int state) { m_nWakeState = state; }
+    int getPauseCount() const { return m_nPauseCount; }
+    int getHatred() const { return m_nHatred; }
+    void setHatred(int hatred) { m_nHatred = hatred; }
+    bool isInAir() const { return m_bInAir; }
+    void startInAir() { m_bInAir = true; }
+    void endInAir() { m_bInAir = false; }
+    void addFightAbility(const PassiveSkill& skill);
+    const std::vector<PassiveSkill>& getPassiveSkills() const { return m_passiveSkills; }
+    // The specified targets (the unit's own target list), retained.
+    void setTargetSprite(CRVSpriteTargetList* list);
+    CRVSpriteTargetList* getTargetSprite() const { return m_pTargetList; }
+    bool hasTargetSprite() const;
+
+    // --- modules ---
+    void setDefaultModuleClass(const std::string& key, const std::string& className);
+    // The class name for a configuration key, or null.
+    const char* getModuleClass(const std::string& key) const;
+    CRVSpriteEye* getEye() const { return m_pEye; }
+    CRVSpriteModule* getFightModule() const { return m_pFight; }
+    CRVSpriteModule* getMoveModule() const { return m_pMove; }
+    CRVSpriteModule* getBrainModule() const { return m_pBrain; }
+    // Swaps in another eye and answers the previous one (null changes
+    // nothing).
+    CRVSpriteEye* replaceEye(CRVSpriteEye* eye);
+    void setEyeBlind(bool blind);
+    void reverseEyeView();
+    engine::Point getConfrontDistance();
+    engine::Point getDetectionDistance() const;
+
+    // --- actions ---
+    void dynamicModifyActionRate(int actionId, float rate, bool reset);
+    int getRandAction(int actionId, int& index);
+    int getRandActionByCount(int actionId, int& index);
+    void changeRandAction(int actionId);
+    void countSeriesActionRound(int actionId);
+    CRVActionCount* getActionCount() const { return m_pActionCount.get(); }
+
+    // --- spatial queries ---
+    int getCollisionBoxCount() const;
+    // Box i in map pixels: the eye's box, else the armature's collision box.
+    engine::Rect getCollisionAABB(int i) const;
+    engine::Point getCollisionPos(int i, const engine::Point& ratio, bool mirror) const;
+    engine::Point getCollisionPosByDir(int i, const engine::Point& ratio, int direction) const;
+    // -1 nearer than the confront distance, 1 farther, 0 within it.
+    int checkOutOfConfrontDistance(lua_CRVSpriteAI* target, float* distance);
+    void getAreaFromCollision(engine::Point& lower, engine::Point& upper, const engine::Point& size, float rx,
+                              bool flag) const;
+    // The eye's filter with the unit's side, or null without an eye.
+    const QueryFactor* GetEyeInfo() const;
+    CRVSpriteTargetList* getTargetFromEyeByCache();
+    CRVSpriteTargetList* getTargetFromEyeEnlargeByCache();
+
+    // --- what the map asks ---
+    engine::Node* getUnitNode() override { return this; }
+    std::string getUnitName() const override { return getName(); }
+    int getUnitType() const override { return getType(); }
+    int getZIndex() const override { return CRVDataSprite::getZIndex(); }
+    int getShowPriority() const override { return getShowPriorityValue(); }
+    int getPriority() const override { return getPriorityValue(); }
+    int getAttackDirection() const override { return CRVDataSprite::getAttackDirection(); }
+    bool isFaceToDirection(int direction) const override;
+    void turnAround() override;
+    engine::Point getLaneRange() const override { return m_laneRange; }
+    void setLaneRange(const engine::Point& range) override { m_laneRange = range; }
+    float getLane() const override { return getLayoutRow(); }
+    void setGroundY(float y) override { setGroundHeight(y); }
+    CRVMapUnit* getHostUnit() const override { return getHost(); }
+
+protected:
+    // The template's steps on a copy (made here or given).
+    void copyInto(lua_CRVSpriteAI* target, bool made);
+    void releaseQueryCaches();
+
+    static int64_t m_lAutoID;
+
+    std::map<std::string, std::string> m_throwCallbacks;
+    int64_t m_lUnitID = 0;
+    int m_nFightID = 0;
+    float m_fUnitClock = 0;
+    std::unique_ptr<CRVActionCount> m_pActionCount;
+    int m_nWakeState = 0;
+    std::vector<PassiveSkill> m_passiveSkills;
+    bool m_bInAir = false;
+    int m_nPauseCount = 0;
+    bool m_bCloseWakeRequest = false;
+    int m_nArmourMaterial = 0;
+    int m_nHatred = 0;
+    CRVSpriteTargetList* m_pTargetList = nullptr; // retained
+    CRVSpriteTargetList* m_pEyeCache = nullptr;   // retained
+    CRVSpriteTargetList* m_pEnlargeCache = nullptr;
+    std::map<std::string, std::string> m_defaultModuleClasses;
+    CRVSpriteEye* m_pEye = nullptr; // children of the unit
+    CRVSpriteModule* m_pBrain = nullptr;
+    CRVSpriteModule* m_pFight = nullptr;
+    CRVSpriteModule* m_pMove = nullptr;
+    engine::Point m_laneRange;
+};
