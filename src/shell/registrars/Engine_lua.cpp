@@ -32,6 +32,8 @@
 #include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Schedule.h"
+#include "src/ui/lua_ScrollChildLayer.h"
+#include "src/ui/lua_ScrollLayer.h"
 #include "src/ui/lua_Shake.h"
 #include "src/ui/lua_SimpleAudio.h"
 #include "src/ui/lua_SoundFadeBy.h"
@@ -92,6 +94,8 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_Scale9Sprite>(),
     lunarClass<lua_Sprite>(),
     lunarClass<lua_Button>(),
+    lunarClass<lua_ScrollLayer>(),
+    lunarClass<lua_ScrollChildLayer>(),
     lunarClass<lua_Schedule>(),
     lunarClass<lua_ContentSizeTo>(),
     lunarClass<lua_Shake>(),

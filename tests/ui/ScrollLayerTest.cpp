@@ -1,0 +1,238 @@
+// The scroll layer: filing children along the axis, script indices, drags
+// with their inertia and spring-back, berthing, and the inertia recorder,
+// driven by touches on the virtual clock.
+#include "UiFixture.h"
+
+#include "engine/actions/FiniteTimeAction.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Scheduler.h"
+#include "src/ui/lua_ScrollLayer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class ScrollLayerTest : public UiFixture {
+protected:
+    ScrollLayerTest() {
+        engine::Clock::setCurrent(&clock);
+        Lunar<lua_ScrollLayer>::Register_noGc(L);
+        Lunar<lua_ScrollChildLayer>::Register_noGc(L);
+    }
+    ~ScrollLayerTest() override {
+        for (lua_ScrollLayer* layer : layers) {
+            layer->onExit();
+            layer->release();
+        }
+        engine::Clock::setCurrent(nullptr);
+    }
+    // A running horizontal layer of 200 x 100 at (0, 0) (its anchor at its
+    // lower left, so that its touch box is there too) with children 100
+    // wide at the given x positions.
+    lua_ScrollLayer* list(const std::vector<float>& xs, bool autoBerth = false, bool vertical = false) {
+        auto* layer = new lua_ScrollLayer(vertical, true, autoBerth, false);
+        layer->init();
+        layer->setContentSize(engine::Size(200, 100));
+        layer->setAnchorPoint(engine::Point(0, 0));
+        for (float x : xs)
+            layer->addChild(child(x, vertical));
+        layer->onEnter();
+        layers.push_back(layer);
+        return layer;
+    }
+    static engine::Node* child(float at, bool vertical = false) {
+        auto* node = engine::Node::create();
+        node->setContentSize(vertical ? engine::Size(100, 100) : engine::Size(100, 100));
+        node->setPosition(vertical ? engine::Point(0, at) : engine::Point(at, 0));
+        return node;
+    }
+    static std::vector<float> order(lua_ScrollLayer* layer) {
+        std::vector<float> xs;
+        for (engine::Node* node : layer->getChildArray())
+            xs.push_back(node->getPosition().x);
+        return xs;
+    }
+    // Frames of 1/60 s on the virtual clock.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.advance(1.0 / 60);
+            engine::Director::sharedDirector()->getScheduler()->update(1.0f / 60);
+        }
+    }
+    // A drag from x0 by dx in steps, one frame apart, then the release.
+    void drag(float x0, float dx, int steps) {
+        engine::Touch* touch = touchAt(x0, 50);
+        send(touch, engine::kTouchBegan);
+        for (int i = 1; i <= steps; ++i) {
+            frames(1);
+            touch->setTouchInfo(1, x0 + dx * i / steps, 320 - 50);
+            send(touch, engine::kTouchMoved);
+        }
+        send(touch, engine::kTouchEnded);
+    }
+    static float x(lua_ScrollLayer* layer) { return layer->getContentLayer()->getPosition().x; }
+
+    engine::ManualClock clock{100};
+    std::vector<lua_ScrollLayer*> layers;
+};
+
+TEST_F(ScrollLayerTest, ChildrenAreFiledByPositionAlongTheAxis) {
+    lua_ScrollLayer* layer = list({0, 10, 20, 30});
+    layer->addChild(child(15));
+    EXPECT_EQ(order(layer), (std::vector<float>{0, 10, 15, 20, 30}));
+    // Within a point of another child it is still filed, after it.
+    layer->addChild(child(20.5f));
+    layer->addChild(child(-5));
+    EXPECT_EQ(order(layer), (std::vector<float>{-5, 0, 10, 15, 20, 20.5f, 30}));
+    EXPECT_EQ(layer->getContentLayer()->getChildrenCount(), 7u);
+}
+
+TEST_F(ScrollLayerTest, RemoveChildByIndexAndOppositeIndices) {
+    lua_ScrollLayer* layer = list({0, 100, 200});
+    Lunar<lua_ScrollLayer>::push(L, layer, false);
+    lua_setglobal(L, "list");
+    run("left = list:removeChildByIndex(2)");
+    EXPECT_EQ(global("left"), "2");
+    EXPECT_EQ(order(layer), (std::vector<float>{0, 200}));
+    run("list:removeChildByIndex(-1)");
+    EXPECT_EQ(order(layer), (std::vector<float>{0}));
+    EXPECT_EQ(layer->getContentLayer()->getChildrenCount(), 1u);
+
+    lua_ScrollLayer* other = list({0, 100, 200, 300});
+    other->setVerticalDirection(false);
+    Lunar<lua_ScrollLayer>::push(L, other, false);
+    lua_setglobal(L, "other");
+    run("other:setOpposite(true)");
+    EXPECT_EQ(other->idByAspect(1), 4);
+    EXPECT_EQ(other->idByAspect(-1), 1);
+    // Past either end the index stays on the list.
+    EXPECT_EQ(other->idByAspect(9), 1);
+    EXPECT_EQ(other->idByAspect(0), 4);
+}
+
+TEST_F(ScrollLayerTest, TheRecorderFlingsFromItsLastSamples) {
+    qelUiScrollOpr opr;
+    opr.setScrollType(1);
+    // Samples 200 ms apart: only the last one counts, no fling.
+    opr.tagStart(engine::Point(0, 0), 0);
+    opr.tagPush(engine::Point(30, 0), 200);
+    opr.tagPush(engine::Point(60, 0), 400);
+    EXPECT_EQ(opr.samples().size(), 1u);
+    EXPECT_EQ(opr.tagEnd(1000, 1000), nullptr);
+    // Close samples: (5 + 15) x 10 = 200 points.
+    opr.tagStart(engine::Point(0, 0), 0);
+    opr.tagPush(engine::Point(5, 0), 16);
+    opr.tagPush(engine::Point(15, 0), 32);
+    EXPECT_FLOAT_EQ(opr.flingDistance(1000, 1000), 200);
+    EXPECT_FLOAT_EQ(opr.flingDistance(50, 1000), 50);
+    EXPECT_EQ(opr.getScrollOprDirection(), 2);
+    // A small drag: 10 x (1 + 1) is no fling.
+    opr.tagStart(engine::Point(0, 0), 0);
+    opr.tagPush(engine::Point(1, 0), 16);
+    EXPECT_FLOAT_EQ(opr.flingDistance(1000, 1000), 0);
+    struct Case {
+        float distance, seconds;
+    } cases[] = {{600, 2}, {40, 0.5f}, {120, 1}, {-300, 2}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(qelUiScrollOpr::disNeedTime(c.distance, 0.5f, 2), c.seconds) << c.distance;
+    auto* back = dynamic_cast<engine::FiniteTimeAction*>(qelUiScrollOpr::createOutRangeAction(100, 1, 1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->getDuration(), 100.0f / 120, 1e-5);
+    auto* capped = dynamic_cast<engine::FiniteTimeAction*>(qelUiScrollOpr::createOutRangeAction(300, 1, 1));
+    EXPECT_FLOAT_EQ(capped->getDuration(), 1);
+    EXPECT_EQ(qelUiScrollOpr::createOutRangeAction(0, 1, 1), nullptr);
+}
+
+TEST_F(ScrollLayerTest, AFreeListDraggedPastItsHeadSpringsBack) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300});
+    layer->setIsElastic(true);
+    drag(50, 100, 10); // right: the head comes away from the start
+    EXPECT_GT(x(layer), 90);
+    EXPECT_EQ(layer->getScrollState(), lua_ScrollLayer::kSliding);
+    EXPECT_TRUE(layer->qelGetIsScrolling());
+    // Back from 100 points and more within the 1 s cap of the spring-back.
+    frames(64);
+    EXPECT_FLOAT_EQ(x(layer), 0);
+    EXPECT_TRUE(layer->isScrollStop());
+}
+
+TEST_F(ScrollLayerTest, ATapStartsNothingAndAShortListRefusesTouches) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300});
+    tap(50, 50);
+    EXPECT_TRUE(layer->isScrollStop());
+    EXPECT_FLOAT_EQ(x(layer), 0);
+    lua_ScrollLayer* shortList = list({0});
+    engine::Touch* touch = touchAt(50, 50, 3);
+    EXPECT_FALSE(shortList->ccTouchBegan(touch, nullptr));
+}
+
+TEST_F(ScrollLayerTest, ASecondFingerCannotTakeOverTheDrag) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300});
+    engine::Touch* first = touchAt(150, 50, 1);
+    engine::Touch* second = touchAt(100, 50, 2);
+    EXPECT_TRUE(layer->ccTouchBegan(first, nullptr));
+    EXPECT_FALSE(layer->ccTouchBegan(second, nullptr));
+    second->setTouchInfo(2, 10, 320 - 50);
+    layer->ccTouchMoved(second, nullptr);
+    EXPECT_FLOAT_EQ(x(layer), 0);
+    first->setTouchInfo(1, 120, 320 - 50);
+    layer->ccTouchMoved(first, nullptr);
+    EXPECT_FLOAT_EQ(x(layer), -30);
+    layer->ccTouchEnded(first, nullptr);
+}
+
+TEST_F(ScrollLayerTest, BerthModeSnapsToTheNearerChild) {
+    // Berth point at the layer's middle (100); child i's middle at 50 + 100 (i - 1).
+    struct Case {
+        float drag;
+        int index;
+        float x;
+    } cases[] = {{-40, 1, 50}, {-60, 2, -50}};
+    for (const Case& c : cases) {
+        lua_ScrollLayer* layer = list({0, 100, 200, 300}, true);
+        layer->endInit();
+        layer->resetContentLayerPos(50);
+        // Slow: each step one point, the release well after the last.
+        engine::Touch* touch = touchAt(150, 50);
+        layer->ccTouchBegan(touch, nullptr);
+        const int steps = static_cast<int>(std::fabs(c.drag));
+        for (int i = 1; i <= steps; ++i) {
+            touch->setTouchInfo(1, 150 - static_cast<float>(i), 320 - 50);
+            layer->ccTouchMoved(touch, nullptr);
+        }
+        layer->ccTouchEnded(touch, nullptr);
+        EXPECT_EQ(layer->getScrollState(), lua_ScrollLayer::kBerthNext) << c.drag;
+        frames(10); // 0.13 s and the frame the move starts in
+        EXPECT_TRUE(layer->isScrollStop()) << c.drag;
+        EXPECT_EQ(layer->getCurrentIndex(), c.index) << c.drag;
+        EXPECT_NEAR(x(layer), c.x, 0.01f) << c.drag;
+        layer->onExit();
+    }
+}
+
+TEST_F(ScrollLayerTest, ProgrammaticMovesAndCallbacks) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300}, true);
+    Lunar<lua_ScrollLayer>::push(L, layer, false);
+    lua_setglobal(L, "list");
+    run(R"(
+        settled = {}
+        function onSettled(index) settled[#settled + 1] = index end
+        list:setLuaCallback("onSettled")
+        list:endInit()
+        list:resetContentLayerPos(50)
+        list:ImmediateMoveTo(4, true)
+    )");
+    EXPECT_EQ(layer->getScrollState(), lua_ScrollLayer::kImmediate);
+    frames(26); // 3 x 0.13 s and the starting frame
+    EXPECT_TRUE(layer->isScrollStop());
+    run("first = settled[1]");
+    EXPECT_EQ(global("first"), "4");
+    run("n = list:getBerthNumber()");
+    EXPECT_EQ(global("n"), "4");
+    // A move kind the table does not have gives no move.
+    EXPECT_EQ(layer->CustomMoveTo(7, 0, 1, true), nullptr);
+    EXPECT_TRUE(layer->isScrollStop());
+}
+
+} // namespace
