@@ -6,7 +6,9 @@
 #include "engine/actions/FiniteTimeAction.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Scheduler.h"
+#include "engine/ui/ScrollView.h"
 #include "src/ui/lua_ScrollLayer.h"
+#include "src/ui/ui_parentIsScrolling.h"
 
 #include <cmath>
 #include <vector>
@@ -233,6 +235,53 @@ TEST_F(ScrollLayerTest, ProgrammaticMovesAndCallbacks) {
     // A move kind the table does not have gives no move.
     EXPECT_EQ(layer->CustomMoveTo(7, 0, 1, true), nullptr);
     EXPECT_TRUE(layer->isScrollStop());
+}
+
+TEST_F(ScrollLayerTest, TheScriptsAskWhetherANodesListIsScrolling) {
+    lua_register(L, "qelUtil_parentIsScrollingByCheckTableView", qelUtil_parentIsScrollingByCheckTableView);
+    lua_register(L, "qelUtil_parentIsScrollingByCheckScrollLayer",
+                 qelUtil_parentIsScrollingByCheckScrollLayer);
+    lua_register(L, "qelUtil_parentIsScrolling", qelUtil_parentIsScrolling);
+    lua_ScrollLayer* layer = list({0, 100, 200, 300});
+    auto* button = new lua_Sprite();
+    button->autorelease();
+    layer->getChildArray()[1]->addChild(button);
+    Lunar<lua_Sprite>::push(L, button, false);
+    lua_setglobal(L, "button");
+    auto ask = [this](const char* what) {
+        run((std::string("answer = tostring(") + what + "(button))").c_str());
+        return global("answer");
+    };
+    EXPECT_EQ(ask("qelUtil_parentIsScrollingByCheckScrollLayer"), "false");
+    engine::Touch* touch = touchAt(150, 50);
+    send(touch, engine::kTouchBegan);
+    touch->setTouchInfo(1, 140, 320 - 50);
+    send(touch, engine::kTouchMoved);
+    EXPECT_EQ(ask("qelUtil_parentIsScrollingByCheckScrollLayer"), "true");
+    EXPECT_EQ(ask("qelUtil_parentIsScrolling"), "true");
+    EXPECT_EQ(ask("qelUtil_parentIsScrollingByCheckTableView"), "false");
+    send(touch, engine::kTouchEnded);
+    run("answer = tostring(qelUtil_parentIsScrolling(42))");
+    EXPECT_EQ(global("answer"), "false");
+
+    // Inside a scroll view that glides.
+    engine::ScrollView* view = engine::ScrollView::create(engine::Size(100, 100));
+    view->setContentSize(engine::Size(100, 1000));
+    view->setPosition(engine::Point(300, 100)); // beside the list
+    view->onEnter();
+    auto* row = new lua_Sprite();
+    row->autorelease();
+    view->getContainer()->addChild(row);
+    Lunar<lua_Sprite>::push(L, row, false);
+    lua_setglobal(L, "button");
+    engine::Touch* finger = touchAt(350, 150, 2);
+    send(finger, engine::kTouchBegan);
+    finger->setTouchInfo(2, 350, 320 - 180);
+    send(finger, engine::kTouchMoved);
+    EXPECT_EQ(ask("qelUtil_parentIsScrollingByCheckTableView"), "true");
+    EXPECT_EQ(ask("qelUtil_parentIsScrollingByCheckScrollLayer"), "false");
+    send(finger, engine::kTouchEnded);
+    view->onExit();
 }
 
 } // namespace

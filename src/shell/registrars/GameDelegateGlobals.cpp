@@ -2,17 +2,22 @@
 
 #include "src/ui/lua_qelTableView.h"
 #include "src/ui/lua_qelTableViewCell.h"
+#include "src/ui/ui_parentIsScrolling.h"
 #include "src/ui/ui_useScriptState.h"
 
 namespace {
 
 // In this order; the battle's, the unit pool's, the gear's, the table
 // views', the scene-file pool's and the analytics' globals join at their
-// places as they land.
+// places as they land. The three utilities that ask whether a node's list
+// is scrolling join the core's utilities at this step.
 const ScriptGlobalEntry kGlobals[] = {
     {"qelGetObjByGUID", scriptGetObjByGUID},
     {"LuaTableView_create", LuaTableView_create},
     {"LuaTableViewCell_create", LuaTableViewCell_create},
+    {"qelUtil_parentIsScrollingByCheckTableView", qelUtil_parentIsScrollingByCheckTableView},
+    {"qelUtil_parentIsScrollingByCheckScrollLayer", qelUtil_parentIsScrollingByCheckScrollLayer},
+    {"qelUtil_parentIsScrolling", qelUtil_parentIsScrolling},
 };
 
 } // namespace
