@@ -5,6 +5,7 @@
 #include "src/ui/lua_CallFunc.h"
 #include "src/ui/lua_CallFuncO.h"
 #include "src/ui/lua_ContentSizeTo.h"
+#include "src/ui/lua_ControlSlider.h"
 #include "src/ui/lua_Director.h"
 #include "src/ui/lua_EditBox.h"
 #include "src/ui/lua_Glow.h"
@@ -92,6 +93,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_ProgressTimer>(),
     lunarClass<lua_EditBox>(),
     lunarClass<lua_Scale9Sprite>(),
+    lunarClass<lua_ControlSlider>(),
     lunarClass<lua_Sprite>(),
     lunarClass<lua_Button>(),
     lunarClass<lua_ScrollLayer>(),
