@@ -26,6 +26,8 @@
 #include "src/ui/lua_MenuItemImage.h"
 #include "src/ui/lua_MenuItemSprite.h"
 #include "src/ui/lua_MenuScroll.h"
+#include "src/ui/lua_ParallaxNode.h"
+#include "src/ui/lua_ParticleSystemQuad.h"
 #include "src/ui/lua_ProgressFromTo.h"
 #include "src/ui/lua_ProgressTimer.h"
 #include "src/ui/lua_ProgressTo.h"
@@ -94,6 +96,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_EditBox>(),
     lunarClass<lua_Scale9Sprite>(),
     lunarClass<lua_ControlSlider>(),
+    lunarClass<lua_ParticleSystemQuad>(),
     lunarClass<lua_Sprite>(),
     lunarClass<lua_Button>(),
     lunarClass<lua_ScrollLayer>(),
@@ -110,6 +113,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_SpriteFrame>(),
     lunarClass<lua_SpriteBatchNode>(),
     lunarClass<lua_TextureCache>(),
+    lunarClass<lua_ParallaxNode>(),
     lunarClass<lua_SoundFadeBy>(),
     lunarClass<lua_SoundFadeTo>(),
     lunarClass<lua_ProgressWithClock>(),
