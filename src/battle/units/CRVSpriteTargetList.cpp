@@ -97,11 +97,14 @@ bool CRVSpriteTargetList::containsSprite(const lua_CRVSpriteAI* unit) const {
     return std::any_of(m_entries.begin(), m_entries.end(), [unit](const Entry& e) { return e.unit == unit; });
 }
 
+// The storage stays for the next use: lists are cleaned after every query.
 void CRVSpriteTargetList::clean() {
     std::vector<Entry> entries;
     entries.swap(m_entries);
     for (Entry& e : entries)
         e.unit->release();
+    entries.clear();
+    if (m_entries.empty()) m_entries.swap(entries);
 }
 
 void CRVSpriteTargetList::sorts(Comparator comparator) {

@@ -185,6 +185,11 @@ TEST_F(SpriteEyeTest, EachBoxIsAProxyFromRecoverUntilReset) {
     const b2AABB fat = m_pMap->getDynamicTree()->GetFatAABB(proxy);
     EXPECT_LE(fat.lowerBound.x, 900 - 20.4f);
     EXPECT_GE(fat.upperBound.x, 900 + 20.4f);
+    // A jump of four tiles predicts no motion: the box keeps its margin only.
+    EXPECT_LT(fat.upperBound.x, 900 + 20.4f + 2 * CRVMapTree::kMarginPixels);
+    unit->setPosition(Point(910, 100)); // a step: stretched along the motion
+    EXPECT_GT(m_pMap->getDynamicTree()->GetFatAABB(proxy).upperBound.x,
+              910 + 20.4f + CRVMapTree::kMarginPixels);
     unit->reset();
     EXPECT_EQ(eye->getProxyId(0), -1);
 }
