@@ -32,6 +32,7 @@
 #include "src/ui/lua_ProgressTimer.h"
 #include "src/ui/lua_ProgressTo.h"
 #include "src/ui/lua_ProgressWithClock.h"
+#include "src/ui/lua_RiderBar.h"
 #include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Schedule.h"
@@ -116,6 +117,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_ParallaxNode>(),
     lunarClass<lua_SoundFadeBy>(),
     lunarClass<lua_SoundFadeTo>(),
+    lunarClass<lua_RiderBar>(),
     lunarClass<lua_ProgressWithClock>(),
     lunarClass<lua_qelTableViewCell>(),
     lunarClass<lua_qelTableView>(),
