@@ -49,6 +49,7 @@
 #include "src/ui/lua_StringResource.h"
 #include "src/ui/lua_TextureCache.h"
 #include "src/ui/lua_TouchProxy.h"
+#include "src/ui/lua_WheelDisk.h"
 #include "src/ui/lua_qelTableView.h"
 #include "src/ui/lua_qelTableViewCell.h"
 #include "src/ui/lua_removeAllActions.h"
@@ -119,6 +120,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_SoundFadeTo>(),
     lunarClass<lua_RiderBar>(),
     lunarClass<lua_ProgressWithClock>(),
+    lunarClass<lua_WheelDisk>(),
     lunarClass<lua_qelTableViewCell>(),
     lunarClass<lua_qelTableView>(),
 };
