@@ -136,6 +136,9 @@ void lua_RiderBar::calcBoundInPoint() {
 
 void lua_RiderBar::onEnter() {
     lua_Sprite::onEnter();
+    // The bar handles its touches itself, with or without touch functions.
+    auto* dispatcher = engine::Director::sharedDirector()->getTouchDispatcher();
+    if (!dispatcher->findHandler(this)) registerWithTouchDispatcher();
     scheduleUpdate();
 }
 

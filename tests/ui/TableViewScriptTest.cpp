@@ -5,6 +5,7 @@
 #include "engine/base/ScriptUserdata.h"
 #include "engine/director/Scheduler.h"
 #include "src/core/lua/LuaState.h"
+#include "src/ui/lua_RiderBar.h"
 #include "src/ui/lua_qelTableView.h"
 #include "src/ui/lua_qelTableViewCell.h"
 
@@ -39,6 +40,7 @@ protected:
         Lunar<lua_qelTableView>::Register_noGc(L);
         lua_register(L, "LuaTableView_create", LuaTableView_create);
         lua_register(L, "LuaTableViewCell_create", LuaTableViewCell_create);
+        Lunar<lua_RiderBar>::Register_noGc(L);
         run(kDataSource);
         lua_getglobal(L, "view");
         table = dynamic_cast<lua_qelTableView*>(engine::scriptObjectAt(L, -1));
@@ -184,6 +186,17 @@ TEST_F(TableViewScriptTest, TheDemoListScreenShowsAThousandRowsWithAFewCells) {
     EXPECT_EQ(number("listTapped"), 0);
     tap(240, 150);
     EXPECT_EQ(number("listTapped"), 2);
+    // The slider's knob (at x 404..428, y 232..272; a layer's touch box
+    // sits its anchor point lower left) dragged down to the middle of its
+    // track scrolls the list to its middle.
+    engine::Touch* touch = touchAt(408, 237);
+    send(touch, engine::kTouchBegan);
+    touch->setTouchInfo(1, 408, 320 - 125);
+    send(touch, engine::kTouchMoved);
+    send(touch, engine::kTouchEnded);
+    EXPECT_GT(number("listSlid"), 0.3);
+    EXPECT_LT(number("listSlid"), 0.7);
+    EXPECT_GT(number("listView:dequeueAllUseCell()[0]:getIdx()"), 300);
     director->getRunningScene()->onExit();
 }
 

@@ -1,6 +1,6 @@
 -- The demo's list screen: a table view of 1,000 rows that a script table
--- supplies on demand, reusing the cells that scroll out of view. Reached
--- from the title screen's "List" item.
+-- supplies on demand, reusing the cells that scroll out of view, and a
+-- slider that scrolls it. Reached from the title screen's "List" item.
 
 local function say(...)
     print("[list]", ...)
@@ -60,6 +60,25 @@ listView:setVerticalFillOrder(0)
 listView:setPosition((width - listWidth) / 2, height * 0.15)
 listView:resetNumberOfCellsInTableView(1000, true, true)
 scene:addChild(listView, 1)
+
+-- A slider beside the list: a rider bar whose knob, dragged up and down
+-- its track, scrolls the list (the top of the track is the list's start).
+listSlid = -1
+function onListSlide(rate)
+    listSlid = rate
+    listView:scrollTo(1 - rate, true)
+end
+if RiderBar then
+    local track = LayerGradient(50, 50, 80, 255, 30, 30, 50, 255, 0, -1)
+    track:setContentSize(24, height * 0.7)
+    local knob = LayerGradient(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
+    knob:setContentSize(24, 40)
+    knob:setPosition(0, height * 0.7 - 40)
+    listSlider = RiderBar(knob, track, true, "onListSlide")
+    listSlider:setPosition((width + listWidth) / 2 + 20, height * 0.15)
+    scene:addChild(listSlider, 1)
+    listSlider:endInit()
+end
 
 director:replaceScene(scene)
 director:release()
