@@ -1,5 +1,6 @@
 #include "src/online/OnlineSubsystem.h"
 
+#include "src/online/device/lua_ZRNDevice.h"
 #include "src/online/protorpc/FileDataHook.h"
 #include "src/online/qelProtoBufFileData.h"
 
@@ -11,6 +12,7 @@ void installProtoFileReader(lua_State*) {
 
 const StartupStep kSteps[] = {
     {StartupPlace::BeforeScriptStates, &installProtoFileReader},
+    {StartupPlace::FrameGlobals, &lua_ZRNDevice::registerGlobals},
 };
 
 // The download-manager bridge joins with the hot update.

@@ -133,7 +133,7 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     installSubsystems();
     EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI"}));
-    EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI"}));
+    EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI", "online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units"}));
     // The UI makes the new state the one that holds the nodes' callbacks
     // before the engine-wrapper classes are registered into it, and loads

@@ -1,13 +1,18 @@
 #include "src/shell/registrars/GameFrameClasses.h"
 
+#include "src/online/device/lua_ZRNDevice.h"
+#include "src/online/device/lua_ZRNGameCenter.h"
+
 #include <initializer_list>
 
 namespace {
 
 // In this order, each registered so that collection deletes script-made
-// objects (lunarCollectedClass<T>()); they join as they land:
-// ZRNGameCenter, then ZRNDevice.
-const std::initializer_list<ScriptClassEntry> kClasses = {};
+// objects.
+const std::initializer_list<ScriptClassEntry> kClasses = {
+    lunarCollectedClass<lua_ZRNGameCenter>(),
+    lunarCollectedClass<lua_ZRNDevice>(),
+};
 
 } // namespace
 
