@@ -12,6 +12,7 @@
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/transitions/TransitionScene.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,9 @@ protected:
 
     static lua_CRVParallaxNode* camera() {
         engine::Scene* scene = engine::Director::sharedDirector()->getRunningScene();
+        // The battle comes in through a transition, and runs while it lasts.
+        if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene))
+            scene = transition->getInScene();
         if (!scene) return nullptr;
         for (engine::Node* child : scene->getChildren())
             if (auto* node = dynamic_cast<lua_CRVParallaxNode*>(child)) return node;

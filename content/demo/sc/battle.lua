@@ -79,7 +79,12 @@ end
 -- Kept for whoever wants to look at the scene while it runs.
 battleScene = { camera = camera, field = field, banner = banner }
 
-director:replaceScene(scene)
+-- The battle comes in through a fade from the title.
+if TransitionFade then
+    director:replaceScene(TransitionFade(0.5, scene))
+else
+    director:replaceScene(scene)
+end
 if banner and KGuide_SetHighlight then
     KGuide_SetHighlight(banner, 2.8, 0, 20, -10, 1, 0, 0)
     KGuide_ShowPromptBox(banner, 1)

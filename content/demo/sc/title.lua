@@ -25,6 +25,11 @@ local band = LayerGradient(180, 140, 40, 255, 120, 70, 10, 255, 1, 0)
 band:setContentSize(width * 0.6, 120)
 band:setPosition(width * 0.2, height * 0.62)
 scene:addChild(band)
+-- The band drops in from above and settles with a little overshoot.
+if MoveBy and EaseBackOut then
+    band:setPosition(width * 0.2, height * 0.62 + 200)
+    band:runAction(EaseBackOut():create(MoveBy():create(0.6, 0, -200)))
+end
 
 -- Two generals: armature sprites of the configuration item "General"
 -- (its armature resource map/general.*, made with the armature fixture
@@ -103,6 +108,9 @@ if LabelBMFont and LabelNumberCountAction then
     score:setPosition(width / 2, height * 0.87)
     scene:addChild(score, 2)
     score:runAction(LabelNumberCountAction():create(2, 0, 500))
+    if FadeIn and EaseSineOut then
+        score:runAction(EaseSineOut():create(FadeIn():create(0.8)))
+    end
     titleScore = 500
 end
 
