@@ -5,11 +5,14 @@
 #include "TransitionFixture.h"
 
 #include "engine/actions/GridBase.h"
+#include "engine/actions/Shaky3D.h"
 #include "engine/actions/StopGrid.h"
 #include "engine/actions/Waves3D.h"
 #include "engine/transitions/TransitionCrossFade.h"
 #include "engine/transitions/TransitionFadeTR.h"
 #include "engine/transitions/TransitionMoveInL.h"
+
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -88,6 +91,38 @@ TEST_F(TransitionGoldenTest, WavesThroughAGridAndStopGridDrawsPlainlyAgain) {
     frame = m_view.getEglContext()->readPixels();
     EXPECT_EQ(test::pixelAt(frame, 64, 64), 0xFFFF00FFu);
     EXPECT_EQ(test::pixelAt(frame, 20, 20), 0x282878FFu);
+}
+
+TEST_F(TransitionGoldenTest, ShakyGridMovesEveryVertexWithinItsRangeAndCopiesKeepIt) {
+    Scene* scene = colouredScene(Color4B{40, 40, 120, 255}, Color4B{255, 255, 0, 255});
+    run(scene);
+    Shaky3D* shaky = Shaky3D::create(1, GridSize{4, 3}, 5, false);
+    scene->runAction(shaky);
+    step(0);
+    step(0.1f);
+    auto* grid = dynamic_cast<Grid3D*>(scene->getGrid());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getGridSize(), (GridSize{4, 3}));
+    bool moved = false;
+    for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 3; ++j) {
+            const Vertex3F v = grid->vertex(i, j), o = grid->originalVertex(i, j);
+            EXPECT_LE(std::abs(v.x - o.x), 5.0f);
+            EXPECT_LE(std::abs(v.y - o.y), 5.0f);
+            EXPECT_EQ(v.z, o.z); // no shaking in depth
+            moved = moved || v.x != o.x || v.y != o.y;
+        }
+    }
+    EXPECT_TRUE(moved);
+    // The mesh spans the window.
+    EXPECT_EQ(grid->originalVertex(4, 3).x, 128);
+    EXPECT_EQ(grid->originalVertex(4, 3).y, 128);
+    Shaky3D* copy = copyAction(shaky);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getRange(), 5);
+    EXPECT_FALSE(copy->getShakeZ());
+    EXPECT_EQ(copy->getGridSize(), (GridSize{4, 3}));
+    copy->release();
 }
 
 } // namespace
