@@ -8,6 +8,7 @@
 #include "engine/director/KeypadDispatcher.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/TouchDispatcher.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/scene/Scene.h"
 
@@ -228,8 +229,11 @@ void Director::runPausedFrame() {
     PoolManager::sharedPoolManager()->getCurPool()->clear();
 }
 
+// The HTTP client's answers come with the queued messages, so that they
+// arrive on this thread even while the director is paused.
 void Director::runQueuedMessage() {
     if (m_hooks.runQueuedMessage) m_hooks.runQueuedMessage();
+    HttpClient::dispatchResponses();
 }
 
 void Director::setIsTimeAccumEnable(bool enable) {
