@@ -1,6 +1,7 @@
 #include "src/online/OnlineSubsystem.h"
 
 #include "src/online/device/lua_ZRNDevice.h"
+#include "src/online/lua_IqelDownloadMgr.h"
 #include "src/online/protorpc/FileDataHook.h"
 #include "src/online/qelProtoBufFileData.h"
 
@@ -15,9 +16,8 @@ const StartupStep kSteps[] = {
     {StartupPlace::FrameGlobals, &lua_ZRNDevice::registerGlobals},
 };
 
-// The download-manager bridge joins with the hot update.
 const SingletonPurge kPurges[] = {
-    {Singleton::lua_IqelDownloadMgr, nullptr},
+    {Singleton::lua_IqelDownloadMgr, &lua_IqelDownloadMgr::purge},
 };
 
 const SubsystemDescription kOnline = {

@@ -4,6 +4,7 @@
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/Lua_ArmSprite.h"
 #include "src/core/audio/lua_CRVSoundCatch.h"
+#include "src/online/lua_IqelDownloadMgr.h"
 #include "src/online/lua_ProtoRPC.h"
 #include "src/ui/lua_Math.h"
 
@@ -22,6 +23,7 @@ const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
     {Group::NativeOwned, lunarClass<Lua_ArmSprite>()},
+    {Group::Plot, lunarClass<lua_IqelDownloadMgr>()},
     {Group::Last, lunarClass<lua_ProtoRPC>()},
     {Group::Last, lunarClass<lua_Math>()},
 };

@@ -1,0 +1,362 @@
+#include "src/online/qelDownloadMgr.h"
+
+#include "engine/base/ByteDecode.h"
+#include "engine/base/InputLimits.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileUtils.h"
+#include "src/core/startup/StartupFiles.h"
+#include "src/core/util/qelUtil.h"
+#include "src/online/UpdateNames.h"
+#include "src/online/qelCRC32.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+using engine::Array;
+using engine::Dictionary;
+using engine::FileUtils;
+using engine::log;
+
+namespace {
+
+qelDownloadMgr* s_shared = nullptr;
+
+// A request's user datum: the check it belongs to and the list position
+// plus one (0 for the version and the list).
+std::uint32_t generationOf(void* data) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data) >> 32);
+}
+
+std::intptr_t positionOf(void* data) {
+    return static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(data) & 0xFFFFFFFFu) - 1;
+}
+
+engine::Scheduler* scheduler() {
+    return engine::Director::sharedDirector()->getScheduler();
+}
+
+bool inflateBody(const std::vector<char>& body, std::vector<unsigned char>& out) {
+    const std::vector<unsigned char> in(body.begin(), body.end());
+    return engine::inflate(in, engine::limits::kMaxFileBytes, out);
+}
+
+} // namespace
+
+qelDownloadMgr* qelDownloadMgr::shared() {
+    if (!s_shared) s_shared = new qelDownloadMgr();
+    return s_shared;
+}
+
+void qelDownloadMgr::purge() {
+    if (!s_shared) return;
+    qelDownloadMgr* manager = s_shared;
+    s_shared = nullptr;
+    if (manager->m_bScheduled) scheduler()->unscheduleAllForTarget(manager);
+    manager->m_bScheduled = false;
+    manager->releaseList();
+    manager->release();
+}
+
+qelDownloadMgr::~qelDownloadMgr() {
+    releaseList();
+}
+
+void qelDownloadMgr::releaseList() {
+    if (m_pDownloadList) m_pDownloadList->release();
+    m_pDownloadList = nullptr;
+}
+
+void* qelDownloadMgr::requestData(std::intptr_t position) const {
+    const std::uintptr_t data = (static_cast<std::uintptr_t>(m_uGeneration) << 32) |
+                                static_cast<std::uintptr_t>(static_cast<std::uint32_t>(position + 1));
+    return reinterpret_cast<void*>(data);
+}
+
+void qelDownloadMgr::checkNeedDownload() {
+    if (m_nState == kList || m_nState == kFiles) {
+        // The list in use stays; the running update ends by itself.
+        log("qelDownload check ignored: an update is running");
+        return;
+    }
+    releaseList();
+    ++m_uGeneration;
+    m_bNeedDownload = false;
+    m_version = qelUtil::getCurResVersion();
+    m_nState = kVersion;
+    httpDownloadFileByGet(kVersionFile, requestData(-1));
+}
+
+void qelDownloadMgr::startDownload() {
+    if (!m_bNeedDownload || m_nState != kVersion) return;
+    m_bNeedDownload = false;
+    m_nState = kList;
+    httpDownloadFileByGet(kListFile, requestData(-1));
+}
+
+void qelDownloadMgr::dontNeedDownLoad() {
+    m_bNeedDownload = false;
+    m_nState = kIdle;
+    if (m_pListener) m_pListener->needDownload(false);
+}
+
+void qelDownloadMgr::setDonwloadError() {
+    m_nState = kFailed;
+    m_bNeedDownload = false;
+    if (m_pListener) m_pListener->downloadError();
+}
+
+void qelDownloadMgr::httpDownloadFileByGet(const std::string& name, void* userData) {
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(m_url + name);
+    request->setRequestType(engine::HttpRequest::Type::Get);
+    request->setTag(name);
+    request->setUserData(userData);
+    request->setResponseCallback(
+        this, static_cast<engine::SelHttpResponse>(&qelDownloadMgr::onHttpRequestCompletedByGet));
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void qelDownloadMgr::onHttpRequestCompletedByGet(engine::HttpClient*, engine::HttpResponse* response) {
+    if (!response || m_nState == kFailed || m_nState == kIdle) return;
+    engine::HttpRequest* request = response->getHttpRequest();
+    if (!request || generationOf(request->getUserData()) != m_uGeneration) return;
+    const std::string& name = request->getTag();
+    const std::intptr_t position = positionOf(request->getUserData());
+    const bool expected = (m_nState == kVersion && name == kVersionFile) ||
+                          (m_nState == kList && name == kListFile) || (m_nState == kFiles && position >= 0);
+    if (!expected) return;
+    if (response->isSucceed()) {
+        m_nRetry = 0;
+        if (m_nState == kVersion)
+            onVersion(*response->getResponseData());
+        else if (m_nState == kList)
+            onList(*response->getResponseData());
+        else
+            onFile(static_cast<std::size_t>(position), *response->getResponseData());
+        return;
+    }
+    if (m_nState == kVersion) {
+        // Not knowing the server's version is a failure, not "up to date".
+        log("qelDownload file faild = %s", name.c_str());
+        setDonwloadError();
+        return;
+    }
+    if (++m_nRetry == 1) {
+        httpDownloadFileByGet(name, request->getUserData());
+        return;
+    }
+    log("qelDownload file faild = %s", name.c_str());
+    setDonwloadError();
+}
+
+void qelDownloadMgr::onVersion(const std::vector<char>& body) {
+    const std::string server(body.begin(), body.end());
+    if (server == m_version) {
+        dontNeedDownLoad();
+        return;
+    }
+    m_version = server;
+    m_bNeedDownload = true;
+    if (m_pListener) m_pListener->needDownload(true);
+}
+
+void qelDownloadMgr::onList(const std::vector<char>& body) {
+    std::vector<unsigned char> text;
+    Dictionary* server = nullptr;
+    if (inflateBody(body, text))
+        server = createFileDict(reinterpret_cast<const char*>(text.data()), text.size());
+    if (!server || server->count() == 0) {
+        log("qelDownload the update list is empty or can not be inflated");
+        setDonwloadError();
+        return;
+    }
+    bool confined = true;
+    server->forEach([&](const Dictionary::Element& element) {
+        auto* info = static_cast<qelDownloadFileInfo*>(element.object);
+        if (!confined) return;
+        if (!isConfinedUpdateName(info->getRelativeName()) ||
+            !isConfinedUpdateName(info->getDownloadName())) {
+            log("qelDownload refused file name %s", info->getRelativeName().c_str());
+            confined = false;
+        }
+    });
+    if (!confined) {
+        setDonwloadError();
+        return;
+    }
+    Dictionary* local = nullptr;
+    FileUtils* files = FileUtils::sharedFileUtils();
+    const std::string localList = files->fullPathForFilename(kListFile);
+    std::string localText;
+    if (files->isFileExist(localList) && files->readFile(localList, localText))
+        local = createFileDict(localText.data(), localText.size());
+    Array* list = compareDict(local, server, true);
+    list->retain();
+    m_pDownloadList = list;
+    StartupFiles::deletePath(stagingPath());
+    m_nDoneCount = 0;
+    m_nNextIndex = 0;
+    m_nState = kFiles;
+    if (!m_bScheduled)
+        scheduler()->scheduleSelector(static_cast<engine::SelSchedule>(&qelDownloadMgr::onDownloadRun), this,
+                                      0, false);
+    m_bScheduled = true;
+}
+
+void qelDownloadMgr::onFile(std::size_t position, const std::vector<char>& body) {
+    if (!m_pDownloadList || position >= m_pDownloadList->count()) return;
+    auto* info =
+        static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(static_cast<unsigned>(position)));
+    std::vector<unsigned char> bytes;
+    if (isNeedZip(info->getRelativeName())) {
+        if (!inflateBody(body, bytes)) bytes.clear();
+    } else {
+        bytes.assign(body.begin(), body.end());
+    }
+    if (bytes.empty()) {
+        setDonwloadError();
+        return;
+    }
+    if (qelCRC32::shared()->calculate_crc(bytes.data(), bytes.size()) != info->getCRCValue()) {
+        log("qelDownload file checksum differs = %s", info->getRelativeName().c_str());
+        setDonwloadError();
+        return;
+    }
+    const std::string staged = stagingPath() + info->getRelativeName();
+    qelUtil::creatMultiDir(staged.c_str(), true);
+    if (!engine::writeFileAtomically(staged, bytes.data(), bytes.size())) {
+        log("qelDownload can not save file = %s", staged.c_str());
+        setDonwloadError();
+        return;
+    }
+    ++m_nDoneCount;
+    log("qelDowload file = %s", info->getRelativeName().c_str());
+}
+
+std::string qelDownloadMgr::stagingPath() const {
+    return FileUtils::sharedFileUtils()->getDownloadPath() + kStagingFolder;
+}
+
+void qelDownloadMgr::onDownloadRun(float) {
+    float progress = 0;
+    const unsigned size = m_pDownloadList ? m_pDownloadList->count() : 0;
+    if (m_nState == kFiles && m_pDownloadList && static_cast<unsigned>(m_nDoneCount) < size) {
+        progress = static_cast<float>(m_nDoneCount) / static_cast<float>(size);
+        FileUtils* files = FileUtils::sharedFileUtils();
+        int requests = 0;
+        while (requests < m_nProcessCapacity && static_cast<unsigned>(m_nNextIndex) < size) {
+            auto* info = static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(m_nNextIndex));
+            if (calcCRCByFile(files->fullPathForFilename(info->getRelativeName())) == info->getCRCValue()) {
+                ++m_nDoneCount;
+            } else {
+                httpDownloadFileByGet(info->getDownloadName(), requestData(m_nNextIndex));
+                ++requests;
+            }
+            ++m_nNextIndex;
+        }
+    } else {
+        scheduler()->unscheduleSelector(static_cast<engine::SelSchedule>(&qelDownloadMgr::onDownloadRun),
+                                        this);
+        m_bScheduled = false;
+        if (m_nState == kFiles) {
+            if (m_pDownloadList && static_cast<unsigned>(m_nDoneCount) == size && installStaged()) {
+                m_nState = kIdle;
+                log("qelDowload finish");
+            } else {
+                setDonwloadError();
+            }
+        }
+        progress = 1;
+    }
+    if (m_pListener && m_nState != kFailed) m_pListener->downloadProcess(progress);
+}
+
+bool qelDownloadMgr::installStaged() {
+    FileUtils* files = FileUtils::sharedFileUtils();
+    const std::string download = files->getDownloadPath();
+    const std::string staging = stagingPath();
+    for (unsigned i = 0; i < m_pDownloadList->count(); ++i) {
+        auto* info = static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(i));
+        const std::string from = staging + info->getRelativeName();
+        if (!files->isFileExist(from)) continue;
+        const std::string to = download + info->getRelativeName();
+        qelUtil::creatMultiDir(to.c_str(), true);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            log("qelDownload can not install file = %s", to.c_str());
+            files->purgeCachedEntries();
+            return false;
+        }
+    }
+    StartupFiles::deletePath(staging);
+    const std::string version = download + kVersionFile;
+    const bool written = engine::writeFileAtomically(version, m_version.data(), m_version.size());
+    files->purgeCachedEntries();
+    if (!written) log("qelDownload can not write %s", version.c_str());
+    return written;
+}
+
+std::uint32_t qelDownloadMgr::calcCRCByFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return qelCRC32::shared()->calculate_crc(stream);
+}
+
+Dictionary* qelDownloadMgr::createFileDict(const char* text, std::size_t length) {
+    if (!text) return nullptr;
+    Dictionary* dict = Dictionary::create();
+    std::vector<std::string> lines;
+    qelUtil::splitStringList(std::string(text, length), "\n", lines);
+    for (std::string& line : lines) {
+        qelUtil::trim(line);
+        std::vector<std::string> pieces;
+        qelUtil::splitStringList(line, ",", pieces);
+        if (pieces.size() != 3) continue;
+        qelDownloadFileInfo* info = qelDownloadFileInfo::create();
+        info->setRelativeName(pieces[0]);
+        info->setCRCValue(static_cast<std::uint32_t>(std::strtoul(pieces[1].c_str(), nullptr, 10)));
+        info->setMD5Name(pieces[2]);
+        dict->setObject(info, pieces[0]);
+    }
+    return dict;
+}
+
+Array* qelDownloadMgr::compareDict(Dictionary* local, Dictionary* server, bool checkFiles) {
+    Array* list = Array::create();
+    if (!server) return list;
+    FileUtils* files = FileUtils::sharedFileUtils();
+    server->forEach([&](const Dictionary::Element& element) {
+        auto* info = static_cast<qelDownloadFileInfo*>(element.object);
+        auto* mine = local ? static_cast<qelDownloadFileInfo*>(local->objectForKey(element.strKey)) : nullptr;
+        if (mine && mine->getCRCValue() == info->getCRCValue()) return;
+        if (mine && checkFiles &&
+            calcCRCByFile(files->fullPathForFilename(info->getRelativeName())) == info->getCRCValue())
+            return;
+        list->addObject(info);
+    });
+    return list;
+}
+
+bool qelDownloadMgr::isNeedZip(const std::string& name) {
+    for (const char* kept : {".png", ".pvr", ".jpg", ".ccz", ".bank", ".ttf"})
+        if (qelUtil::endWith(name, kept)) return false;
+    return true;
+}
+
+std::string qelDownloadMgr::calcMD5Name(const unsigned char* bytes, std::size_t length) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes, length, digest, &size, EVP_md5(), nullptr);
+    std::string name;
+    char piece[4];
+    for (unsigned i = 0; i < size; ++i) {
+        std::snprintf(piece, sizeof piece, "%x", digest[i]);
+        name += piece;
+    }
+    return name;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Object.h"
+#include "engine/platform/HttpClient.h"
+#include "src/online/IQelDownloadMgr.h"
+#include "src/online/qelDownloadFileInfo.h"
+
+#include <cstdint>
+#include <string>
+
+// The list updater. It asks the server for "version.ini", compares it with
+// the installed version, fetches the compressed list "upData.ini" and then,
+// at most a frame's capacity of requests at a time, every listed file
+// whose checksum differs from the file the game would read.
+//
+// Installing: every file arrives in a staging folder beside the downloads
+// and is checked against the list's checksum there; only when every file
+// of the list has passed are they moved into the download folder, and
+// "version.ini" is written last. A failed or interrupted update leaves the
+// installed files as they were. Names the server sends are refused unless
+// they stay inside the download folder.
+//
+// Everything here runs on the rendering thread; the HTTP client delivers
+// its answers there.
+class qelDownloadMgr : public engine::Object {
+public:
+    enum State { kIdle = 0, kVersion = 1, kList = 2, kFiles = 3, kFailed = 4 };
+    static constexpr const char* kVersionFile = "version.ini";
+    static constexpr const char* kListFile = "upData.ini";
+    // The default base URL (a setting of the shipped game).
+    static constexpr const char* kDefaultURL = "http://127.0.0.1:1015/update/ios/";
+    // The staging folder, under the download folder.
+    static constexpr const char* kStagingFolder = ".qelDownload/";
+
+    static qelDownloadMgr* shared();
+    static void purge();
+
+    virtual IQelDownloadMgr* getIDownLoad() const { return m_pListener; }
+    virtual void setIDownLoad(IQelDownloadMgr* listener) { m_pListener = listener; }
+    virtual int getProcessCapacity() const { return m_nProcessCapacity; }
+    virtual void setProcessCapacity(int capacity) { m_nProcessCapacity = capacity; }
+    virtual const std::string& getURL() const { return m_url; }
+    virtual void setURL(const std::string& url) { m_url = url; }
+
+    void checkNeedDownload();
+    void startDownload();
+    void dontNeedDownLoad();
+    void httpDownloadFileByGet(const std::string& name, void* userData);
+    void onHttpRequestCompletedByGet(engine::HttpClient* client, engine::HttpResponse* response);
+    void onDownloadRun(float delta);
+    void setDonwloadError();
+
+    static std::uint32_t calcCRCByFile(const std::string& path);
+    // Relative name to qelDownloadFileInfo (in first-seen order, a later
+    // line replacing an earlier one); null for no text. Autoreleased.
+    static engine::Dictionary* createFileDict(const char* text, std::size_t length);
+    // The server entries to fetch (autoreleased).
+    static engine::Array* compareDict(engine::Dictionary* local, engine::Dictionary* server, bool checkFiles);
+    static bool isNeedZip(const std::string& name);
+    static std::string calcMD5Name(const unsigned char* bytes, std::size_t length);
+
+    int getState() const { return m_nState; }
+    bool getNeedDownload() const { return m_bNeedDownload; }
+    const std::string& getVersionText() const { return m_version; }
+    engine::Array* getDownloadList() const { return m_pDownloadList; }
+    int getDoneCount() const { return m_nDoneCount; }
+
+private:
+    qelDownloadMgr() = default;
+    ~qelDownloadMgr() override;
+
+    void onVersion(const std::vector<char>& body);
+    void onList(const std::vector<char>& body);
+    void onFile(std::size_t position, const std::vector<char>& body);
+    void releaseList();
+    bool installStaged();
+    std::string stagingPath() const;
+    void* requestData(std::intptr_t position) const;
+
+    IQelDownloadMgr* m_pListener = nullptr;
+    int m_nProcessCapacity = 16;
+    std::string m_url = kDefaultURL;
+    int m_nRetry = 0;
+    std::string m_version;
+    int m_nState = kIdle;
+    engine::Array* m_pDownloadList = nullptr;
+    int m_nNextIndex = 0;
+    int m_nDoneCount = 0;
+    bool m_bNeedDownload = false;
+    bool m_bScheduled = false;
+    // Answers to requests of an earlier check are ignored.
+    std::uint32_t m_uGeneration = 0;
+};
