@@ -29,20 +29,23 @@ std::string stringArgument(lua_State* L) {
 
 } // namespace
 
+// Scripts never delete these objects: the construction reference is the
+// one the exit purge gives back (unless a script released it first).
 lua_IqelDownloadMgr::lua_IqelDownloadMgr(lua_State*) {
-    autorelease();
-    retain();
     m_pMe = this;
     qelDownloadMgr::shared()->setIDownLoad(this);
 }
 
 lua_IqelDownloadMgr::~lua_IqelDownloadMgr() {
     if (m_pMe == this) m_pMe = nullptr;
-    qelDownloadMgr::shared()->setIDownLoad(nullptr);
+    qelDownloadMgr* manager = qelDownloadMgr::existing();
+    if (manager && manager->getIDownLoad() == this) manager->setIDownLoad(nullptr);
 }
 
 void lua_IqelDownloadMgr::purge() {
-    if (m_pMe) m_pMe->release();
+    lua_IqelDownloadMgr* current = m_pMe;
+    m_pMe = nullptr;
+    if (current) current->release();
 }
 
 int lua_IqelDownloadMgr::getObject(lua_State* L) {

@@ -7,8 +7,8 @@
 
 // The script class "IqelDownloadMgr": the list updater's listener, which
 // hands each event to a function of a global script table, through the
-// protected call. The newest object is the current instance; it holds an
-// extra reference until the application's exit purge.
+// protected call. The newest object is the current instance and the
+// updater's listener; the exit purge gives back its reference.
 class lua_IqelDownloadMgr : public IQelDownloadMgr {
 public:
     static const char className[];

@@ -54,6 +54,10 @@ qelDownloadMgr* qelDownloadMgr::shared() {
     return s_shared;
 }
 
+qelDownloadMgr* qelDownloadMgr::existing() {
+    return s_shared;
+}
+
 void qelDownloadMgr::purge() {
     if (!s_shared) return;
     qelDownloadMgr* manager = s_shared;

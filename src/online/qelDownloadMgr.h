@@ -35,6 +35,8 @@ public:
     static constexpr const char* kStagingFolder = ".qelDownload/";
 
     static qelDownloadMgr* shared();
+    // The instance when one exists, without making one.
+    static qelDownloadMgr* existing();
     static void purge();
 
     virtual IQelDownloadMgr* getIDownLoad() const { return m_pListener; }
