@@ -6,6 +6,7 @@
 #include "src/core/audio/lua_CRVSoundCatch.h"
 #include "src/online/lua_IqelDownloadMgr.h"
 #include "src/online/lua_ProtoRPC.h"
+#include "src/online/lua_ZRNAssetsManager.h"
 #include "src/ui/lua_Math.h"
 
 namespace {
@@ -21,6 +22,7 @@ using Group = GameDelegateClasses::Group;
 const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_RVBattleField>()},
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
+    {Group::NativeOwned, lunarClass<lua_ZRNAssetsManager>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
     {Group::NativeOwned, lunarClass<Lua_ArmSprite>()},
     {Group::Plot, lunarClass<lua_IqelDownloadMgr>()},
