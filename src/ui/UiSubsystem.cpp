@@ -1,6 +1,8 @@
 #include "src/ui/UiSubsystem.h"
 
 #include "src/core/audio/qelPlayEffect.h"
+#include "src/ui/ActionCache.h"
+#include "src/ui/ActionCombinCache.h"
 #include "src/ui/lua_BeginnersGuide.h"
 #include "src/ui/lua_StringResource.h"
 #include "src/ui/lua_TouchInterface.h"
@@ -25,10 +27,16 @@ const StartupStep kSteps[] = {
     {StartupPlace::EngineApi, &loadTextTable},
 };
 
+const SingletonPurge kPurges[] = {
+    {Singleton::ActionCombinCache, &ActionCombinCache::purge},
+    {Singleton::ActionCache, &ActionCache::purge},
+};
+
 const SubsystemDescription kUi = {
     .number = 8,
     .name = "script UI",
     .steps = kSteps,
+    .purges = kPurges,
 };
 
 } // namespace

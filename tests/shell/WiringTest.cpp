@@ -43,20 +43,38 @@ const Names kExitOrder = {"CRVGroupsCreater",
                           "lua_CRVAppearanceManager",
                           "lua_CRVGearManager",
                           "lua_RVDramaScriptSystem",
-                          "lua_IqelDownloadMgr"};
+                          "lua_IqelDownloadMgr",
+                          "ActionCombinCache",
+                          "ActionCache"};
 // Both also empty the framework's sprite configuration and the battle
 // notification centre.
 const std::set<std::string> kAlsoPurged = {"ZRNSpriteConfigManager", "CRVNotificationCenter"};
 
 // The subsystem each singleton belongs to.
 const std::map<std::string, int> kOwners = {
-    {"CRVPluginManager", 5},       {"CRVRiseLabelControl", 6},     {"CRVSpriteCatch", 4},
-    {"CRVSpriteTargetManager", 4}, {"CRVSpriteConfigManager", 1},  {"CRVConfigXml", 1},
-    {"CRVConfigJson", 1},          {"ZRNSpriteConfigManager", 1},  {"ArmatureResourceManager", 4},
-    {"CRVSpriteBookManager", 4},   {"lua_CRVSoundCatch", 1},       {"CRVRecord", 3},
-    {"CRVNotificationCenter", 3},  {"CRVGroupsCreater", 6},        {"CRVActionEvent", 4},
-    {"CRVWeatherTerrainMgr", 3},   {"CRVActionRateConfig", 4},     {"lua_CRVAppearanceManager", 3},
-    {"lua_CRVGearManager", 3},     {"lua_RVDramaScriptSystem", 6}, {"lua_IqelDownloadMgr", 10},
+    {"CRVPluginManager", 5},
+    {"CRVRiseLabelControl", 6},
+    {"CRVSpriteCatch", 4},
+    {"CRVSpriteTargetManager", 4},
+    {"CRVSpriteConfigManager", 1},
+    {"CRVConfigXml", 1},
+    {"CRVConfigJson", 1},
+    {"ZRNSpriteConfigManager", 1},
+    {"ArmatureResourceManager", 4},
+    {"CRVSpriteBookManager", 4},
+    {"lua_CRVSoundCatch", 1},
+    {"CRVRecord", 3},
+    {"CRVNotificationCenter", 3},
+    {"CRVGroupsCreater", 6},
+    {"CRVActionEvent", 4},
+    {"CRVWeatherTerrainMgr", 3},
+    {"CRVActionRateConfig", 4},
+    {"lua_CRVAppearanceManager", 3},
+    {"lua_CRVGearManager", 3},
+    {"lua_RVDramaScriptSystem", 6},
+    {"lua_IqelDownloadMgr", 10},
+    {"ActionCombinCache", 8},
+    {"ActionCache", 8},
 };
 
 Names names(std::span<const Singleton> order) {

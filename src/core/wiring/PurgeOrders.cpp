@@ -35,6 +35,9 @@ constexpr Singleton kExit[] = {
     Singleton::lua_CRVGearManager,
     Singleton::lua_RVDramaScriptSystem,
     Singleton::lua_IqelDownloadMgr,
+    // Then the framework's exit purges these among its own.
+    Singleton::ActionCombinCache,
+    Singleton::ActionCache,
 };
 
 } // namespace

@@ -31,6 +31,8 @@ constexpr SingletonRow kRows[] = {
     {Singleton::lua_CRVGearManager, "lua_CRVGearManager", 3},
     {Singleton::lua_RVDramaScriptSystem, "lua_RVDramaScriptSystem", 6},
     {Singleton::lua_IqelDownloadMgr, "lua_IqelDownloadMgr", 10},
+    {Singleton::ActionCombinCache, "ActionCombinCache", 8},
+    {Singleton::ActionCache, "ActionCache", 8},
 };
 
 const SingletonRow& row(Singleton singleton) {

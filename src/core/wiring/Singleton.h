@@ -25,6 +25,9 @@ enum class Singleton {
     lua_CRVGearManager,
     lua_RVDramaScriptSystem,
     lua_IqelDownloadMgr,
+    // The framework exit's action caches.
+    ActionCombinCache,
+    ActionCache,
 };
 
 // The class name of the singleton, for logs and tests.
