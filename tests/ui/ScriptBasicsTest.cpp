@@ -2,9 +2,12 @@
 #include "UiFixture.h"
 
 #include "engine/base/Clock.h"
+#include "engine/director/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "src/binding/lua_tobooleanEx.h"
+#include "src/ui/lua_ContentSizeTo.h"
 #include "src/ui/lua_Scene.h"
+#include "src/ui/lua_Schedule.h"
 #include "src/ui/qelUiCliperMgr.h"
 
 namespace {
@@ -174,6 +177,25 @@ TEST_F(TitleScreenTest, TheDemoTitleScreenAnswersATapOnItsStartButton) {
     s_now += 1000;
     tap(10, 10);
     EXPECT_EQ(global("titleTaps"), "1") << "a tap beside the item";
+    director->getRunningScene()->onExit();
+}
+
+TEST_F(TitleScreenTest, TheTitleBandUnrollsAndTheScriptTimerTicksOnTheVirtualClock) {
+    Lunar<lua_Schedule>::Register_noGc(L);
+    Lunar<lua_ContentSizeTo>::Register_noGc(L);
+    const std::string path = std::string(VEK2_SOURCE_DIR) + "/content/demo/sc/title.lua";
+    run(("dofile('" + path + "')").c_str());
+    engine::Director* director = engine::Director::sharedDirector();
+    director->setNextScene();
+    engine::Scheduler* scheduler = director->getScheduler();
+    for (int i = 0; i < 31; ++i)
+        scheduler->update(0.1f);
+    EXPECT_EQ(global("titleTicks"), "3");
+    tap(240, 160);
+    for (int i = 0; i < 20; ++i)
+        scheduler->update(0.1f);
+    EXPECT_EQ(global("titleTicks"), "3") << "the start tap stops the timer";
+    scheduler->unscheduleAll();
     director->getRunningScene()->onExit();
 }
 

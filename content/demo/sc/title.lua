@@ -31,6 +31,25 @@ if MoveBy and EaseBackOut then
     band:runAction(EaseBackOut():create(MoveBy():create(0.6, 0, -200)))
 end
 
+-- The band unrolls to its width (eased out where the eases are there);
+-- a script timer notes when it is in and then ticks once a second.
+titleTicks = 0
+if ContentSizeTo then
+    band:setContentSize(0, 120)
+    local unroll = ContentSizeTo():create(0.8, width * 0.6, 120)
+    if EaseOut then
+        local ok, eased = pcall(function() return EaseOut():create(unroll, 2) end)
+        if ok and eased then unroll = eased end
+    end
+    band:runAction(unroll)
+end
+if Schedule then
+    function onTitleBandIn() say("title band in") end
+    function onTitleTick() titleTicks = titleTicks + 1 end
+    Schedule():scheduleOnce("onTitleBandIn", 0.8)
+    titleTimer = Schedule():schedule("onTitleTick", 1)
+end
+
 -- Two generals: armature sprites of the configuration item "General"
 -- (its armature resource map/general.*, made with the armature fixture
 -- writer). One marches on the spot with a sparkle on his spear tip, the
@@ -132,6 +151,7 @@ function onTitleStart(tag)
     end
     -- The first tap starts the battle.
     if titleTaps == 1 then
+        if titleTimer then titleTimer:stop() end
         dofile(ZRN_GetPathWithFileName("sc/battle.lua"))
     end
 end
