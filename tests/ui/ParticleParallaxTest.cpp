@@ -9,6 +9,7 @@
 #include "engine/sprite/TextureCache.h"
 #include "src/binding/LunarUserdata.h"
 #include "src/ui/lua_ParallaxNode.h"
+#include "src/ui/lua_ParticleFireBall.h"
 #include "src/ui/lua_ParticleSystemQuad.h"
 #include "tests/engine/render/GoldenImage.h"
 #include "tests/engine/sprite/SheetFixture.h"
@@ -74,6 +75,26 @@ TEST_F(ParticleScriptTest, LoadsItsFileAndACopyLoadsTheSameAndStaysStoppedLikeIt
     lua_ParticleSystemQuad* loaded = lua_ParticleSystemQuad::particleWithFile(plist);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getFile(), plist);
+}
+
+TEST_F(ParticleScriptTest, FireBallPresetIsAdditiveAndRenewsItselfOnceALife) {
+    auto* fire = new lua_ParticleFireBall();
+    ASSERT_TRUE(fire->init());
+    const engine::ParticleConfig& c = fire->getConfig();
+    EXPECT_EQ(fire->getTotalParticles(), 350);
+    EXPECT_FLOAT_EQ(fire->getEmissionRate(), 350 / 0.75f);
+    EXPECT_TRUE(c.hasBlendFunc);
+    EXPECT_EQ(c.blendFunc.src, 0x0302u);
+    EXPECT_EQ(c.blendFunc.dst, 1u);
+    EXPECT_EQ(c.angle, 90);
+    EXPECT_EQ(c.gravity, engine::Point(0, -1));
+    EXPECT_EQ(c.sourcePositionVariance, engine::Point(15, 10));
+    EXPECT_FLOAT_EQ(c.life, 0.75f);
+    EXPECT_EQ(c.startSize, 60);
+    EXPECT_EQ(c.endSize, 0);
+    EXPECT_FLOAT_EQ(c.startColor.r, 0.76f);
+    EXPECT_EQ(c.duration, engine::kParticleDurationInfinity);
+    fire->release();
 }
 
 class ParallaxScriptTest : public UiFixture {
