@@ -1,5 +1,6 @@
 #include "src/shell/InstallSubsystems.h"
 
+#include "src/battle/army/BattleArmySubsystem.h"
 #include "src/battle/field/BattleFieldSubsystem.h"
 #include "src/battle/units/BattleUnitsSubsystem.h"
 #include "src/core/wiring/CoreSubsystem.h"
@@ -14,6 +15,7 @@ bool installSubsystems() {
         subsystems.install(coreSubsystem());
         subsystems.install(battleFieldSubsystem());
         subsystems.install(battleUnitsSubsystem());
+        subsystems.install(battleArmySubsystem());
         subsystems.install(uiSubsystem());
         subsystems.install(onlineSubsystem());
         // Last: its registrars run after the subsystems' own steps at each

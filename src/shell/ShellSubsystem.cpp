@@ -1,6 +1,6 @@
 #include "src/shell/ShellSubsystem.h"
 
-#include "src/battle/field/CRVBattleArmyServices.h"
+#include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/shell/StandInTroop.h"
@@ -15,10 +15,11 @@ constexpr float kStartX = 300.0f;
 constexpr int kTroopZOrder = 1000;
 
 // The armies of the battle flow as the library provides them until that
-// subsystem exists: the player's army is the stand-in troop. It starts on
+// subsystem builds the player's army: the stand-in troop, beside the armies'
+// own services (the rising labels). It starts on
 // the middle of the map's rows, left of the screen centre, so that the
 // camera waits for it before it rides along.
-class StandInArmyServices : public CRVBattleArmyServices {
+class StandInArmyServices : public BattleArmyServices {
 public:
     CRVGangUp* createArmy(const char*) override {
         lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
@@ -59,11 +60,14 @@ const StartupStep kSteps[] = {
 };
 
 void installServices() {
-    if (!CRVBattleArmyServices::installed()) CRVBattleArmyServices::install(&g_standInArmies);
+    CRVBattleArmyServices* installed = CRVBattleArmyServices::installed();
+    if (!installed || installed == BattleArmyServices::shared())
+        CRVBattleArmyServices::install(&g_standInArmies);
 }
 
 void removeServices() {
-    if (CRVBattleArmyServices::installed() == &g_standInArmies) CRVBattleArmyServices::install(nullptr);
+    if (CRVBattleArmyServices::installed() == &g_standInArmies)
+        CRVBattleArmyServices::install(BattleArmyServices::shared());
 }
 
 const SubsystemDescription kShell = {

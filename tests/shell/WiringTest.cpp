@@ -113,11 +113,11 @@ TEST_F(WiringTest, InstallsTheSubsystemsInOrderAndPassesItsCheck) {
     std::vector<int> numbers;
     for (const SubsystemDescription* d : Subsystems::shared().descriptions())
         numbers.push_back(d->number);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 8, 10, 0}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 6, 8, 10, 0}));
     EXPECT_TRUE(Subsystems::shared().faults().empty());
     // A re-created surface calls it again: nothing is installed twice.
     ASSERT_TRUE(installSubsystems());
-    EXPECT_EQ(Subsystems::shared().descriptions().size(), 6u);
+    EXPECT_EQ(Subsystems::shared().descriptions().size(), 7u);
 }
 
 TEST_F(WiringTest, PurgeOrdersAreTheResetsAndTheExits) {
@@ -142,9 +142,10 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
     Names provided;
     for (Singleton s : resetPurgeOrder())
         if (Subsystems::shared().purgeOf(s)) provided.push_back(singletonName(s));
-    EXPECT_EQ(provided, (Names{"CRVSpriteTargetManager", "CRVSpriteConfigManager", "CRVConfigXml",
-                               "CRVConfigJson", "ZRNSpriteConfigManager", "ArmatureResourceManager",
-                               "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
+    EXPECT_EQ(provided,
+              (Names{"CRVRiseLabelControl", "CRVSpriteTargetManager", "CRVSpriteConfigManager",
+                     "CRVConfigXml", "CRVConfigJson", "ZRNSpriteConfigManager", "ArmatureResourceManager",
+                     "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
 }
 
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
@@ -196,7 +197,6 @@ namespace {
 void noPurge() {}
 
 const SingletonPurge kForeignPurge[] = {{Singleton::CRVRecord, &noPurge}};
-const SingletonPurge kPartialPurges[] = {{Singleton::CRVRiseLabelControl, &noPurge}};
 const DynamicClassEntry kGround[] = {{"CRVMapGround", nullptr, nullptr, nullptr}};
 
 struct FaultCase {
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {.number = 5, .name = "skills", .purges = kForeignPurge},
                                 "skills purges CRVRecord"},
                       FaultCase{"SingletonNotListed",
-                                {.number = 6, .name = "armies", .purges = kPartialPurges},
-                                "CRVGroupsCreater is not listed by subsystem 6"},
+                                {.number = 5, .name = "skills"},
+                                "CRVPluginManager is not listed by subsystem 5"},
                       FaultCase{"InstalledTwice", {.number = 3, .name = "battle field"}, "installed twice"},
                       FaultCase{"ClassGivenTwice",
                                 {.number = 9, .name = "scene", .dynamicClasses = kGround},

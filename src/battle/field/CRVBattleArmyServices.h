@@ -25,6 +25,8 @@ public:
     virtual void checkAllDevilDead(lua_RVBattleField*) {}
     // The victory presentation, once a latched victory reaches the update.
     virtual void showGameSuccess(lua_RVBattleField*) {}
+    // At the start: the rising-number controls, added to the map.
+    virtual void createRiseLabels(engine::Node* map) {}
     // The node rising numbers are placed relative to; null as the field
     // leaves the scene.
     virtual void setRiseLabelRelativeNode(engine::Node*) {}

@@ -368,6 +368,7 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
     BehaviorTree::ProbabilityNode::setRandFunc(&BF_rand_0_1);
 
     fetchScriptGlobals(L);
+    CRVBattleArmyServices::shared()->createRiseLabels(getMap());
     CRVBackgroundSplice::share()->init();
     CRVBattleUnitServices::shared()->initUnitServices(this);
     CRVBattleHudServices::shared()->initHudServices(this);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "src/battle/field/CRVBattleArmyServices.h"
+
+// The armies' part of the battle field's army services: the rising-label
+// controls, created on the map at the start, their relative node and their
+// purge.
+class BattleArmyServices : public CRVBattleArmyServices {
+public:
+    void createRiseLabels(engine::Node* map) override;
+    void setRiseLabelRelativeNode(engine::Node* node) override;
+    void purgeRiseLabelControl() override;
+
+    // The instance the armies' subsystem installs.
+    static BattleArmyServices* shared();
+};

@@ -1,0 +1,36 @@
+#include "src/battle/army/BattleArmySubsystem.h"
+
+#include "src/battle/army/BattleArmyServices.h"
+#include "src/battle/army/CRVRiseLabelControl.h"
+
+namespace {
+
+// The group spawner and the plot runner join as they are built.
+const SingletonPurge kPurges[] = {
+    {Singleton::CRVRiseLabelControl, &CRVRiseLabelControl::purge},
+    {Singleton::CRVGroupsCreater, nullptr},
+    {Singleton::lua_RVDramaScriptSystem, nullptr},
+};
+
+void installServices() {
+    CRVBattleArmyServices::install(BattleArmyServices::shared());
+}
+
+void removeServices() {
+    if (CRVBattleArmyServices::installed() == BattleArmyServices::shared())
+        CRVBattleArmyServices::install(nullptr);
+}
+
+const SubsystemDescription kBattleArmy = {
+    .number = 6,
+    .name = "armies and battle flow",
+    .purges = kPurges,
+    .installServices = &installServices,
+    .removeServices = &removeServices,
+};
+
+} // namespace
+
+const SubsystemDescription& battleArmySubsystem() {
+    return kBattleArmy;
+}
