@@ -1,6 +1,8 @@
 #include "src/shell/StandInTroop.h"
 
 #include "src/battle/field/CRVCamera.h"
+#include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/lua_CRVSpriteAI.h"
 
 #include "engine/sprite/Sprite.h"
 
@@ -8,6 +10,31 @@ namespace {
 
 constexpr float kBearerScale = 4.0f;
 constexpr float kBearerSpacing = 40.0f;
+
+constexpr float kUnitSpacing = 90.0f;
+
+// A unit of the configuration, ready on the battle: recovered, born,
+// active and facing its side; null without the configuration item.
+lua_CRVSpriteAI* makeUnit(const char* name, int side) {
+    lua_CRVSpriteAI* model = lua_CRVSpriteAI::createFromConfig(name);
+    if (!model) return nullptr;
+    auto* unit = static_cast<lua_CRVSpriteAI*>(model->copy());
+    unit->autorelease();
+    unit->setValid(true);
+    unit->recover();
+    unit->recoverFromServer("");
+    unit->setHasBorn(true);
+    unit->setOffensive(side);
+    unit->setAttackDirection(side);
+    unit->setModuleDirection(side);
+    if (!unit->isFaceToDirection(side)) unit->turnAround();
+    return unit;
+}
+
+bool sees(lua_CRVSpriteAI* unit) {
+    CRVSpriteEye* eye = unit ? unit->getEye() : nullptr;
+    return eye && eye->getAttackTarget();
+}
 
 } // namespace
 
@@ -21,6 +48,16 @@ StandInTroop* StandInTroop::create() {
 
 void StandInTroop::addBearers() {
     for (int i = 0; i < kBearers; ++i) {
+        lua_CRVSpriteAI* unit = makeUnit("DemoVanguard", 1);
+        if (!unit) break;
+        addChild(unit, kBearers - i);
+        unit->setPosition(-i * kUnitSpacing, (i % 2) * 12.0f);
+        unit->onFinishInit();
+        unit->changeAction(0);
+        m_units.emplace_back(unit);
+    }
+    if (!m_units.empty()) return;
+    for (int i = 0; i < kBearers; ++i) {
         engine::Sprite* bearer = engine::Sprite::create("Flagman.png");
         if (!bearer) return;
         bearer->setScale(kBearerScale);
@@ -30,8 +67,24 @@ void StandInTroop::addBearers() {
     }
 }
 
+void StandInTroop::addGuard() {
+    engine::Node* map = getParent();
+    if (m_units.empty() || !map || m_guard) return;
+    lua_CRVSpriteAI* guard = makeUnit("DemoGuard", -1);
+    if (!guard) return;
+    map->addChild(guard, getZOrder());
+    guard->setPosition(getPositionX() + kGuardDistance, getPositionY());
+    guard->onFinishInit();
+    guard->changeAction(0);
+    guard->setPause(true); // it stands and watches
+    m_guard.reset(guard);
+}
+
 void StandInTroop::onEnter() {
     CRVGangUp::onEnter();
+    addGuard();
+    for (const auto& unit : m_units)
+        unit->updateEyePosition();
     scheduleUpdate();
     setCameraFollow(true);
 }
@@ -40,11 +93,43 @@ void StandInTroop::onEnter() {
 void StandInTroop::onExit() {
     CRVCamera::releaseNode(this);
     unscheduleUpdate();
+    if (lua_CRVSpriteAI* guard = m_guard.get()) {
+        guard->reset();
+        guard->removeFromParent();
+    }
+    m_guard.reset();
     CRVGangUp::onExit();
+}
+
+bool StandInTroop::seesEnemy() const {
+    for (const auto& unit : m_units)
+        if (sees(unit.get())) return true;
+    return false;
+}
+
+// The column swings its spears at what its eyes see and walks on; the
+// guard waves once it sees the column.
+void StandInTroop::showSight() {
+    const bool seen = seesEnemy();
+    if (seen != m_bSeen) {
+        m_bSeen = seen;
+        for (const auto& unit : m_units)
+            unit->playAnimation(seen ? "Swing" : "Walk");
+    }
+    lua_CRVSpriteAI* guard = m_guard.get();
+    if (guard && !m_bGuardWaving && sees(guard)) {
+        m_bGuardWaving = true;
+        guard->setPause(false);
+        guard->playAnimation("Wave");
+    }
 }
 
 void StandInTroop::update(float dt) {
     if (!m_bWaiting) setPositionX(getPositionX() + kSpeed * dt);
+    // The units stand still in the troop: their boxes move with it.
+    for (const auto& unit : m_units)
+        unit->updateEyePosition();
+    showSight();
 }
 
 void StandInTroop::setCameraFollow(bool follow) {

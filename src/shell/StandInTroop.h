@@ -2,14 +2,24 @@
 
 #include "src/battle/field/CRVGangUp.h"
 
+#include "engine/base/Object.h"
+
+#include <vector>
+
+class lua_CRVSpriteAI;
+
 // The player's army until the armies of the battle flow exist: a column of
-// flag bearers that marches right at a steady pace while the battle does
-// not hold it, with the battle camera riding along from the moment it
-// enters the stage.
+// battle units ("DemoVanguard") that marches right at a steady pace while
+// the battle does not hold it, with the battle camera riding along from
+// the moment it enters the stage. A guard of the other side ("DemoGuard")
+// waits ahead on the map; each side shows what its eyes see (the column
+// swings, the guard waves). Without those configuration items the column
+// is of flag bearers.
 class StandInTroop : public CRVGangUp {
 public:
     static constexpr float kSpeed = 150.0f; // map pixels per second
     static constexpr int kBearers = 3;
+    static constexpr float kGuardDistance = 900.0f; // ahead of the troop, map pixels
 
     // Autoreleased; the bearers are drawn from "Flagman.png".
     static StandInTroop* create();
@@ -19,7 +29,19 @@ public:
     void update(float dt) override;
     void setCameraFollow(bool follow) override;
 
+    // Whether a unit of the column sees an enemy through its eye.
+    bool seesEnemy() const;
+    const std::vector<engine::RefPtr<lua_CRVSpriteAI>>& getUnits() const { return m_units; }
+    lua_CRVSpriteAI* getGuard() const { return m_guard.get(); }
+
 private:
     StandInTroop() = default;
     void addBearers();
+    void addGuard();
+    void showSight();
+
+    std::vector<engine::RefPtr<lua_CRVSpriteAI>> m_units;
+    engine::RefPtr<lua_CRVSpriteAI> m_guard;
+    bool m_bSeen = false;
+    bool m_bGuardWaving = false;
 };

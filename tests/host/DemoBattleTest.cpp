@@ -7,6 +7,9 @@
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/shell/StandInTroop.h"
 #include "tests/host/ShellSession.h"
 
 #include "engine/base/Array.h"
@@ -132,3 +135,32 @@ TEST_F(DemoBattleTest, BothSceneryRowsAreSplicedAndAlwaysFillTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+bool eyeSees(lua_CRVSpriteAI* unit) {
+    return unit && unit->getEye() && unit->getEye()->getAttackTarget();
+}
+
+} // namespace
+
+// The marching column and the guard ahead of it are battle units of the
+// demo's configuration: they see each other through their eyes once near.
+TEST_F(DemoBattleTest, TheColumnAndTheGuardAheadSeeEachOtherThroughTheirEyes) {
+    ASSERT_NE(camera(), nullptr);
+    auto* troop = dynamic_cast<StandInTroop*>(army());
+    ASSERT_NE(troop, nullptr);
+    ASSERT_EQ(troop->getUnits().size(), static_cast<size_t>(StandInTroop::kBearers));
+    lua_CRVSpriteAI* guard = troop->getGuard();
+    ASSERT_NE(guard, nullptr);
+    EXPECT_FALSE(troop->seesEnemy());
+    EXPECT_FALSE(eyeSees(guard));
+    bool columnSaw = false, guardSaw = false;
+    for (int i = 0; i < 12 && !(columnSaw && guardSaw); ++i) {
+        seconds(1);
+        columnSaw |= troop->seesEnemy();
+        guardSaw |= eyeSees(guard);
+    }
+    EXPECT_TRUE(columnSaw);
+    EXPECT_TRUE(guardSaw);
+}
