@@ -426,6 +426,7 @@ void lua_ScrollLayer::ccTouchMoved(engine::Touch* touch, engine::Event*) {
     float position = axis(m_contentStart) + m_fDragOffset;
     m_fLastStep = axis(now) - axis(touch->getPreviousLocation());
     m_fTotalTravel += std::fabs(m_fLastStep);
+    if (m_bBerthScaling && std::fabs(m_fDragOffset) > 0.01f * frameWidth()) scaleBerthNodeAtMove();
     const float head = getHeadEdge(), tail = getTailEdge();
     if (!m_bElastic) {
         if (m_bAutoBerth) {
@@ -639,6 +640,40 @@ bool lua_ScrollLayer::NearClick(engine::Touch* touch, int& index) const {
         i = nextNodeID(i, direction);
     }
     return false;
+}
+
+void lua_ScrollLayer::scaleBerthNodeAtMove() {
+    if (m_childArray.empty()) return;
+    const float p = axis(m_berthPoint) - contentPosition();
+    const int f = m_fDragOffset > 0 ? -1 : 1;
+    int g = isNodeOnBound(m_nCurrentIndex, -f) ? m_nCurrentIndex : nextNodeID(m_nCurrentIndex, -f);
+    const float low = std::min(m_fBerthScale, m_fOtherScale), high = std::max(m_fBerthScale, m_fOtherScale);
+    bool pastTarget = false;
+    for (int guard = getChildArraySize(true); guard-- > 0 && childAt(g);) {
+        const float c = getChildPos(g);
+        const int m = p > c ? 1 : -1;
+        float r = 0;
+        if (!isNodeOnBound(g, m) && childAt(nextNodeID(g, m))) {
+            const int n = nextNodeID(g, m);
+            const float span = std::fabs(c - getChildPos(n));
+            r = span > 0 ? std::fabs(p - c) / span : 0;
+            m_nTargetIndex = r <= 0.5f ? g : n;
+        } else {
+            const float half = (getChildPos(g, 1) - getChildPos(g, 0)) / 2;
+            r = m_fMarginSpace + half > 0 ? std::fabs(p - c) / (m_fMarginSpace + half) : 0;
+            m_nTargetIndex = g;
+        }
+        engine::Node* child = childAt(g);
+        child->stopAllActions();
+        child->setScale(std::clamp(m_fBerthScale - r * (m_fBerthScale - m_fOtherScale), low, high));
+        if (g == m_nTargetIndex) pastTarget = true;
+        if (isNodeOnBound(g, f)) break;
+        g = nextNodeID(g, f);
+        // Only the children the layer shows.
+        const float start = getChildPos(g, 0) + contentPosition(),
+                    end = getChildPos(g, 1) + contentPosition();
+        if (pastTarget ? start >= length() : end <= 0) break;
+    }
 }
 
 void lua_ScrollLayer::scaleBerthNodeByAction(int index, int other, float time) {

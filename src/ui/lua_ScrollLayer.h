@@ -112,6 +112,10 @@ public:
     void CheckNearChild(float point, int& a, int& b) const;
     void BerthAtNearChild(float point, int a, int b);
     bool NearClick(engine::Touch* touch, int& index) const;
+    // Scales the children around the berth point while a drag runs: the
+    // nearer a child's berth position is to it, the nearer its scale is to
+    // the berth scale.
+    void scaleBerthNodeAtMove();
     void scaleBerthNodeByAction(int index, int other, float time);
     bool ImmediateMoveTo(int index, float unitTime, float fraction, float anchor);
     bool unfoldMoveTo(int index, float time);

@@ -213,6 +213,72 @@ TEST_F(ScrollLayerTest, BerthModeSnapsToTheNearerChild) {
     }
 }
 
+TEST_F(ScrollLayerTest, DuringADragTheChildrenNearTheBerthPointGrow) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300}, true);
+    Lunar<lua_ScrollLayer>::push(L, layer, false);
+    lua_setglobal(L, "list");
+    run("list:setBerthScale(1.2, 1)");
+    // Centred children keep their middles where they are as they scale.
+    for (engine::Node* node : layer->getChildArray()) {
+        node->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        node->setPosition(node->getPosition() + engine::Point(50, 50));
+    }
+    layer->endInit();
+    layer->resetContentLayerPos(50); // child 1's middle on the berth point
+    engine::Touch* touch = touchAt(150, 50);
+    ASSERT_TRUE(layer->ccTouchBegan(touch, nullptr));
+    // Half way to the next child: both at 1.1 (the scales follow the
+    // content's place before each move, so the last place is repeated).
+    for (int i : {1, 2, 3, 4, 5, 10, 20, 30, 40, 50, 50}) {
+        touch->setTouchInfo(1, 150 - static_cast<float>(i), 320 - 50);
+        layer->ccTouchMoved(touch, nullptr);
+    }
+    EXPECT_NEAR(layer->getChildArray()[0]->getScaleX(), 1.1f, 1e-4);
+    EXPECT_NEAR(layer->getChildArray()[1]->getScaleX(), 1.1f, 1e-4);
+    for (int i : {60, 80, 100, 100}) {
+        touch->setTouchInfo(1, 150 - static_cast<float>(i), 320 - 50);
+        layer->ccTouchMoved(touch, nullptr);
+    }
+    EXPECT_NEAR(layer->getChildArray()[1]->getScaleX(), 1.2f, 1e-4);
+    EXPECT_NEAR(layer->getChildArray()[0]->getScaleX(), 1.0f, 1e-4);
+    layer->ccTouchEnded(touch, nullptr);
+}
+
+TEST_F(ScrollLayerTest, RefreshWithMoreHiddenChildrenThanChildrenStaysOnTheList) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300});
+    layer->refreshChildren(9, false);
+    EXPECT_EQ(layer->getChildArraySize(false), 0);
+    EXPECT_FALSE(layer->isEnableScroll());
+    layer->refreshChildren(1, false);
+    EXPECT_EQ(layer->getChildArraySize(false), 3);
+    EXPECT_FLOAT_EQ(layer->getTailEdge(), 300 + layer->getMarginSpace());
+}
+
+TEST_F(ScrollLayerTest, AButtonInsideGetsOnlyTheTouchesTheLayerShows) {
+    lua_ScrollLayer* layer = list({0, 100, 200, 300});
+    run("began = 0 function onTouchBegin_btn() began = began + 1 return true end");
+    auto* button = new lua_Sprite();
+    button->autorelease();
+    button->setAnchorPoint(engine::Point(0, 0));
+    button->setContentSize(engine::Size(100, 100));
+    button->setPosition(engine::Point(150, 0)); // half of it beyond the layer's 200 points
+    button->setLuaTouchNameString("btn");
+    layer->addChild(button);
+    EXPECT_TRUE(button->isInScrollLayer());
+    // As a frame's visit stamps them: the button is drawn after the list.
+    auto stamp = [&] {
+        layer->setVisitIndex(1);
+        button->setVisitIndex(2);
+    };
+    stamp();
+    tap(175, 50);
+    EXPECT_EQ(global("began"), "1");
+    s_now += 1000;
+    stamp();
+    tap(225, 50); // on the button, outside the layer
+    EXPECT_EQ(global("began"), "1");
+}
+
 TEST_F(ScrollLayerTest, ProgrammaticMovesAndCallbacks) {
     lua_ScrollLayer* layer = list({0, 100, 200, 300}, true);
     Lunar<lua_ScrollLayer>::push(L, layer, false);
