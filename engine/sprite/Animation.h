@@ -57,6 +57,9 @@ public:
     void setLoops(unsigned loops) { m_uLoops = loops; }
     bool getRestoreOriginalFrame() const { return m_bRestoreOriginalFrame; }
     void setRestoreOriginalFrame(bool restore) { m_bRestoreOriginalFrame = restore; }
+    // (added by the system) The name scripts gave the animation.
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
 
 private:
     void addFrame(AnimationFrame* frame);
@@ -66,6 +69,7 @@ private:
     float m_fTotalDelayUnits = 0;
     unsigned m_uLoops = 1;
     bool m_bRestoreOriginalFrame = false;
+    std::string m_name;
 };
 
 } // namespace engine

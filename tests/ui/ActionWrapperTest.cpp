@@ -10,7 +10,14 @@
 #include "engine/actions/Speed.h"
 #include "engine/scene/ColorNode.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprite/Animate.h"
+#include "engine/sprite/AnimationCache.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "src/binding/LunarUserdata.h"
+#include "src/ui/lua_Animate.h"
+#include "src/ui/lua_Animation.h"
+#include "src/ui/lua_AnimationCache.h"
 #include "src/ui/lua_BezierBy.h"
 #include "src/ui/lua_BezierTo.h"
 #include "src/ui/lua_Blink.h"
@@ -165,6 +172,9 @@ protected:
         Lunar<lua_EaseElastic>::Register_noGc(L);
         Lunar<lua_EaseBackIn>::Register_noGc(L);
         Lunar<lua_Waves3D>::Register_noGc(L);
+        Lunar<lua_Animation>::Register_noGc(L);
+        Lunar<lua_Animate>::Register_noGc(L);
+        Lunar<lua_AnimationCache>::Register_noGc(L);
         Lunar<lua_TransitionFade>::Register_noGc(L);
         Lunar<lua_TransitionFlipX>::Register_noGc(L);
         Lunar<lua_TransitionMoveInL>::Register_noGc(L);
@@ -370,6 +380,58 @@ TEST_F(ActionWrapperTest, SpeedEasesAndRemoveSelf) {
         EXPECT_EQ(child->numberOfRunningActions(), c.cleanup ? 0u : 1u);
         child->release();
     }
+}
+
+TEST_F(ActionWrapperTest, AnimationsFromCachedFramesAndTheAnimationCache) {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::sharedSpriteFrameCache();
+    frames->addSpriteFrame(engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 8, 8)), "one.png");
+    frames->addSpriteFrame(engine::SpriteFrame::create(nullptr, engine::Rect(8, 0, 8, 8)), "two.png");
+    lua_pushlightuserdata(L, frames->spriteFrameByName("one.png"));
+    lua_setglobal(L, "one");
+    lua_pushlightuserdata(L, frames->spriteFrameByName("two.png"));
+    lua_setglobal(L, "two");
+    lua_pushlightuserdata(L, &frames); // no frame: skipped
+    lua_setglobal(L, "stray");
+
+    // Three arguments: the frames spread over the duration.
+    auto* walk = action<engine::Animation>("Animation():animationWithName('walk', 1, {one, stray, two, 42})");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->getFrames().size(), 2u);
+    EXPECT_FLOAT_EQ(walk->getDelayPerUnit(), 0.5f);
+    EXPECT_EQ(walk->getName(), "walk");
+    auto* still = action<engine::Animation>("Animation():animationWithName('still', {one})");
+    ASSERT_NE(still, nullptr);
+    EXPECT_FLOAT_EQ(still->getDelayPerUnit(), 0);
+
+    run("c = AnimationCache() c:addAnimation(Animation():animationWithName('walk', 1, {one, two}), 'walk') "
+        "c:addAnimation(nil, 'none')");
+    // A number as the second argument respreads the cached animation itself.
+    auto* cached = action<engine::Animation>("Animation():animationWithName('walk', 4)");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached, engine::AnimationCache::sharedAnimationCache()->animationByName("walk"));
+    EXPECT_FLOAT_EQ(cached->getDelayPerUnit(), 2);
+    run("m1 = Animation():animationWithName('missing', 2) m2 = Animation():animationWithName('walk', 'x') "
+        "m3 = c:animationByName('missing') got = c:animationByName('walk')");
+    EXPECT_EQ(global("m1"), "nil");
+    EXPECT_EQ(global("m2"), "nil");
+    EXPECT_EQ(global("m3"), "nil");
+    EXPECT_EQ(global("got"), "userdata");
+
+    // Animate: the animation spread over the duration, restore only when true.
+    auto* animate = action<engine::Animate>("Animate():create(3, got, true)");
+    ASSERT_NE(animate, nullptr);
+    EXPECT_FLOAT_EQ(animate->getDuration(), 3);
+    EXPECT_TRUE(cached->getRestoreOriginalFrame());
+    EXPECT_EQ(className("a:copy()"), "Animate");
+    ASSERT_NE(action<engine::Animate>("Animate():actionWithAnimation(got, false)"), nullptr);
+    EXPECT_FALSE(cached->getRestoreOriginalFrame());
+    run("n1 = Animate():create(3) n2 = Animate():actionWithAnimation(Layer())");
+    EXPECT_EQ(global("n1"), "nil");
+    EXPECT_EQ(global("n2"), "nil");
+    run("c:removeAnimationByName('walk') c:release()");
+    EXPECT_EQ(engine::AnimationCache::sharedAnimationCache()->animationByName("walk"), nullptr);
+    engine::SpriteFrameCache::purgeSharedSpriteFrameCache();
+    engine::AnimationCache::purgeSharedAnimationCache();
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "src/shell/registrars/Engine_lua.h"
 
 #include "src/core/lua/LuaState.h"
+#include "src/ui/lua_Animate.h"
+#include "src/ui/lua_Animation.h"
+#include "src/ui/lua_AnimationCache.h"
 #include "src/ui/lua_BezierBy.h"
 #include "src/ui/lua_BezierTo.h"
 #include "src/ui/lua_Blink.h"
@@ -177,6 +180,7 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_Button>(),
     lunarClass<lua_ScrollLayer>(),
     lunarClass<lua_ScrollChildLayer>(),
+    lunarClass<lua_AnimationCache>(),
     lunarClass<lua_Schedule>(),
     lunarClass<lua_MoveBy>(),
     lunarClass<lua_MoveTo>(),
@@ -260,6 +264,8 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_EaseBackInOut>(),
     lunarClass<lua_SpriteFrameCache>(),
     lunarClass<lua_SpriteFrame>(),
+    lunarClass<lua_Animation>(),
+    lunarClass<lua_Animate>(),
     lunarClass<lua_SpriteBatchNode>(),
     lunarClass<lua_TextureCache>(),
     lunarClass<lua_ParallaxNode>(),
