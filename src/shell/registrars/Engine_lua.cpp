@@ -1,6 +1,8 @@
 #include "src/shell/registrars/Engine_lua.h"
 
 #include "src/core/lua/LuaState.h"
+#include "src/online/device/lua_ProtocolAnalytics.h"
+#include "src/online/device/lua_ProtocolUser.h"
 #include "src/ui/lua_Animate.h"
 #include "src/ui/lua_Animation.h"
 #include "src/ui/lua_AnimationCache.h"
@@ -277,6 +279,8 @@ const ScriptClassEntry kClasses[] = {
     lunarClass<lua_WheelDisk>(),
     lunarClass<lua_qelTableViewCell>(),
     lunarClass<lua_qelTableView>(),
+    lunarClass<lua_ProtocolAnalytics>(),
+    lunarClass<lua_ProtocolUser>(),
 };
 
 } // namespace

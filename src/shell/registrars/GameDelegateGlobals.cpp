@@ -1,5 +1,7 @@
 #include "src/shell/registrars/GameDelegateGlobals.h"
 
+#include "src/online/device/lua_ProtocolAnalytics.h"
+#include "src/online/device/lua_ProtocolUser.h"
 #include "src/ui/lua_qelTableView.h"
 #include "src/ui/lua_qelTableViewCell.h"
 #include "src/ui/ui_parentIsScrolling.h"
@@ -15,6 +17,8 @@ const ScriptGlobalEntry kGlobals[] = {
     {"qelGetObjByGUID", scriptGetObjByGUID},
     {"LuaTableView_create", LuaTableView_create},
     {"LuaTableViewCell_create", LuaTableViewCell_create},
+    {"ProtocolUser_shared", lua_ProtocolUser::shared},
+    {"ProtocolAnalytics_shared", lua_ProtocolAnalytics::shared},
     {"qelUtil_parentIsScrollingByCheckTableView", qelUtil_parentIsScrollingByCheckTableView},
     {"qelUtil_parentIsScrollingByCheckScrollLayer", qelUtil_parentIsScrollingByCheckScrollLayer},
     {"qelUtil_parentIsScrolling", qelUtil_parentIsScrolling},
