@@ -15,8 +15,12 @@
 
 #include <openssl/evp.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using engine::Array;
@@ -45,6 +49,29 @@ engine::Scheduler* scheduler() {
 bool inflateBody(const std::vector<char>& body, std::vector<unsigned char>& out) {
     const std::vector<unsigned char> in(body.begin(), body.end());
     return engine::inflate(in, engine::limits::kMaxFileBytes, out);
+}
+
+// A staged file is written plainly: the install syncs the staging folder's
+// file system once before it moves anything, so that what it moves in is
+// on disk.
+bool writeStaged(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+bool fileExistsIn(const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(folder, ec);
+}
+
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 } // namespace
@@ -235,7 +262,7 @@ void qelDownloadMgr::onFile(std::size_t position, const std::vector<char>& body)
     }
     const std::string staged = stagingPath() + info->getRelativeName();
     qelUtil::creatMultiDir(staged.c_str(), true);
-    if (!engine::writeFileAtomically(staged, bytes.data(), bytes.size())) {
+    if (!writeStaged(staged, bytes)) {
         log("qelDownload can not save file = %s", staged.c_str());
         setDonwloadError();
         return;
@@ -286,6 +313,10 @@ bool qelDownloadMgr::installStaged() {
     FileUtils* files = FileUtils::sharedFileUtils();
     const std::string download = files->getDownloadPath();
     const std::string staging = stagingPath();
+    if (!syncFolder(staging) && fileExistsIn(staging)) {
+        log("qelDownload can not sync %s", staging.c_str());
+        return false;
+    }
     for (unsigned i = 0; i < m_pDownloadList->count(); ++i) {
         auto* info = static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(i));
         const std::string from = staging + info->getRelativeName();
