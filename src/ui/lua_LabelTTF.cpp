@@ -3,8 +3,8 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture2D.h"
 #include "src/binding/NodeMethods.h"
+#include "src/binding/SpriteScriptMembers.h"
 #include "src/binding/lua_tobooleanEx.h"
-#include "src/ui/SpriteScriptMembers.h"
 
 using engine::Size;
 

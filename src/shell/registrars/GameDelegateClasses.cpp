@@ -1,5 +1,6 @@
 #include "src/shell/registrars/GameDelegateClasses.h"
 
+#include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/Lua_ArmSprite.h"
@@ -23,6 +24,7 @@ const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_RVBattleField>()},
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
     {Group::NativeOwned, lunarClass<lua_ZRNAssetsManager>()},
+    {Group::NativeOwned, lunarClass<lua_CRVMultilayerBlood>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
     {Group::NativeOwned, lunarClass<Lua_ArmSprite>()},
     {Group::Plot, lunarClass<lua_IqelDownloadMgr>()},

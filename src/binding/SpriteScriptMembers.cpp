@@ -1,4 +1,4 @@
-#include "src/ui/SpriteScriptMembers.h"
+#include "src/binding/SpriteScriptMembers.h"
 
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/Texture2D.h"
