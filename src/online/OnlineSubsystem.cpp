@@ -1,5 +1,7 @@
 #include "src/online/OnlineSubsystem.h"
 
+#include "src/core/util/qelUtil.h"
+#include "src/online/device/lua_ProtocolUser.h"
 #include "src/online/device/lua_ZRNDevice.h"
 #include "src/online/lua_IqelDownloadMgr.h"
 #include "src/online/protorpc/FileDataHook.h"
@@ -11,8 +13,18 @@ void installProtoFileReader(lua_State*) {
     google::protobuf::io::qelProtoBufSetGetFileDataBufFuc(&::qelProtoBufSetGetFileDataBufFuc);
 }
 
+// The framework's exit logs the user out through the login bridge.
+void logoutUserOnExit() {
+    if (lua_ProtocolUser* user = lua_ProtocolUser::getInstance()) user->logoutUser();
+}
+
+void installExitLogout(lua_State*) {
+    qelUtil::setExitSdkLogout(&logoutUserOnExit);
+}
+
 const StartupStep kSteps[] = {
     {StartupPlace::BeforeScriptStates, &installProtoFileReader},
+    {StartupPlace::BeforeScriptStates, &installExitLogout},
     {StartupPlace::FrameGlobals, &lua_ZRNDevice::registerGlobals},
 };
 

@@ -1,6 +1,8 @@
 #include "engine/plugin/PluginManager.h"
 #include "src/binding/ScriptClassEntry.h"
 #include "src/binding/ScriptGlobalEntry.h"
+#include "src/core/util/qelUtil.h"
+#include "src/online/OnlineSubsystem.h"
 #include "src/online/device/lua_ProtocolAnalytics.h"
 #include "src/online/device/lua_ProtocolUser.h"
 #include "src/online/device/lua_ZRNDevice.h"
@@ -213,4 +215,15 @@ TEST_F(ProtocolBridgeTest, AScriptMadeAnalyticsObjectLeavesThePluginsToTheInstan
         "AnalyticsLumo", [] { return std::make_unique<FakeAnalytics>("lumo"); });
     run("a = ProtocolAnalytics_shared() local own = ProtocolAnalytics() own:release() a:startLevel('1-1')");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"lumo start 1-1"}));
+}
+
+TEST_F(ProtocolBridgeTest, TheFrameworkExitLogsTheUserOut) {
+    for (const StartupStep& step : onlineSubsystem().steps)
+        if (step.place == StartupPlace::BeforeScriptStates) step.run(nullptr);
+    qelUtil::exitSDK();
+    run("user:loadSDK('local') user:login()");
+    EXPECT_EQ(eval("user:isLogined()"), "true");
+    qelUtil::exitSDK();
+    EXPECT_EQ(eval("user:isLogined()"), "false");
+    qelUtil::setExitSdkLogout(nullptr);
 }

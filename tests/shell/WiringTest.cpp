@@ -150,7 +150,7 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
 
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     installSubsystems();
-    EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services"}));
+    EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services", "online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI", "online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units"}));
