@@ -1,6 +1,7 @@
 #include "src/binding/ScriptClassEntry.h"
 #include "src/core/lua/LuaState.h"
 #include "src/online/device/ZRN_Download.h"
+#include "src/online/device/ZRN_Mobile.h"
 #include "src/online/device/lua_ZRNDevice.h"
 #include "src/online/device/lua_ZRNGameCenter.h"
 
@@ -139,4 +140,21 @@ TEST_F(DeviceBridgeTest, TheGameCenterAnswersFalse) {
     eval("collectgarbage('collect')");
     EXPECT_EQ(lua_ZRNGameCenter::shareGameCenter(), nullptr);
     EXPECT_EQ(eval("type(ZRNDevice.new())"), "userdata");
+}
+
+TEST_F(DeviceBridgeTest, TheMobileFunctionsAnswerTheirFixedValues) {
+    registerScriptGlobals(L, mobileGlobals());
+    struct Case {
+        const char* chunk;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"ZRN_Mobile_Get_SMS_Center()", ""},
+        {"ZRN_Mobile_Is_Online()", "true"},
+        {"ZRN_Mobile_Send_SMS(10086, 'hello')", "false"},
+        {"ZRN_Mobile_Send_SMS()", "false"},
+        {"select('#', ZRN_Mobile_SetDVS(true))", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
 }
