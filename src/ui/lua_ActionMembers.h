@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/ui/lua_ActionSupport.h"
+
 #include <lua.hpp>
 
 // The script members every action wrapper has beside its object entries:
@@ -12,16 +14,7 @@ public:
     using Base::getTag;
     using Base::setTag;
 
-    int getTag(lua_State* L) {
-        lua_pushinteger(L, Base::getTag());
-        return 1;
-    }
-    int setTag(lua_State* L) {
-        Base::setTag(lua_isnumber(L, 1) ? static_cast<int>(lua_tonumber(L, 1)) : 0);
-        return 0;
-    }
-    int Update(lua_State* L) {
-        this->update(lua_isnumber(L, 1) ? static_cast<float>(lua_tonumber(L, 1)) : 0.0f);
-        return 0;
-    }
+    int getTag(lua_State* L) { return actionGetTag(L, this); }
+    int setTag(lua_State* L) { return actionSetTag(L, this); }
+    int Update(lua_State* L) { return actionUpdate(L, this); }
 };

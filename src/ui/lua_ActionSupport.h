@@ -3,6 +3,7 @@
 #include "engine/actions/FiniteTimeAction.h"
 #include "src/binding/Lunar.h"
 #include "src/binding/LunarUserdata.h"
+#include "src/binding/MethodEntries.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,11 +51,6 @@
     }                                                                                                        \
     int Self::Update(lua_State* L) {                                                                         \
         return actionUpdate(L, this);                                                                        \
-    }
-
-#define LUNAR_ACTION_ENTRIES(Self)                                                                           \
-    {"getTag", &Self::getTag}, {"setTag", &Self::setTag}, {                                                  \
-        "Update", &Self::Update                                                                              \
     }
 
 // The initialisation read from a call's arguments, to run on a new or the
