@@ -280,6 +280,10 @@ std::vector<std::string> FileUtils::getPackageEntries(const std::string& prefix)
 }
 
 std::string FileUtils::getCachePath() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!m_cachePath.empty()) return m_cachePath;
+    }
     return getWritablePath();
 }
 
@@ -301,6 +305,12 @@ std::string FileUtils::getUncompressPath() {
 }
 std::string FileUtils::getAssetsPath() {
     return getCachePath() + "assets/";
+}
+
+void FileUtils::setCachePath(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_cachePath = path.empty() ? std::string() : withTrailingSlash(path);
+    m_fullPathCache.clear();
 }
 
 void FileUtils::setExternalFilesDir(const std::string& path) {

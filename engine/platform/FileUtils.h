@@ -68,9 +68,9 @@ public:
     std::vector<std::string> getSearchPaths() const;
 
     // (added by the system) The host's folders, each ending
-    // with '/': the cache path is the writable path; download, uncompress
-    // and assets folders lie under it. The external folders are "" until
-    // the host sets them.
+    // with '/': the cache path is the one the host set, else the writable
+    // path; download, uncompress and assets folders lie under it. The
+    // external folders are "" until the host sets them.
     virtual std::string getCachePath();
     virtual std::string getExternalFilesDir();
     virtual std::string getExternalStorageDirectory();
@@ -85,6 +85,7 @@ public:
     // "sc" or "proto" (at any depth), or a file named "word.txt" or
     // "version.ini". Names are compared as whole path components.
     static bool isUnpackedAssetName(const std::string& name);
+    void setCachePath(const std::string& path);
     void setExternalFilesDir(const std::string& path);
     void setExternalStorageDirectory(const std::string& path);
 
@@ -129,6 +130,7 @@ private:
     enum class Copy { Done, Skipped, Failed };
     Copy copyPackageEntry(const std::string& name, const std::string& destination, unpack::Budget& budget);
 
+    std::string m_cachePath;
     std::string m_externalFilesDir;
     std::string m_externalStorageDir;
     DeletePathHook m_deletePathHook;

@@ -8,6 +8,7 @@
 #include "src/online/ZRNIndexMagager.h"
 #include "src/online/lua_ZRNAssetsManager.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/UpdateFixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -44,7 +45,7 @@ Files snapshot(const fs::path& root) {
 }
 
 std::uint32_t crcOf(const std::string& text) {
-    return ~static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    return update_fixture::listChecksum(text);
 }
 
 // Bytes that do not compress, so that half a container is not a whole one.

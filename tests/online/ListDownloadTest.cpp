@@ -10,6 +10,7 @@
 #include "src/online/qelCRC32.h"
 #include "src/online/qelDownloadMgr.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/UpdateFixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -27,18 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-std::string deflateText(const std::string& text) {
-    uLongf size = compressBound(text.size());
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             text.size());
-    out.resize(size);
-    return out;
-}
+using update_fixture::deflateText;
 
 std::uint32_t crcOf(const std::string& text) {
-    // The list's checksum is the complement of the usual CRC-32.
-    return ~static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    return update_fixture::listChecksum(text);
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {

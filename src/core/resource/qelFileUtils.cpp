@@ -12,6 +12,9 @@ qelFileUtils* qelFileUtils::install() {
     auto* utils = new qelFileUtils();
     utils->setPackagePath(current->getPackagePath());
     utils->setWritablePath(current->getWritablePath());
+    utils->setCachePath(current->getCachePath());
+    utils->setExternalFilesDir(current->getExternalFilesDir());
+    utils->setExternalStorageDirectory(current->getExternalStorageDirectory());
     utils->setSearchPaths(current->getSearchPaths());
     utils->setPopupNotify(current->isPopupNotify());
     engine::FileUtils::setInstance(utils);

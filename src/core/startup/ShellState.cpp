@@ -47,4 +47,9 @@ void ShellState::applyToFileUtils() {
     engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     if (!packagePath().empty()) files->setPackagePath(packagePath());
     if (!folders().internalFiles.empty()) files->setWritablePath(folders().internalFiles);
+    // The updaters reach the download folder through the file utilities:
+    // the same folders as the start-up's.
+    files->setCachePath(folders().cache.empty() ? folders().internalFiles : folders().cache);
+    files->setExternalFilesDir(folders().externalFiles);
+    files->setExternalStorageDirectory(folders().externalStorage);
 }
