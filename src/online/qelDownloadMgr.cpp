@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,14 +52,30 @@ bool inflateBody(const std::vector<char>& body, std::vector<unsigned char>& out)
     return engine::inflate(in, engine::limits::kMaxFileBytes, out);
 }
 
-// A staged file is written plainly: the install syncs the staging folder's
-// file system once before it moves anything, so that what it moves in is
-// on disk.
+// A staged file is written plainly and its write-back is started at once,
+// so that the one sync of the staging folder's file system before the
+// install finds little left to write.
 bool writeStaged(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (written == bytes.size()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return ::close(fd) == 0 && written == bytes.size();
+}
+
+// Makes the folders of a file's path unless the previous file lay in the
+// same folder (lists are grouped by folder, so most files skip the walk).
+void makeFolderOf(const std::string& path, std::string& lastFolder) {
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (folder == lastFolder) return;
+    qelUtil::creatMultiDir(path.c_str(), true);
+    lastFolder = folder;
 }
 
 bool fileExistsIn(const std::string& folder) {
@@ -234,6 +251,7 @@ void qelDownloadMgr::onList(const std::vector<char>& body) {
     StartupFiles::deletePath(stagingPath());
     m_nDoneCount = 0;
     m_nNextIndex = 0;
+    m_lastStagedFolder.clear();
     m_nState = kFiles;
     if (!m_bScheduled)
         scheduler()->scheduleSelector(static_cast<engine::SelSchedule>(&qelDownloadMgr::onDownloadRun), this,
@@ -261,7 +279,7 @@ void qelDownloadMgr::onFile(std::size_t position, const std::vector<char>& body)
         return;
     }
     const std::string staged = stagingPath() + info->getRelativeName();
-    qelUtil::creatMultiDir(staged.c_str(), true);
+    makeFolderOf(staged, m_lastStagedFolder);
     if (!writeStaged(staged, bytes)) {
         log("qelDownload can not save file = %s", staged.c_str());
         setDonwloadError();
@@ -317,12 +335,13 @@ bool qelDownloadMgr::installStaged() {
         log("qelDownload can not sync %s", staging.c_str());
         return false;
     }
+    std::string lastFolder;
     for (unsigned i = 0; i < m_pDownloadList->count(); ++i) {
         auto* info = static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(i));
         const std::string from = staging + info->getRelativeName();
         if (!files->isFileExist(from)) continue;
         const std::string to = download + info->getRelativeName();
-        qelUtil::creatMultiDir(to.c_str(), true);
+        makeFolderOf(to, lastFolder);
         if (std::rename(from.c_str(), to.c_str()) != 0) {
             log("qelDownload can not install file = %s", to.c_str());
             files->purgeCachedEntries();

@@ -90,6 +90,7 @@ private:
     engine::Array* m_pDownloadList = nullptr;
     int m_nNextIndex = 0;
     int m_nDoneCount = 0;
+    std::string m_lastStagedFolder; // folder of the last staged file, made
     bool m_bNeedDownload = false;
     bool m_bScheduled = false;
     // Answers to requests of an earlier check are ignored.
