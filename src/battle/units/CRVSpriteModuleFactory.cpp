@@ -41,6 +41,7 @@ CRVSpriteModule* createModuleNode(Lua_ArmSprite* host, const std::string& itemNa
     if (className.empty()) className = defaultClass;
     CRVSpriteModule* module = nullptr;
     if (className.empty()) {
+        if (!makeDefault) return nullptr;
         module = makeDefault();
     } else {
         CRVSpriteModuleClasses::Cast cast = CRVSpriteModuleClasses::find(className);

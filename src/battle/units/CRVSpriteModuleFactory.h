@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <type_traits>
 
 // The module classes that configuration items may name ("sClass"). The
 // dynamic class factory makes an object of any registered name; only a
@@ -33,18 +34,21 @@ template <class T> CRVSpriteModule* castModuleFromFactory(void* made) {
     }
 
 // The module of the configuration item (set 0) named itemName: the class
-// its "sClass" names, else defaultClass, else made by makeDefault; null for
-// an empty or missing item or a class that is not a registered module.
+// its "sClass" names, else defaultClass, else made by makeDefault (when
+// there is one); null for an empty or missing item or a class that is not
+// a registered module.
 // The module is autoreleased, configured, added to the host's children and
 // tagged with the item name.
 CRVSpriteModule* createModuleNode(Lua_ArmSprite* host, const std::string& itemName,
                                   const std::string& defaultClass, CRVSpriteModule* (*makeDefault)());
 
 // The same, as a module of class T (a module of another kind is refused).
+// An abstract T has no module of its own: only a named class makes one.
 template <class T>
 T* createModule(Lua_ArmSprite* host, const std::string& itemName, const std::string& defaultClass = "") {
-    CRVSpriteModule* made =
-        createModuleNode(host, itemName, defaultClass, []() -> CRVSpriteModule* { return new T(); });
+    CRVSpriteModule* (*makeDefault)() = nullptr;
+    if constexpr (!std::is_abstract_v<T>) makeDefault = []() -> CRVSpriteModule* { return new T(); };
+    CRVSpriteModule* made = createModuleNode(host, itemName, defaultClass, makeDefault);
     T* module = dynamic_cast<T*>(made);
     if (made && !module) made->removeFromParentAndCleanup(true);
     return module;

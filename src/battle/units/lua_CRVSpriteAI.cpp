@@ -12,6 +12,7 @@
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVActionRateConfig.h"
 #include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
@@ -122,7 +123,10 @@ void lua_CRVSpriteAI::onInitModule() {
         const char* name = getModuleClass(key);
         return name ? std::string(name) : std::string();
     };
-    m_pFight = createModule<CRVSpriteModule>(this, item->getString("sFight", ""), defaultOf("sFight"));
+    const std::string fightClass = defaultOf("sFight");
+    m_pFight = createModule<CRVSpriteFightModule>(this, item->getString("sFight", ""),
+                                                  fightClass.empty() ? CRVSpriteFightModule::kDefaultClass
+                                                                     : fightClass);
     m_pEye = createModule<CRVSpriteEye>(this, item->getString("sEye", ""), defaultOf("sEye"));
     m_pMove = createModule<CRVSpriteModule>(this, item->getString("sMove", ""), defaultOf("sMove"));
     m_pBrain = createModule<CRVSpriteModule>(this, item->getString("sBrain", ""), defaultOf("sBrain"));
@@ -141,7 +145,8 @@ void lua_CRVSpriteAI::recover() {
     Lua_ArmSprite::recover();
     ENGINE_ASSERT(getConfigItem() != nullptr, "recover ! the unit has no configuration item");
     onInitSpriteConfig(getConfigItem());
-    for (CRVSpriteModule* module : {m_pBrain, m_pFight, static_cast<CRVSpriteModule*>(m_pEye), m_pMove})
+    for (CRVSpriteModule* module :
+         {m_pBrain, static_cast<CRVSpriteModule*>(m_pFight), static_cast<CRVSpriteModule*>(m_pEye), m_pMove})
         if (module) module->recover();
     recoverParticle();
     setActive(true);
@@ -162,7 +167,8 @@ void lua_CRVSpriteAI::onFinishInit() {
 
 void lua_CRVSpriteAI::reset() {
     if (getRebel()) setRebel(false);
-    for (CRVSpriteModule* module : {m_pFight, static_cast<CRVSpriteModule*>(m_pEye), m_pMove, m_pBrain})
+    for (CRVSpriteModule* module :
+         {static_cast<CRVSpriteModule*>(m_pFight), static_cast<CRVSpriteModule*>(m_pEye), m_pMove, m_pBrain})
         if (module) module->reset();
     if (m_pActionCount) m_pActionCount->reset();
     m_fUnitClock = 0;
@@ -194,7 +200,8 @@ void lua_CRVSpriteAI::update(float dt) {
 }
 
 void lua_CRVSpriteAI::setActive(bool active) {
-    for (CRVSpriteModule* module : {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), m_pMove, m_pFight})
+    for (CRVSpriteModule* module :
+         {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), m_pMove, static_cast<CRVSpriteModule*>(m_pFight)})
         if (module) module->setActive(active);
     CRVDataSprite::setActive(active);
 }
@@ -217,7 +224,8 @@ bool lua_CRVSpriteAI::setPause(bool pause) {
         }
     }
     if (changed)
-        for (CRVSpriteModule* module : {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), m_pMove, m_pFight})
+        for (CRVSpriteModule* module : {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), m_pMove,
+                                        static_cast<CRVSpriteModule*>(m_pFight)})
             if (module) module->setActive(!pause);
     return changed;
 }
@@ -271,7 +279,8 @@ void lua_CRVSpriteAI::updateEyePosition() {
 }
 
 void lua_CRVSpriteAI::setModuleDirection(int direction) {
-    for (CRVSpriteModule* module : {m_pMove, static_cast<CRVSpriteModule*>(m_pEye), m_pFight, m_pBrain})
+    for (CRVSpriteModule* module :
+         {m_pMove, static_cast<CRVSpriteModule*>(m_pEye), static_cast<CRVSpriteModule*>(m_pFight), m_pBrain})
         if (module) module->setDirection(direction);
 }
 
@@ -287,6 +296,72 @@ CRVSpriteEye* lua_CRVSpriteAI::replaceEye(CRVSpriteEye* eye) {
     eye->setDirection(getOffensive());
     eye->setActive(true);
     return previous;
+}
+
+CRVSpriteFightModule* lua_CRVSpriteAI::replaceFight(CRVSpriteFightModule* fight) {
+    ENGINE_ASSERT(m_pFight != nullptr, "replaceFight ! no org fight?");
+    if (!fight) return m_pFight;
+    CRVSpriteFightModule* previous = m_pFight;
+    if (previous) {
+        previous->stop();
+        previous->setActive(false);
+    }
+    changeAction(-1);
+    m_pFight = fight;
+    fight->setDirection(getOffensive());
+    if (previous) fight->setNewTargetPos(previous->getNewTargetPos());
+    fight->setActive(true);
+    return previous;
+}
+
+// --- the attack module ---
+
+void lua_CRVSpriteAI::OnDeadBegin() {
+    if (m_pFight) m_pFight->onDeadBegin();
+}
+
+bool lua_CRVSpriteAI::isFightCooldown() {
+    return m_pFight && m_pFight->isCooldown();
+}
+
+bool lua_CRVSpriteAI::isFighting() {
+    return m_pFight && m_pFight->isFighting();
+}
+
+bool lua_CRVSpriteAI::isPlayingFightingAction() {
+    ENGINE_ASSERT(m_pFight != nullptr, "isPlayingFightingAction ! no fight module");
+    return m_pFight && m_pFight->isPlayingFightingAction();
+}
+
+bool lua_CRVSpriteAI::acceptFight(CRVSpriteFightParam*) {
+    return false;
+}
+
+void lua_CRVSpriteAI::injuredVisit(lua_CRVSpriteAI*, float, int) {}
+
+void lua_CRVSpriteAI::attackVisit(lua_CRVSpriteAI*, float, int) {}
+
+bool lua_CRVSpriteAI::fight() {
+    if (!m_pFight) return false;
+    const bool started = m_pFight->executeFight();
+    if (started) nextFightID();
+    return started;
+}
+
+void lua_CRVSpriteAI::notifyWeaponFightFinish() {
+    if (m_pFight) m_pFight->notifyWeaponFightFinish();
+}
+
+void lua_CRVSpriteAI::resetFight() {
+    if (m_pFight) m_pFight->reset();
+}
+
+void lua_CRVSpriteAI::stopFight() {
+    if (m_pFight) m_pFight->stop();
+}
+
+void lua_CRVSpriteAI::enableFightBehaviorTree(bool enable) {
+    if (m_pFight) m_pFight->enableBehaviorTree(enable);
 }
 
 void lua_CRVSpriteAI::setEyeBlind(bool blind) {
@@ -316,6 +391,7 @@ void lua_CRVSpriteAI::changeAction(int actionId) {
 
 void lua_CRVSpriteAI::onActionFinish(engine::Node* node, int actionId) {
     if (actionId == 4) setHasBorn(true);
+    if (m_pFight && actionId != 3 && actionId != 4) m_pFight->endFightActionNotify(actionId);
     countSeriesActionRound(actionId);
     Lua_ArmSprite::onActionFinish(node, actionId);
 }

@@ -4,6 +4,7 @@
 #include "src/battle/units/CRVDataSprite.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/Lua_ArmSprite.h"
+#include "src/battle/units/PassiveSkill.h"
 #include "src/battle/units/QueryFactor.h"
 #include "src/core/factory/DynamicClassFactory.h"
 
@@ -15,14 +16,10 @@
 
 class CRVActionCount;
 class CRVSpriteEye;
+class CRVSpriteFightModule;
+class CRVSpriteFightParam;
 class CRVSpriteModule;
 class CRVSpriteTargetList;
-
-// A passive skill a unit carries: a name and a value.
-struct PassiveSkill {
-    std::string name;
-    int value = 0;
-};
 
 // The battle unit core: an armature sprite that is also a unit data
 // record, assembled from the modules its configuration item names ("sFight",
@@ -65,11 +62,26 @@ public:
 
     // --- virtual, in slot order ---
     virtual void updateEyePosition();
+    // The attack module's death hook.
+    virtual void OnDeadBegin();
+    // The attack module's cooldown has passed (false without one).
+    virtual bool isFightCooldown();
+    virtual bool isFighting();
+    virtual void onFightFinish() {}
+    // One hit taken: false here (refused); the fighting role resolves it.
+    virtual bool acceptFight(CRVSpriteFightParam* param);
+    // After a damaging hit of this unit's attack on the target: every hit,
+    // respectively the first damaging hit of the attack.
+    virtual void injuredVisit(lua_CRVSpriteAI* target, float value, int fightId);
+    virtual void attackVisit(lua_CRVSpriteAI* target, float value, int fightId);
     // Counted: the first pause and the last resume act; true when the
     // pause state changed.
     virtual bool setPause(bool pause);
     virtual void onFinishInit();
     virtual void recoverFromServer(const std::string& serverItemName);
+    // Starts an attack through the attack module; the fight id grows when
+    // one started.
+    virtual bool fight();
     virtual lua_CRVSpriteAI* getHost() const { return nullptr; }
     virtual CRVSpriteTargetList* getTargetFromEye(int count, const CRVSpriteTargetList::SortParam* param);
     virtual CRVSpriteTargetList* getTargetFromEyeEnlarge(const engine::Point* rt, const engine::Point* lb,
@@ -84,6 +96,7 @@ public:
     const std::map<std::string, std::string>& getThrowCallback() const { return m_throwCallbacks; }
     // The armature's rate for the action (global rate applied) times the
     // action-rate factor; at least 0.2.
+    virtual void notifyWeaponFightFinish();
     virtual float getActionRate(int actionId);
     virtual void onInitModule();
     virtual void setModuleDirection(int direction);
@@ -114,7 +127,16 @@ public:
     // The class name for a configuration key, or null.
     const char* getModuleClass(const std::string& key) const;
     CRVSpriteEye* getEye() const { return m_pEye; }
-    CRVSpriteModule* getFightModule() const { return m_pFight; }
+    CRVSpriteFightModule* getFightModule() const { return m_pFight; }
+    // Swaps in another attack module and answers the previous one (null
+    // changes nothing).
+    CRVSpriteFightModule* replaceFight(CRVSpriteFightModule* fight);
+    // The attack module's operations; nothing (false) without one, except
+    // that the playing flag asserts.
+    bool isPlayingFightingAction();
+    void resetFight();
+    void stopFight();
+    void enableFightBehaviorTree(bool enable);
     CRVSpriteModule* getMoveModule() const { return m_pMove; }
     CRVSpriteModule* getBrainModule() const { return m_pBrain; }
     // Swaps in another eye and answers the previous one (null changes
@@ -189,7 +211,7 @@ protected:
     std::map<std::string, std::string> m_defaultModuleClasses;
     CRVSpriteEye* m_pEye = nullptr; // children of the unit
     CRVSpriteModule* m_pBrain = nullptr;
-    CRVSpriteModule* m_pFight = nullptr;
+    CRVSpriteFightModule* m_pFight = nullptr;
     CRVSpriteModule* m_pMove = nullptr;
     engine::Point m_laneRange;
 };

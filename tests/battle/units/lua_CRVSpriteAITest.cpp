@@ -5,10 +5,14 @@
 #include "src/battle/field/CRVMapGround.h"
 #include "src/battle/units/CRVActionRateConfig.h"
 #include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/CRVSpriteFightModule.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/core/factory/DynamicClassFactory.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -22,8 +26,38 @@ const char* const kUnits = R"({"g":{
     "eye_plain":{"nType":1},
     "eye_unknown":{"sClass":"CRVSpriteEyeOfNobody"},
     "eye_ground":{"sClass":"CRVMapGround"},
-    "fight_plain":{}
+    "fight_plain":{},
+    "fighter":{"sCustomArm":"unit","sFight":"fight_plain","nType":1}
 }})";
+
+// The attacks live above the units: a stand-in under the default class
+// name, which answers what it is told and counts what it is asked.
+class StandInFight : public CRVSpriteFightModule {
+public:
+    VEK2_DYNAMIC_CLASS(StandInFight)
+
+    void interrupt() override {}
+    void onDeadBegin() override { ++deaths; }
+    bool isFighting() const override { return false; }
+    bool isPlayingFightingAction() const override { return playing; }
+    bool isCooldown() override { return true; }
+    void notifyWeaponFightFinish() override {}
+    bool executeFight() override { return starts; }
+    void enableBehaviorTree(bool enable) override { enabled = enable; }
+    void endFightActionNotify(int action) override { ended.push_back(action); }
+    int getFightAction() const override { return 1; }
+    bool storePreTargetFromEye() override { return false; }
+
+    bool starts = false;
+    bool playing = false;
+    bool enabled = false;
+    int deaths = 0;
+    std::vector<int> ended;
+};
+
+const CRVSpriteModuleClasses::Row kStandInRows[] = {
+    {CRVSpriteFightModule::kDefaultClass, &castModuleFromFactory<StandInFight>},
+};
 
 class SpriteAITest : public engine::test::UnitsBattleTest {
 protected:
@@ -31,8 +65,12 @@ protected:
         UnitsBattleTest::SetUp();
         loadUnits(kUnits);
         DynamicClassFactory::share()->reg("CRVMapGround", &CRVMapGround::createDynamicClass);
+        DynamicClassFactory::share()->reg(CRVSpriteFightModule::kDefaultClass,
+                                          &StandInFight::createDynamicClass);
+        CRVSpriteModuleClasses::add(kStandInRows);
     }
     void TearDown() override {
+        CRVSpriteModuleClasses::remove(kStandInRows);
         CRVActionRateConfig::purge();
         UnitsBattleTest::TearDown();
     }
@@ -83,6 +121,60 @@ TEST_F(SpriteAITest, AUnitBuildsItsModulesFromItsItemAndCopiesTakeFreshIds) {
     EXPECT_EQ(lua_CRVSpriteAI::createFromConfig("grounded")->getEye(), nullptr);
     a->release();
     b->release();
+}
+
+TEST_F(SpriteAITest, TheAttackModuleComesByTheDefaultClassAndTheUnitForwardsToIt) {
+    lua_CRVSpriteAI* unit = place("fighter", 100, 100, 1);
+    auto* fight = dynamic_cast<StandInFight*>(unit->getFightModule());
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->getParent(), unit);
+    EXPECT_EQ(fight->getStringTag(), "fight_plain");
+
+    // Only an attack that started advances the fight id.
+    const int id = unit->getFightID();
+    EXPECT_FALSE(unit->fight());
+    EXPECT_EQ(unit->getFightID(), id);
+    fight->starts = true;
+    EXPECT_TRUE(unit->fight());
+    EXPECT_EQ(unit->getFightID(), id + 1);
+
+    unit->enableFightBehaviorTree(true);
+    EXPECT_TRUE(fight->enabled);
+    fight->playing = true;
+    EXPECT_TRUE(unit->isPlayingFightingAction());
+    unit->OnDeadBegin();
+    EXPECT_EQ(fight->deaths, 1);
+    // The end of an attack animation reaches the module; death and birth
+    // do not.
+    for (int action : {1, 3, 4, 7})
+        unit->onActionFinish(unit, action);
+    EXPECT_EQ(fight->ended, (std::vector<int>{1, 7}));
+
+    // A hit on a plain unit is refused.
+    CRVSpriteFightParam hit;
+    EXPECT_FALSE(unit->acceptFight(&hit));
+
+    // A replacement takes over the last target position and the side.
+    auto* other = static_cast<StandInFight*>(StandInFight::createDynamicClass());
+    other->autorelease();
+    fight->setNewTargetPos(engine::Point(300, 40));
+    unit->setOffensive(-1);
+    EXPECT_EQ(unit->replaceFight(other), fight);
+    EXPECT_EQ(unit->getFightModule(), other);
+    EXPECT_FALSE(fight->getActive());
+    EXPECT_TRUE(other->getActive());
+    EXPECT_EQ(other->getDirection(), -1);
+    EXPECT_EQ(other->getNewTargetPos().x, 300);
+    EXPECT_EQ(unit->replaceFight(nullptr), other);
+}
+
+TEST_F(SpriteAITest, WithoutAnAttackModuleTheUnitNeitherFightsNorCoolsDown) {
+    lua_CRVSpriteAI* unit = place("bare", 100, 100, 1);
+    const int id = unit->getFightID();
+    EXPECT_FALSE(unit->fight());
+    EXPECT_EQ(unit->getFightID(), id);
+    EXPECT_FALSE(unit->isFightCooldown());
+    EXPECT_FALSE(unit->isFighting());
 }
 
 TEST_F(SpriteAITest, PausesAreCountedAndOnlyTheLastResumeResumes) {
