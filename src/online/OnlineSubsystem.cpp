@@ -1,6 +1,7 @@
 #include "src/online/OnlineSubsystem.h"
 
 #include "src/core/util/qelUtil.h"
+#include "src/online/device/ZRNOnlineParam.h"
 #include "src/online/device/lua_ProtocolUser.h"
 #include "src/online/device/lua_ZRNDevice.h"
 #include "src/online/lua_IqelDownloadMgr.h"
@@ -22,9 +23,16 @@ void installExitLogout(lua_State*) {
     qelUtil::setExitSdkLogout(&logoutUserOnExit);
 }
 
+// The online parameters, read once at launch from the save folder, answer
+// "ZRN_OnlineConfig_getValue" from then on.
+void loadOnlineParams(lua_State*) {
+    ZRNOnlineParam::init();
+}
+
 const StartupStep kSteps[] = {
     {StartupPlace::BeforeScriptStates, &installProtoFileReader},
     {StartupPlace::BeforeScriptStates, &installExitLogout},
+    {StartupPlace::FrameworkLaunch, &loadOnlineParams},
     {StartupPlace::FrameGlobals, &lua_ZRNDevice::registerGlobals},
 };
 

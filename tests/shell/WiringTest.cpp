@@ -151,7 +151,8 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     installSubsystems();
     EXPECT_EQ(stepsAt(StartupPlace::BeforeScriptStates), (Names{"online services", "online services"}));
-    EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI"}));
+    // The touch-sound player, then the online parameters.
+    EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI", "online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI", "online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units"}));
     // The UI makes the new state the one that holds the nodes' callbacks

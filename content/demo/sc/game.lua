@@ -72,6 +72,9 @@ for _, name in ipairs({ "Director", "Scene", "Sprite", "Button", "Menu", "Progre
 end
 say("script classes: " .. table.concat(present, ", "))
 
+-- Device, online parameters, login and analytics.
+dofile(ZRN_GetPathWithFileName("sc/platform.lua"))
+
 -- The title screen with its start button; its first tap starts the
 -- battle scene ("sc/battle.lua").
 dofile(ZRN_GetPathWithFileName("sc/title.lua"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct lua_State;
@@ -42,6 +43,9 @@ public:
     static int s_nPlatformType;
     // The second state that runs the hot-update script.
     static lua_State* m_pHotUpdateState;
+
+    // The save folder: the installed assets folder followed by "conf/".
+    static std::string saveFilePath();
 
     // Script functions.
     static int ZRN_GetPathWithFileName(lua_State* L);

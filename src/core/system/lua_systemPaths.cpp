@@ -29,8 +29,12 @@ int lua_system::ZRN_GetPathWithFileName(lua_State* L) {
     return pushText(L, fileUtils()->fullPathForFilename(name ? name : ""));
 }
 
+std::string lua_system::saveFilePath() {
+    return StartupFiles::getAssetsPath() + "conf/";
+}
+
 int lua_system::ZRN_GetSaveFilePath(lua_State* L) {
-    std::string path = StartupFiles::getAssetsPath() + "conf/";
+    const std::string path = saveFilePath();
     engine::log("ZRN_GetSaveFilePath : %s", path.c_str());
     return pushText(L, path);
 }

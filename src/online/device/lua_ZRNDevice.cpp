@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "platform/jni/JniHelper.h"
 #include "src/core/lua/LuaCall.h"
+#include "src/online/device/ZRNOnlineParam.h"
 #include "src/online/device/ZRN_Download.h"
 
 namespace {
@@ -45,10 +46,15 @@ int sysInfo(lua_State* L) {
     return pushText(L, "");
 }
 
-// The online parameters are not fetched: every key answers its default
-// (a string or a number, as text), else nil.
+// The online parameter of the key when there is one, else the default (a
+// string or a number, as text), else nil.
 int onlineConfigValue(lua_State* L) {
     if (lua_gettop(L) == 0) return 0;
+    std::string value;
+    if (lua_type(L, 1) == LUA_TSTRING && ZRNOnlineParam::getValue(lua_tostring(L, 1), value)) {
+        lua_pushlstring(L, value.data(), value.size());
+        return 1;
+    }
     if (lua_gettop(L) >= 2 && (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER)) {
         lua_pushvalue(L, 2);
         lua_tolstring(L, -1, nullptr);
