@@ -28,6 +28,12 @@ public:
                                        const std::string& dataName, int level, bool active) {
         return nullptr;
     }
+    // The same unit for the negated side.
+    virtual engine::Node* createReverseSprite(lua_RVBattleField*, float column, float row,
+                                              const std::string& name, const std::string& dataName, int level,
+                                              bool active) {
+        return nullptr;
+    }
     // Gives a unit back to the unit pool (reset, and removed from its
     // parent without clean-up); the map has counted it off.
     virtual void giveBackSprite(CRVMapUnit*) {}

@@ -7,6 +7,7 @@
 namespace engine {
 class Node;
 }
+class CRVGangUp;
 
 // What the battle map asks of a battle unit when the unit is put on it:
 // its node, the drawing keys of its configuration, its facing and its
@@ -38,4 +39,17 @@ public:
 
     // The host unit of a weapon or summoned unit, or null.
     virtual CRVMapUnit* getHostUnit() const = 0;
+
+    // What teams ask of their members (a unit outside the battle units'
+    // classes answers as a dead one).
+    virtual int getUnitHP() const { return 0; }
+    virtual bool isUnitActive() const { return false; }
+    virtual bool isUnitDetectable() const { return false; }
+    // Collision box 0 in map pixels.
+    virtual engine::Rect getUnitCollisionBox() const { return engine::Rect(); }
+    // The unit's team (not retained), or null.
+    virtual void setTeam(CRVGangUp*) {}
+    virtual CRVGangUp* getTeam() const { return nullptr; }
+    // Back to the unit pool at once.
+    virtual void trashUnitNow() {}
 };

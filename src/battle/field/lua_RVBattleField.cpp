@@ -135,6 +135,12 @@ engine::Node* lua_RVBattleField::createSprite(float column, float row, const std
     return CRVBattleUnitServices::shared()->createSprite(this, column, row, name, dataName, level, active);
 }
 
+engine::Node* lua_RVBattleField::createReverseSprite(float column, float row, const std::string& name,
+                                                     const std::string& dataName, int level, bool active) {
+    return CRVBattleUnitServices::shared()->createReverseSprite(this, column, row, name, dataName, level,
+                                                                active);
+}
+
 // --- scene life cycle ---
 
 void lua_RVBattleField::onEnter() {

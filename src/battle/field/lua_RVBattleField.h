@@ -80,6 +80,9 @@ public:
     // A unit of a configuration at a cell (the unit services make it).
     virtual engine::Node* createSprite(float column, float row, const std::string& name,
                                        const std::string& dataName, int level, bool active);
+    // The same for the negated side (the enemy of the player's side).
+    virtual engine::Node* createReverseSprite(float column, float row, const std::string& name,
+                                              const std::string& dataName, int level, bool active);
 
     // --- script methods ---
     int _Lua_LoadMap(lua_State* L);

@@ -185,6 +185,10 @@ public:
     float getLane() const override { return getLayoutRow(); }
     void setGroundY(float y) override { setGroundHeight(y); }
     CRVMapUnit* getHostUnit() const override { return getHost(); }
+    int getUnitHP() const override { return getHP(); }
+    bool isUnitActive() const override { return CRVDataSprite::getActive(); }
+    bool isUnitDetectable() const override { return getDetectable(); }
+    engine::Rect getUnitCollisionBox() const override { return getCollisionAABB(0); }
 
 protected:
     // The template's steps on a copy (made here or given).
