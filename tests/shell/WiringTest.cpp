@@ -190,7 +190,9 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
         entry.destroy(second);
     }
     DynamicClassFactory::purge();
-    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye"}));
+    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
+                            "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
+                            "CRVSpriteMoveTraceSprite"}));
 }
 
 namespace {

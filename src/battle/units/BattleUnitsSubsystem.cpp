@@ -7,6 +7,8 @@
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVSpriteMoveSine.h"
+#include "src/battle/units/CRVSpriteMoveTraceSprite.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/Lua_Armature.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -34,13 +36,18 @@ const SingletonPurge kPurges[] = {
 
 // The classes configuration items name.
 const DynamicClassEntry kClasses[] = {
-    VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),
-    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
+    VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector), VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTrace),  VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTraceSprite),
 };
 
 // Those of them that are unit modules.
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteEye),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveVector),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveSine),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTrace),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTraceSprite),
 };
 
 // The battle field's unit services: a map load keeps every armature

@@ -14,6 +14,7 @@
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/core/config/CRVSpriteConfig.h"
@@ -128,7 +129,7 @@ void lua_CRVSpriteAI::onInitModule() {
                                                   fightClass.empty() ? CRVSpriteFightModule::kDefaultClass
                                                                      : fightClass);
     m_pEye = createModule<CRVSpriteEye>(this, item->getString("sEye", ""), defaultOf("sEye"));
-    m_pMove = createModule<CRVSpriteModule>(this, item->getString("sMove", ""), defaultOf("sMove"));
+    m_pMove = createModule<CRVSpriteMoveVector>(this, item->getString("sMove", ""), defaultOf("sMove"));
     m_pBrain = createModule<CRVSpriteModule>(this, item->getString("sBrain", ""), defaultOf("sBrain"));
 }
 
@@ -146,7 +147,8 @@ void lua_CRVSpriteAI::recover() {
     ENGINE_ASSERT(getConfigItem() != nullptr, "recover ! the unit has no configuration item");
     onInitSpriteConfig(getConfigItem());
     for (CRVSpriteModule* module :
-         {m_pBrain, static_cast<CRVSpriteModule*>(m_pFight), static_cast<CRVSpriteModule*>(m_pEye), m_pMove})
+         {m_pBrain, static_cast<CRVSpriteModule*>(m_pFight), static_cast<CRVSpriteModule*>(m_pEye),
+          static_cast<CRVSpriteModule*>(m_pMove)})
         if (module) module->recover();
     recoverParticle();
     setActive(true);
@@ -168,7 +170,8 @@ void lua_CRVSpriteAI::onFinishInit() {
 void lua_CRVSpriteAI::reset() {
     if (getRebel()) setRebel(false);
     for (CRVSpriteModule* module :
-         {static_cast<CRVSpriteModule*>(m_pFight), static_cast<CRVSpriteModule*>(m_pEye), m_pMove, m_pBrain})
+         {static_cast<CRVSpriteModule*>(m_pFight), static_cast<CRVSpriteModule*>(m_pEye),
+          static_cast<CRVSpriteModule*>(m_pMove), m_pBrain})
         if (module) module->reset();
     if (m_pActionCount) m_pActionCount->reset();
     m_fUnitClock = 0;
@@ -201,7 +204,8 @@ void lua_CRVSpriteAI::update(float dt) {
 
 void lua_CRVSpriteAI::setActive(bool active) {
     for (CRVSpriteModule* module :
-         {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), m_pMove, static_cast<CRVSpriteModule*>(m_pFight)})
+         {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), static_cast<CRVSpriteModule*>(m_pMove),
+          static_cast<CRVSpriteModule*>(m_pFight)})
         if (module) module->setActive(active);
     CRVDataSprite::setActive(active);
 }
@@ -224,8 +228,9 @@ bool lua_CRVSpriteAI::setPause(bool pause) {
         }
     }
     if (changed)
-        for (CRVSpriteModule* module : {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), m_pMove,
-                                        static_cast<CRVSpriteModule*>(m_pFight)})
+        for (CRVSpriteModule* module :
+             {m_pBrain, static_cast<CRVSpriteModule*>(m_pEye), static_cast<CRVSpriteModule*>(m_pMove),
+              static_cast<CRVSpriteModule*>(m_pFight)})
             if (module) module->setActive(!pause);
     return changed;
 }
@@ -280,7 +285,8 @@ void lua_CRVSpriteAI::updateEyePosition() {
 
 void lua_CRVSpriteAI::setModuleDirection(int direction) {
     for (CRVSpriteModule* module :
-         {m_pMove, static_cast<CRVSpriteModule*>(m_pEye), static_cast<CRVSpriteModule*>(m_pFight), m_pBrain})
+         {static_cast<CRVSpriteModule*>(m_pMove), static_cast<CRVSpriteModule*>(m_pEye),
+          static_cast<CRVSpriteModule*>(m_pFight), m_pBrain})
         if (module) module->setDirection(direction);
 }
 

@@ -9,6 +9,7 @@
 #include "src/core/factory/DynamicClassFactory.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class CRVSpriteEye;
 class CRVSpriteFightModule;
 class CRVSpriteFightParam;
 class CRVSpriteModule;
+class CRVSpriteMoveVector;
 class CRVSpriteTargetList;
 
 // The battle unit core: an armature sprite that is also a unit data
@@ -83,6 +85,9 @@ public:
     // one started.
     virtual bool fight();
     virtual lua_CRVSpriteAI* getHost() const { return nullptr; }
+    // Where the unit starts from: its position here (a role answers its
+    // formation place, a weapon where its attack spawned it).
+    virtual engine::Point getSortiePos(engine::Node*) { return getPosition(); }
     virtual CRVSpriteTargetList* getTargetFromEye(int count, const CRVSpriteTargetList::SortParam* param);
     virtual CRVSpriteTargetList* getTargetFromEyeEnlarge(const engine::Point* rt, const engine::Point* lb,
                                                          int count,
@@ -137,7 +142,7 @@ public:
     void resetFight();
     void stopFight();
     void enableFightBehaviorTree(bool enable);
-    CRVSpriteModule* getMoveModule() const { return m_pMove; }
+    CRVSpriteMoveVector* getMoveModule() const { return m_pMove; }
     CRVSpriteModule* getBrainModule() const { return m_pBrain; }
     // Swaps in another eye and answers the previous one (null changes
     // nothing).
@@ -146,6 +151,27 @@ public:
     void reverseEyeView();
     engine::Point getConfrontDistance();
     engine::Point getDetectionDistance() const;
+
+    // --- the movement module (each does nothing, or answers a neutral
+    // value, without one) ---
+    void resetMove();
+    void setEnableMove(bool enable);
+    bool getEnableMove() const;
+    // Clears the destination, then stops.
+    void stopMove();
+    void move();
+    void runs();
+    engine::Point getMoveSpeed() const;
+    bool isMoving() const;
+    bool isMovingDestn() const;
+    int getMoveDirection() const;
+    void setMoveDirection(int direction);
+    void setMoveDestn(engine::Node* node, const engine::Point* point, std::function<engine::Point()> source,
+                      int status);
+    void stopMoveDestn();
+    bool isRemoteMove() const;
+    bool isFlashMove() const;
+    bool isFreeMove() const { return isFlashMove(); }
 
     // --- actions ---
     void dynamicModifyActionRate(int actionId, float rate, bool reset);
@@ -216,6 +242,6 @@ protected:
     CRVSpriteEye* m_pEye = nullptr; // children of the unit
     CRVSpriteModule* m_pBrain = nullptr;
     CRVSpriteFightModule* m_pFight = nullptr;
-    CRVSpriteModule* m_pMove = nullptr;
+    CRVSpriteMoveVector* m_pMove = nullptr;
     engine::Point m_laneRange;
 };
