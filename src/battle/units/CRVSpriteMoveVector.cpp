@@ -2,6 +2,7 @@
 
 #include "engine/base/Assert.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
@@ -20,9 +21,12 @@ engine::Size CRVSpriteMoveVector::tileSize() {
 namespace {
 
 // Where the host's attack module last spawned a weapon; false without an
-// attack module that reports one.
-bool weaponPositionOf(lua_CRVSpriteAI*, Point&) {
-    return false;
+// attack module.
+bool weaponPositionOf(lua_CRVSpriteAI* unit, Point& out) {
+    CRVSpriteFightModule* fight = unit->getFightModule();
+    if (!fight) return false;
+    out = fight->getWeaponPosition();
+    return true;
 }
 
 } // namespace
