@@ -45,4 +45,5 @@ void CRVDataBase::onInitSpriteConfig(CRVSpriteConfigItem* item) {
     m_nZIndex = item->getInt("nZIndex", m_nLevel, globalValue(item, "sZIndex", "ZIndex"));
     m_nAnimationDirection = item->getInt("nAnimationDirection", m_nLevel, -1);
     m_pConfigItem = item;
+    onQueryStateChanged();
 }

@@ -19,11 +19,17 @@ public:
 
     // --- virtual, in slot order ---
     virtual bool getActive() const { return m_bActive; }
-    virtual void setActive(bool active) { m_bActive = active; }
+    virtual void setActive(bool active) {
+        m_bActive = active;
+        onQueryStateChanged();
+    }
     virtual bool getValid() const { return m_bValid; }
     virtual void setValid(bool valid) { m_bValid = valid; }
     virtual int getOffensive() const { return m_nOffensive; }
-    virtual void setOffensive(int side) { m_nOffensive = side; }
+    virtual void setOffensive(int side) {
+        m_nOffensive = side;
+        onQueryStateChanged();
+    }
     virtual ~CRVDataBase();
     // extendConfig, then the base keys; stores the item.
     virtual void onInitSpriteConfig(CRVSpriteConfigItem* item);
@@ -35,7 +41,10 @@ public:
 
     const std::string& getCustomArm() const { return m_sCustomArm; }
     int getType() const { return m_nType; }
-    void setType(int type) { m_nType = type; }
+    void setType(int type) {
+        m_nType = type;
+        onQueryStateChanged();
+    }
     int getZIndex() const { return m_nZIndex; }
     int getAnimationDirection() const { return m_nAnimationDirection; }
     int getLevel() const { return m_nLevel; }
@@ -46,15 +55,24 @@ public:
 
 protected:
     void copyFields(const CRVDataBase& other);
+    // Something spatial queries filter on changed (side, type, layer, the
+    // born, detectable, active and HP state, location, fight mode, unit
+    // id): a unit on the map brings the records beside its proxies up to
+    // date. Subclasses that answer those getters from other state call it
+    // when that state changes.
+    virtual void onQueryStateChanged() {}
 
     std::string m_sCustomArm;
-    int m_nType = -1;
     int m_nZIndex = 0;
     int m_nAnimationDirection = -1;
     int m_nLevel = 1;
-    bool m_bActive = false;
     bool m_bValid = false;
-    int m_nOffensive = 0;
     CRVSpriteConfigItem* m_pConfigItem = nullptr; // the store's, not owned
     std::unique_ptr<CRVDataSprite> m_pInitial;
+
+private:
+    // What queries filter on: written through the setters only.
+    int m_nType = -1;
+    bool m_bActive = false;
+    int m_nOffensive = 0;
 };

@@ -6,7 +6,7 @@ void CRVDataPlug::onInitSpriteConfig(CRVSpriteConfigItem* item) {
     CRVDataBase::onInitSpriteConfig(item);
     if (!item) return;
     const int lv = m_nLevel;
-    m_nType = item->getInt("nType", 32);
+    setType(item->getInt("nType", 32));
     m_nPluginType = item->getInt("nPluginType", 0);
     m_fLifeTime = item->getFloat("fLifeTime", lv, -1);
     m_nOverlayForm = item->getInt("nOverlayForm", 0);

@@ -8,7 +8,7 @@
 // forms, placement and target settings.
 class CRVDataPlug : public CRVDataBase {
 public:
-    CRVDataPlug() { m_nType = 32; }
+    CRVDataPlug() { setType(32); }
 
     // The base keys, then the plugin's (levelled where its level matters).
     void onInitSpriteConfig(CRVSpriteConfigItem* item) override;

@@ -44,6 +44,7 @@ void CRVDataSprite::onInitSpriteConfig(CRVSpriteConfigItem* item) {
     m_nThunderAp = item->getInt("nAttackThunder", lv, 0);
     m_nPiercingAp = item->getInt("nAttackPiercing", lv, 0);
     m_fAttackInterval = item->getFloat("fAttackInterval", lv, 0);
+    onQueryStateChanged();
 }
 
 void CRVDataSprite::onInitServerConfig(CRVSpriteConfigItem* item) {
@@ -93,6 +94,7 @@ void CRVDataSprite::onInitServerConfig(CRVSpriteConfigItem* item) {
     m_fReboundDamagePercent = f("ReboundDamagePercent", 0);
     m_nClosePressing = i("ClosePressing", 0);
     if (m_nNpcSize == -1 && !isHero() && m_nNpcType != 5) m_nNpcSize = 1;
+    onQueryStateChanged();
 }
 
 void CRVDataSprite::takeInitialRecord() {

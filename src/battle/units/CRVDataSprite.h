@@ -24,7 +24,7 @@ public:
     virtual void setAttackDirection(int direction) { m_nAttackDirection = direction; }
     virtual bool isHero() const { return false; }
     virtual bool isProperty() const { return false; }
-    virtual void setType_BT(int type) { m_nType = type; }
+    virtual void setType_BT(int type) { setType(type); }
     virtual int getLayer_BT() const { return m_nLayer; }
     // The server keys, at level 1.
     virtual void onInitServerConfig(CRVSpriteConfigItem* item);
@@ -35,7 +35,10 @@ public:
 
     bool isDead() const { return m_nHP <= 0; }
     bool getHasBorn() const { return m_bHasBorn; }
-    void setHasBorn(bool born) { m_bHasBorn = born; }
+    void setHasBorn(bool born) {
+        m_bHasBorn = born;
+        onQueryStateChanged();
+    }
     bool getDead() const { return m_bDead; }
     void setDead(bool dead) { m_bDead = dead; }
     int getAcross() const { return m_nAcross; }
@@ -50,12 +53,18 @@ public:
     void copyProperty(const CRVDataSprite& other);
 
     int getHP() const { return m_nHP; }
-    void setHP(int hp) { m_nHP = hp; }
+    void setHP(int hp) {
+        m_nHP = hp;
+        onQueryStateChanged();
+    }
     int getMaxHP() const;
     float getActionRateFactor() const { return m_fActionRateFactor; }
     void setActionRateFactor(float factor) { m_fActionRateFactor = factor; }
     bool getDetectable() const { return m_bDetectable; }
-    void setDetectable(bool detectable) { m_bDetectable = detectable; }
+    void setDetectable(bool detectable) {
+        m_bDetectable = detectable;
+        onQueryStateChanged();
+    }
     bool getEnableOutOfScreen() const { return m_bEnableOutOfScreen; }
     int getMaterialType() const { return m_nMaterialType; }
     int getPriorityValue() const { return m_nPriority; }
@@ -135,11 +144,8 @@ public:
 protected:
     bool m_bRebel = false;
     int m_nAttackDirection = 0;
-    bool m_bHasBorn = false;
     bool m_bDead = false;
     float m_fActionRateFactor = 1.0f;
-    int m_nLayer = 1;
-    bool m_bDetectable = true;
     bool m_bEnableOutOfScreen = false;
     int m_nAcross = 0;
     int m_nMaterialType = 1;
@@ -173,7 +179,6 @@ protected:
     int m_nNpcCamp = 0;
     int m_nNpcSize = -1;
     bool m_bIsCharacter = false;
-    int m_nHP = 1;
     int m_nMinAp = 0;
     int m_nMaxAp = 0;
     int m_nDp = 0;
@@ -194,7 +199,6 @@ protected:
     int m_nMaxAttackDistance = 0;
     int m_nAttackRange = 0;
     int m_nAttackLocation = 0;
-    int m_nLocation = 0;
     int m_nResurrectionTime = 0;
     float m_fGethitAwakening = 0;
     float m_fAttackAwakening = 0;
@@ -209,5 +213,14 @@ protected:
     float m_fReducingDamage = 0;
     int m_nReboundDamage = 0;
     float m_fReboundDamagePercent = 0;
+
+private:
+    // What queries filter on: written through the setters or the
+    // configuration readers only.
+    bool m_bHasBorn = false;
+    int m_nLayer = 1;
+    bool m_bDetectable = true;
+    int m_nHP = 1;
+    int m_nLocation = 0;
     int m_nClosePressing = 0;
 };

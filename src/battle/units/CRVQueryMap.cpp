@@ -6,6 +6,7 @@
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 
+#include <algorithm>
 #include <cfloat>
 
 using engine::Point;
@@ -34,19 +35,49 @@ void CRVQueryMap::querySprite(const b2AABB& box, CRVSpriteTargetList* list, cons
         return;
     }
     if (!m_pTree) return;
-    m_filter = filter;
-    m_box = box;
+    m_pFilter = &filter;
+    m_rect = engine::Rect(box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
+                          box.upperBound.y - box.lowerBound.y);
+    m_x0 = m_rect.getMinX();
+    m_y0 = m_rect.getMinY();
+    m_x1 = m_rect.getMaxX();
+    m_y1 = m_rect.getMaxY();
     m_pResult = list;
+    m_bMayHold = !list->empty();
+    m_nUnretained = list->count();
     m_pTree->Query(this, box);
+    list->retainFound(m_nUnretained);
     m_pResult = nullptr;
+    m_pFilter = nullptr;
 }
 
+// A unit with one box is met once a walk; the list holds it already only
+// when it held entries before or a unit was asked directly.
 bool CRVQueryMap::QueryCallback(int proxyId) {
+    const CRVProxyRecords& records = m_handle->records;
+    const CRVProxyRecord* record = records.direct(proxyId);
+    if (!record) return askUnit(proxyId);
+    const QueryFactor& filter = *m_pFilter;
+    if (!CRVSpriteTargetList::isRecordInQuery(*record, filter) || !record->meets(m_x0, m_y0, m_x1, m_y1))
+        return true;
+    if (record->unit == filter.excluded) return true;
+    const std::vector<std::string>& names = filter.excludedNames;
+    if (!names.empty() && std::find(names.begin(), names.end(), record->unit->getName()) != names.end())
+        return true;
+    if (m_bMayHold && m_pResult->containsSprite(record->unit)) return true;
+    m_pResult->addFound(record->unit, record->unitId);
+    return !filter.firstOnly;
+}
+
+bool CRVQueryMap::askUnit(int proxyId) {
     // Every proxy of the tree is an eye's, with its unit as user data.
     auto* unit = static_cast<lua_CRVSpriteAI*>(m_pTree->GetUserData(proxyId));
-    const engine::Rect rect(m_box.lowerBound.x, m_box.lowerBound.y, m_box.upperBound.x - m_box.lowerBound.x,
-                            m_box.upperBound.y - m_box.lowerBound.y);
-    return CRVSpriteTargetList::querySprite(unit, rect, m_pResult, m_filter);
+    const unsigned before = m_pResult->count();
+    m_pResult->retainFound(m_nUnretained);
+    const bool go = CRVSpriteTargetList::querySprite(unit, m_rect, m_pResult, *m_pFilter);
+    m_nUnretained = m_pResult->count();
+    if (m_nUnretained != before) m_bMayHold = true;
+    return go;
 }
 
 void CRVQueryMap::querySpriteAll(CRVSpriteTargetList* list, const QueryFactor& filter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/battle/field/CRVMapQueryService.h"
+#include "src/battle/units/CRVProxyRecord.h"
 #include "src/battle/units/QueryFactor.h"
 
 #include "engine/base/Geometry.h"
@@ -19,10 +20,12 @@ class CRVTMXTiledMap;
 // tiles are the map's tile width W and height H.
 class CRVQueryMap : public CRVMapQueryService {
 public:
-    // The map's tree while the map lives: the map destroys this service
-    // before its tree, and the handle forgets the tree then.
+    // The map's tree while the map lives, with the records of its proxies:
+    // the map destroys this service before its tree, and the handle forgets
+    // the tree then.
     struct TreeHandle {
         CRVMapTree* tree = nullptr;
+        CRVProxyRecords records;
     };
 
     explicit CRVQueryMap(CRVTMXTiledMap* map);
@@ -59,10 +62,22 @@ public:
     engine::Size tileSize() const;
 
 private:
+    // The filter stages on the unit itself, for a proxy whose record cannot
+    // decide alone.
+    bool askUnit(int proxyId);
+
     CRVTMXTiledMap* m_pMap; // owns this service
     CRVMapTree* m_pTree;
-    b2AABB m_box{};
-    CRVSpriteTargetList* m_pResult = nullptr;
-    QueryFactor m_filter;
     std::shared_ptr<TreeHandle> m_handle;
+
+    // The running query: its box as a rect and by its corners, the list,
+    // the caller's filter (queries do not nest), and whether a unit found
+    // may already be in the list.
+    engine::Rect m_rect;
+    float m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+    CRVSpriteTargetList* m_pResult = nullptr;
+    const QueryFactor* m_pFilter = nullptr;
+    bool m_bMayHold = false;
+    // Entries from here on were found on their records, not yet retained.
+    unsigned m_nUnretained = 0;
 };

@@ -176,10 +176,44 @@ void CRVSpriteEye::addToDynamicTree() {
     updatePosition();
 }
 
+void CRVSpriteEye::writeProxyRecord(int i, const lua_CRVSpriteAI* unit) {
+    if (!m_tree || m_proxyIds[i] == -1) return;
+    if (!unit) {
+        m_tree->records.erase(m_proxyIds[i]);
+        return;
+    }
+    CRVProxyRecord record;
+    const b2AABB& box = m_boxes[i];
+    record.setBox(engine::Rect(box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
+                               box.upperBound.y - box.lowerBound.y));
+    record.layer = unit->getLayer_BT();
+    record.type = unit->getType();
+    record.location = unit->getLocation();
+    const int side = unit->getOffensive();
+    const int press = unit->getClosePressing();
+    record.side = static_cast<std::int8_t>(side);
+    record.press = static_cast<std::int8_t>(press);
+    if (unit->getHasBorn() && unit->getDetectable() && unit->getActive() && unit->getHP() > 0)
+        record.flags |= CRVProxyRecord::Passable;
+    if (m_nBoxCount == 1 && !unit->isProperty() && unit->getEye() == this && record.side == side &&
+        record.press == press)
+        record.flags |= CRVProxyRecord::Direct;
+    record.unit = const_cast<lua_CRVSpriteAI*>(unit);
+    record.unitId = unit->getUnitID();
+    m_tree->records.write(m_proxyIds[i], record);
+}
+
+void CRVSpriteEye::refreshProxyRecords() {
+    const lua_CRVSpriteAI* unit = getUnit();
+    for (int i = 0; i < m_nBoxCount; ++i)
+        writeProxyRecord(i, unit);
+}
+
 void CRVSpriteEye::updatePosition() {
     CRVMapTree* tree = this->tree();
     if (!tree) return;
     const engine::Size tile = tileSize();
+    const lua_CRVSpriteAI* unit = getUnit();
     for (int i = 0; i < m_nBoxCount; ++i) {
         if (m_proxyIds[i] == -1) continue;
         const b2AABB box = CollisionRectToAABB(i);
@@ -192,6 +226,7 @@ void CRVSpriteEye::updatePosition() {
         if (std::fabs(displacement.x) > tile.width || std::fabs(displacement.y) > tile.height)
             displacement.SetZero();
         tree->MoveProxy(m_proxyIds[i], box, displacement);
+        writeProxyRecord(i, unit);
     }
 }
 
@@ -200,6 +235,7 @@ void CRVSpriteEye::removeFromDynamicTree() {
     CRVMapTree* tree = this->tree();
     for (int i = 0; i < m_nBoxCount; ++i) {
         if (m_proxyIds[i] != -1 && tree) tree->DestroyProxy(m_proxyIds[i]);
+        writeProxyRecord(i, nullptr);
         m_proxyIds[i] = -1;
         m_boxes[i] = b2AABB{};
     }
@@ -221,6 +257,7 @@ void CRVSpriteEye::setCollisionSize(const engine::Size& size, int i) {
     m_overrideSize = size;
     const Point c = centreOf(m_boxes[i]);
     m_boxes[i] = boxAround(c, size.width / 2, size.height / 2);
+    writeProxyRecord(i, getUnit());
 }
 
 // --- configuration of the lines and distances ---

@@ -82,6 +82,9 @@ public:
     const engine::Point& getRealConfrontDistance() const { return m_realConfrontDistance; }
     const engine::Point& getDetectionDistance() const { return m_detectionDistance; }
     int getProxyId(int i) const { return i >= 0 && i < m_nBoxCount ? m_proxyIds[i] : -1; }
+    // Writes what queries read of the host beside each proxy; the host
+    // calls it whenever its side, type, layer or query state changes.
+    void refreshProxyRecords();
     bool isTwoSided() const { return m_bTwoSided; }
 
 private:
@@ -97,6 +100,7 @@ private:
     b2AABB lineBox(int i) const;
     engine::Size tileSize() const;
     CRVMapTree* tree() const;
+    void writeProxyRecord(int i, const lua_CRVSpriteAI* unit);
 
     std::vector<engine::Point> m_lineStarts;
     std::vector<engine::Point> m_lineEnds;

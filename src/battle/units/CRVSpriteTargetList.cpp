@@ -151,12 +151,6 @@ bool CRVSpriteTargetList::farToNear(lua_CRVSpriteAI* a, lua_CRVSpriteAI* b) {
     return distanceToReference(a) > distanceToReference(b);
 }
 
-bool CRVSpriteTargetList::checkTypeMark(int type, int side, const QueryFactor& filter) {
-    if (side == filter.side) return (type & filter.typeMask) != 0;
-    if ((type & 1) && (filter.typeMask & 2)) return true;
-    return (type & 4) && (filter.typeMask & 8);
-}
-
 bool CRVSpriteTargetList::isSpriteInQuery(lua_CRVSpriteAI* unit, const QueryFactor& filter) {
     return unit && unit != filter.excluded && unit->getHasBorn() && unit->getDetectable() &&
            unit->getActive() && unit->getHP() > 0 && (unit->getLayer_BT() & filter.layerMask) != 0 &&
@@ -181,6 +175,11 @@ bool CRVSpriteTargetList::querySprite(lua_CRVSpriteAI* unit, const engine::Rect&
         return !filter.firstOnly;
     }
     return true;
+}
+
+void CRVSpriteTargetList::retainFound(unsigned first) {
+    for (size_t i = first; i < m_entries.size(); ++i)
+        m_entries[i].unit->retain();
 }
 
 void CRVSpriteTargetList::release() {

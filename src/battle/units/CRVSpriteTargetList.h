@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/battle/units/CRVProxyRecord.h"
 #include "src/battle/units/QueryFactor.h"
 
 #include "engine/base/Geometry.h"
@@ -63,11 +64,33 @@ public:
 
     // --- the filter stages of a query ---
     static bool isSpriteInQuery(lua_CRVSpriteAI* unit, const QueryFactor& filter);
-    static bool checkTypeMark(int type, int side, const QueryFactor& filter);
+    static bool checkTypeMark(int type, int side, const QueryFactor& filter) {
+        if (side == filter.side) return (type & filter.typeMask) != 0;
+        if ((type & 1) && (filter.typeMask & 2)) return true;
+        return (type & 4) && (filter.typeMask & 8);
+    }
     // Adds the unit when it passes and one of its boxes meets the rect;
     // answers whether the tree walk goes on.
     static bool querySprite(lua_CRVSpriteAI* unit, const engine::Rect& rect, CRVSpriteTargetList* list,
                             const QueryFactor& filter);
+    // isSpriteInQuery on the record beside a unit's proxy, but for the
+    // excluded unit.
+    static bool isRecordInQuery(const CRVProxyRecord& record, const QueryFactor& filter) {
+        return (record.flags & CRVProxyRecord::Passable) && (record.layer & filter.layerMask) != 0 &&
+               checkTypeMark(record.type, record.side, filter) &&
+               (filter.locationMask == 0 || (record.location & filter.locationMask) != 0) &&
+               (filter.pressMask == 0 || (record.press & filter.pressMask) != 0);
+    }
+    // Appends a unit a query found, with the id its proxy's record holds,
+    // not yet retained: the query retains what it found once its walk is
+    // over (retainFound), so that the units' memory is fetched meanwhile.
+    void addFound(lua_CRVSpriteAI* unit, int64_t id) {
+        __builtin_prefetch(unit, 1);
+        m_entries.push_back({unit, id});
+    }
+    // Retains the units of the entries from index first on, which the
+    // query added by addFound.
+    void retainFound(unsigned first);
 
     // A pooled list whose only other holder is the pool goes back to it.
     void release() override;

@@ -301,6 +301,7 @@ CRVSpriteEye* lua_CRVSpriteAI::replaceEye(CRVSpriteEye* eye) {
     m_pEye = eye;
     eye->setDirection(getOffensive());
     eye->setActive(true);
+    eye->refreshProxyRecords();
     return previous;
 }
 
@@ -368,6 +369,10 @@ void lua_CRVSpriteAI::stopFight() {
 
 void lua_CRVSpriteAI::enableFightBehaviorTree(bool enable) {
     if (m_pFight) m_pFight->enableBehaviorTree(enable);
+}
+
+void lua_CRVSpriteAI::onQueryStateChanged() {
+    if (m_pEye) m_pEye->refreshProxyRecords();
 }
 
 void lua_CRVSpriteAI::setEyeBlind(bool blind) {

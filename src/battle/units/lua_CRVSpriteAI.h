@@ -108,7 +108,10 @@ public:
 
     // --- identity, clock and state ---
     int64_t getUnitID() const { return m_lUnitID; }
-    void takeNewUnitID() { m_lUnitID = m_lAutoID++; }
+    void takeNewUnitID() {
+        m_lUnitID = m_lAutoID++;
+        onQueryStateChanged();
+    }
     int getFightID() const { return m_nFightID; }
     int nextFightID() { return ++m_nFightID; }
     float getUnitClock() const { return m_fUnitClock; }
@@ -220,11 +223,11 @@ protected:
     // The template's steps on a copy (made here or given).
     void copyInto(lua_CRVSpriteAI* target, bool made);
     void releaseQueryCaches();
+    void onQueryStateChanged() override;
 
     static int64_t m_lAutoID;
 
     std::map<std::string, std::string> m_throwCallbacks;
-    int64_t m_lUnitID = 0;
     int m_nFightID = 0;
     float m_fUnitClock = 0;
     std::unique_ptr<CRVActionCount> m_pActionCount;
@@ -244,4 +247,7 @@ protected:
     CRVSpriteFightModule* m_pFight = nullptr;
     CRVSpriteMoveVector* m_pMove = nullptr;
     engine::Point m_laneRange;
+
+private:
+    int64_t m_lUnitID = 0; // through takeNewUnitID only
 };

@@ -10,6 +10,7 @@
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVUnitQueries.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,96 @@ TEST_F(UnitQueryTest, UnbornUndetectableInactiveDeadAndOtherLayersNeverPass) {
     without.excluded = seen;
     without.excludedNames = {"high"};
     EXPECT_TRUE(found(without).empty());
+}
+
+// Queries decide on a record kept beside each proxy: every later change of
+// what the filter reads must reach it.
+TEST_F(UnitQueryTest, LaterChangesOfAUnitReachTheNextQuery) {
+    ASSERT_EQ(CRVSpriteConfigManager::share()->load(R"({"g":{
+        "scout":{"Location":2,"ClosePressing":1},
+        "archer":{"Location":4,"ClosePressing":2}
+    }})",
+                                                    5, 2),
+              1);
+    lua_CRVSpriteAI* unit = place("soldier", 1000, 100, 1);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int typeMask, location, press;
+        bool found;
+    } steps[] = {
+        {"placed", [] {}, 1, 0, 0, true},
+        {"undetectable", [&] { unit->setDetectable(false); }, 1, 0, 0, false},
+        {"detectable again", [&] { unit->setDetectable(true); }, 1, 0, 0, true},
+        {"dead", [&] { unit->setHP(0); }, 1, 0, 0, false},
+        {"cured", [&] { unit->setHP(3); }, 1, 0, 0, true},
+        {"inactive", [&] { unit->setActive(false); }, 1, 0, 0, false},
+        {"active again", [&] { unit->setActive(true); }, 1, 0, 0, true},
+        {"not born", [&] { unit->setHasBorn(false); }, 1, 0, 0, false},
+        {"born", [&] { unit->setHasBorn(true); }, 1, 0, 0, true},
+        {"changed sides: not an own role", [&] { unit->setOffensive(-1); }, 1, 0, 0, false},
+        {"changed sides: the other side's role", [] {}, 2, 0, 0, true},
+        {"back, attached object: no role", [&] { unit->setOffensive(1), unit->setType_BT(4); }, 1, 0, 0,
+         false},
+        {"an own attached object", [] {}, 4, 0, 0, true},
+        {"a role again, scout: location 2",
+         [&] {
+             unit->setType_BT(1);
+             unit->recoverFromServer("scout");
+         },
+         1, 2, 0, true},
+        {"scout: not location 4", [] {}, 1, 4, 0, false},
+        {"scout: close fighter", [] {}, 1, 0, 1, true},
+        {"archer: not a close fighter", [&] { unit->recoverFromServer("archer"); }, 1, 0, 1, false},
+        {"archer: remote fighter of location 4", [] {}, 1, 4, 2, true},
+        {"a new unit id", [&] { unit->takeNewUnitID(); }, 1, 0, 0, true},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        QueryFactor f = filter(step.typeMask, 1);
+        f.locationMask = step.location;
+        f.pressMask = step.press;
+        CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+        m_pQueries->querySpriteByPixel(Point(1000, 140), 1, list, f);
+        EXPECT_EQ(list->count(), step.found ? 1u : 0u) << step.change;
+        if (step.found && list->count() == 1) EXPECT_EQ(list->get(0), unit) << step.change; // the current id
+    }
+    // A box made smaller no longer meets a query box beside it.
+    unit->getEye()->setCollisionSize(engine::Size(10, 10), 0);
+    CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+    m_pQueries->querySpriteByPixel(Point(970, 110), Point(980, 120), list, filter(1, 1));
+    EXPECT_EQ(list->count(), 0u);
+}
+
+// The order of a query's result is the order in which the tree meets the
+// units' proxies, whatever the filter lets through.
+TEST_F(UnitQueryTest, AQueryListsUnitsInTheOrderTheTreeMeetsThem) {
+    std::vector<lua_CRVSpriteAI*> units;
+    for (int i = 0; i < 40; ++i) {
+        const char* name = i % 3 == 0 ? "rider" : "soldier";
+        units.push_back(place(name, 60.0f * (i % 10), 120.0f * (i / 10), i % 2 ? 1 : -1));
+    }
+    struct Walk {
+        const CRVMapTree* tree;
+        std::vector<lua_CRVSpriteAI*> met;
+        bool QueryCallback(int proxy) {
+            met.push_back(static_cast<lua_CRVSpriteAI*>(tree->GetUserData(proxy)));
+            return true;
+        }
+    } walk{m_pMap->getDynamicTree(), {}};
+    const b2AABB box{b2Vec2(-50, -50), b2Vec2(400, 300)};
+    walk.tree->Query(&walk, box);
+    // Mask 2 from side 1: the other side's roles, and no rider is a role.
+    std::vector<lua_CRVSpriteAI*> expected;
+    for (lua_CRVSpriteAI* unit : walk.met)
+        if (unit->getOffensive() == -1 && unit->getName() == "soldier") expected.push_back(unit);
+    ASSERT_GT(expected.size(), 3u);
+    CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+    m_pQueries->querySprite(box, list, filter(2, 1));
+    std::vector<lua_CRVSpriteAI*> listed;
+    for (unsigned i = 0; i < list->count(); ++i)
+        listed.push_back(list->get(i));
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(UnitQueryTest, QueryFormsConvertTilesAndCells) {
