@@ -3,6 +3,7 @@
 #include "src/core/audio/qelPlayEffect.h"
 #include "src/ui/ActionCache.h"
 #include "src/ui/ActionCombinCache.h"
+#include "src/ui/UiUnitSilkMaker.h"
 #include "src/ui/lua_BeginnersGuide.h"
 #include "src/ui/lua_StringResource.h"
 #include "src/ui/lua_TouchInterface.h"
@@ -32,11 +33,21 @@ const SingletonPurge kPurges[] = {
     {Singleton::ActionCache, &ActionCache::purge},
 };
 
+void installServices() {
+    CRVUnitSilkMaker::install(UiUnitSilkMaker::shared());
+}
+
+void removeServices() {
+    if (CRVUnitSilkMaker::installed() == UiUnitSilkMaker::shared()) CRVUnitSilkMaker::install(nullptr);
+}
+
 const SubsystemDescription kUi = {
     .number = 8,
     .name = "script UI",
     .steps = kSteps,
     .purges = kPurges,
+    .installServices = &installServices,
+    .removeServices = &removeServices,
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "src/battle/army/BattleArmySubsystem.h"
 
+#include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 
@@ -14,11 +15,14 @@ const SingletonPurge kPurges[] = {
 
 void installServices() {
     CRVBattleArmyServices::install(BattleArmyServices::shared());
+    CRVUnitDecorations::install(ArmyUnitDecorations::shared());
 }
 
 void removeServices() {
     if (CRVBattleArmyServices::installed() == BattleArmyServices::shared())
         CRVBattleArmyServices::install(nullptr);
+    if (CRVUnitDecorations::installed() == ArmyUnitDecorations::shared())
+        CRVUnitDecorations::install(nullptr);
 }
 
 const SubsystemDescription kBattleArmy = {
