@@ -5,6 +5,7 @@
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVActionRateConfig.h"
 #include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteControlledVariants.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveSine.h"
@@ -36,9 +37,16 @@ const SingletonPurge kPurges[] = {
 
 // The classes configuration items name.
 const DynamicClassEntry kClasses[] = {
-    VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
-    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector), VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
-    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTrace),  VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTraceSprite),
+    VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTrace),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTraceSprite),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlled),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledHero),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledRepelCounter),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledBuild),
 };
 
 // Those of them that are unit modules.
@@ -48,6 +56,10 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveSine),
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTrace),
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTraceSprite),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteControlled),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteControlledHero),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteControlledRepelCounter),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteControlledBuild),
 };
 
 // The battle field's unit services: a map load keeps every armature

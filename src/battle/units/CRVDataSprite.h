@@ -69,6 +69,7 @@ public:
     int getMaterialType() const { return m_nMaterialType; }
     int getPriorityValue() const { return m_nPriority; }
     bool getWakeEnabled() const { return m_bWakeEnabled; }
+    void setWakeEnabled(bool enabled) { m_bWakeEnabled = enabled; }
     int getWakeDriveBits() const { return m_nWakeDriveBits; }
     int getAwakenPercent() const { return m_nAwakenPercent; }
     unsigned getResistanceBits() const { return m_uResistanceBits; }
@@ -114,8 +115,11 @@ public:
     int getIceResistence() const { return m_nIceResistence; }
     int getThunderResistence() const { return m_nThunderResistence; }
     int getIgniting() const { return m_nIgniting; }
+    void setIgniting(int points) { m_nIgniting = points; }
     int getFreezing() const { return m_nFreezing; }
+    void setFreezing(int points) { m_nFreezing = points; }
     int getParalysing() const { return m_nParalysing; }
+    void setParalysing(int points) { m_nParalysing = points; }
     int getCriticalStrike() const { return m_nCriticalStrike; }
     float getCritDamageDouble() const { return m_fCritDamageDouble; }
     float getAttackInterval() const { return m_fAttackInterval; }
