@@ -192,7 +192,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
     DynamicClassFactory::purge();
     EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
                             "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
-                            "CRVSpriteMoveTraceSprite"}));
+                            "CRVSpriteMoveTraceSprite", "CRVSpriteControlled", "CRVSpriteControlledHero",
+                            "CRVSpriteControlledRepelCounter", "CRVSpriteControlledBuild"}));
 }
 
 namespace {
