@@ -2,6 +2,8 @@
 
 #include "src/battle/field/BattleServiceSlot.h"
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 class Node;
 }
@@ -19,6 +21,9 @@ public:
     virtual void initGroups() {}
     virtual void checkGroups(float dt) {}
     virtual void setGroupsCanUpdate(bool) {}
+    // The position of the last group of the level (in tiles), or (0, 0)
+    // without groups.
+    virtual engine::Point getLastGroupsPos() { return engine::Point(0, 0); }
     // The player's army from level data, or null.
     virtual CRVGangUp* createArmy(const char* name) { return nullptr; }
     // The periodic victory check (every 0.3 s while playing).

@@ -510,3 +510,9 @@ int lua_RVBattleField::testButton(lua_State* L) {
 void registerRVBattleField(lua_State* L) {
     Lunar<lua_RVBattleField>::Register_noGc(L);
 }
+
+engine::Point lua_RVBattleField::getLevelEndPoint() const {
+    const float tile = m_pMap ? m_pMap->getTileSize().width : 0;
+    const engine::Point last = CRVBattleArmyServices::shared()->getLastGroupsPos();
+    return engine::Point(last.x * tile + 4 * tile, last.y * tile);
+}

@@ -162,6 +162,9 @@ public:
     const engine::Point& getMapPosition() const { return m_ptMapPosition; }
     engine::Node* getSkillLayer() const { return m_pSkillLayer; }
     engine::Node* getMinimap() const { return m_pMinimap; }
+    // Where the level ends, in map pixels: the last group's position in
+    // tiles, scaled by the tile width, four tiles further on.
+    engine::Point getLevelEndPoint() const;
     engine::Node* getWakeProgress() const { return m_pWakeProgress; }
     engine::Node* getWakeIcon() const { return m_pWakeIcon; }
     engine::Object* getBloodReservoir() const { return m_pBloodReservoir; }

@@ -9,6 +9,7 @@
 #include "src/online/lua_ProtoRPC.h"
 #include "src/online/lua_ZRNAssetsManager.h"
 #include "src/ui/lua_Math.h"
+#include "src/ui/lua_RVGaugeTank.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using Group = GameDelegateClasses::Group;
 const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_RVBattleField>()},
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
+    {Group::NativeOwned, lunarClass<lua_RVGaugeTank>()},
     {Group::NativeOwned, lunarClass<lua_ZRNAssetsManager>()},
     {Group::NativeOwned, lunarClass<lua_CRVMultilayerBlood>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
