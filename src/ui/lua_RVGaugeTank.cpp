@@ -25,20 +25,7 @@ const char lua_RVGaugeTank::className[] = "RVGaugeTank";
 
 Lunar<lua_RVGaugeTank>::RegType lua_RVGaugeTank::methods[] = {
     LUA_NODE_METHODS,
-    LUA_SPRITE_ENTRY("initWithFile", initWithFile),
-    LUA_SPRITE_ENTRY("initWithSpriteFrameName", initWithSpriteFrameName),
-    LUA_SPRITE_ENTRY("initWithSpriteFrame", initWithSpriteFrame),
-    LUA_SPRITE_ENTRY("setAntiAlias", setAntiAlias),
-    LUA_SPRITE_ENTRY("getColor", getColor),
-    LUA_SPRITE_ENTRY("setColor", setColor),
-    LUA_SPRITE_ENTRY("setFlipX", setFlipX),
-    LUA_SPRITE_ENTRY("setFlipY", setFlipY),
-    LUA_SPRITE_ENTRY("isFlipX", isFlipX),
-    LUA_SPRITE_ENTRY("isFlipY", isFlipY),
-    LUA_SPRITE_ENTRY("setIsOpacityModifyRGB", setIsOpacityModifyRGB),
-    LUA_SPRITE_ENTRY("getIsOpacityModifyRGB", getIsOpacityModifyRGB),
-    LUA_SPRITE_ENTRY("setOpacity", setOpacity),
-    LUA_SPRITE_ENTRY("getOpacity", getOpacity),
+    LUA_SPRITE_STANDARD_ENTRIES,
     {nullptr, nullptr},
 };
 

@@ -8,7 +8,8 @@
 #define LUA_SPRITE_ENTRY(name, member)                                                                       \
     { name, static_cast<int (lua_Sprite::*)(lua_State*)>(&lua_Sprite::member) }
 
-#define LUA_SPRITE_ENTRIES_TO_TOUCH_NAME                                                                     \
+// The standard sprite methods, from initWithFile to getOpacity.
+#define LUA_SPRITE_STANDARD_ENTRIES                                                                          \
     LUA_SPRITE_ENTRY("initWithFile", initWithFile),                                                          \
         LUA_SPRITE_ENTRY("initWithSpriteFrameName", initWithSpriteFrameName),                                \
         LUA_SPRITE_ENTRY("initWithSpriteFrame", initWithSpriteFrame),                                        \
@@ -18,8 +19,10 @@
         LUA_SPRITE_ENTRY("isFlipY", isFlipY),                                                                \
         LUA_SPRITE_ENTRY("setIsOpacityModifyRGB", setIsOpacityModifyRGB),                                    \
         LUA_SPRITE_ENTRY("getIsOpacityModifyRGB", getIsOpacityModifyRGB),                                    \
-        LUA_SPRITE_ENTRY("setOpacity", setOpacity), LUA_SPRITE_ENTRY("getOpacity", getOpacity),              \
-        LUA_SPRITE_ENTRY("getContentSize", getContentSize),                                                  \
+        LUA_SPRITE_ENTRY("setOpacity", setOpacity), LUA_SPRITE_ENTRY("getOpacity", getOpacity)
+
+#define LUA_SPRITE_ENTRIES_TO_TOUCH_NAME                                                                     \
+    LUA_SPRITE_STANDARD_ENTRIES, LUA_SPRITE_ENTRY("getContentSize", getContentSize),                         \
         LUA_SPRITE_ENTRY("getSpriteChildByTag", getSpriteChildByTag),                                        \
         LUA_SPRITE_ENTRY("setWhite", setWhite),                                                              \
         LUA_SPRITE_ENTRY("setOpacityWithChildren", setOpacityWithChildren), LUA_NODE_METHODS_AFTER_OBJECT,   \
