@@ -395,18 +395,6 @@ Point lua_CRVSpriteAI::getDetectionDistance() const {
 
 // --- actions ---
 
-void lua_CRVSpriteAI::changeAction(int actionId) {
-    if (m_pActionCount) m_pActionCount->changeSeriesAction(actionId);
-    Lua_ArmSprite::changeAction(actionId);
-}
-
-void lua_CRVSpriteAI::onActionFinish(engine::Node* node, int actionId) {
-    if (actionId == 4) setHasBorn(true);
-    if (m_pFight && actionId != 3 && actionId != 4) m_pFight->endFightActionNotify(actionId);
-    countSeriesActionRound(actionId);
-    Lua_ArmSprite::onActionFinish(node, actionId);
-}
-
 void lua_CRVSpriteAI::onActionLoopFinish(engine::Node* node, int actionId) {
     countSeriesActionRound(actionId);
     Lua_ArmSprite::onActionLoopFinish(node, actionId);

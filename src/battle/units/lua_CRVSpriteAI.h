@@ -16,12 +16,15 @@
 #include <vector>
 
 class CRVActionCount;
+class CRVSound;
+class CRVSpriteConfigItem;
 class CRVSpriteEye;
 class CRVSpriteFightModule;
 class CRVSpriteFightParam;
 class CRVSpriteModule;
 class CRVSpriteMoveVector;
 class CRVSpriteTargetList;
+class CRVStatusParam;
 
 // The battle unit core: an armature sprite that is also a unit data
 // record, assembled from the modules its configuration item names ("sFight",
@@ -106,6 +109,105 @@ public:
     virtual void onInitModule();
     virtual void setModuleDirection(int direction);
 
+    // --- behaviour (virtual): actions and death ---
+    // Resets the brain and stops the attack module first.
+    virtual void changeActionEnforce(int actionId);
+    // A visible soldier leaves its ghost (the plugin "Ghost").
+    virtual void createGhost();
+    virtual void changeAction_callback(engine::Node* node, int actionId) { changeAction(actionId); }
+    virtual void changeAction_BT(int actionId) { changeAction(actionId); }
+    // The armature movement of that name, without action id or rules.
+    virtual bool playAction(const std::string& movement) { return playAnimation(movement); }
+    // To Death while HP is above 0.
+    virtual void kill();
+    virtual void interrupt();
+    // Ends the unit at once: inactive, HP -1, no action, back to the pool.
+    virtual void trashNow();
+    // The unit's sound of an action: a named custom list, the fight sound
+    // of armour material index action (mode < 0), or the event sound of
+    // the action (mode 0 its begin list, otherwise its end list); from the
+    // unit's own entry, else the public one. True when a sound started.
+    virtual bool playSound(int action, int mode, const char* name);
+    // Turns to face dir (not 0) and points the modules that way.
+    virtual void turnDirection(int direction);
+    virtual void setMoveDestnSprite(lua_CRVSpriteAI*) {}
+    virtual lua_CRVSpriteAI* getMoveDestnSprite() const { return nullptr; }
+    // --- wake ---
+    virtual bool waking();
+    virtual bool setWaking(bool waking);
+    virtual bool enableWake();
+    virtual bool enableInterruptWake() { return !isWaking(); }
+    virtual bool isOutOfScreen();
+    // --- what the role and its modules fill in ---
+    virtual void dropSomething() {}
+    virtual void countWakeAttack() {}
+    virtual int getWakeAttackCount() const { return 0; }
+    virtual bool setStatus(int, CRVStatusParam*) { return false; }
+    virtual bool stopStatus(int, const lua_CRVSpriteAI*) { return false; }
+    virtual bool stopMultiStatus(uint32_t) { return false; }
+    virtual bool hasStatus(int) const { return false; }
+    virtual bool hasMultiStatus(uint32_t) const { return false; }
+    virtual void refreshBlood() {}
+    // --- skill plugins (through the installed plugin services) ---
+    virtual Lua_ArmSprite* addPlugin(lua_CRVSpriteAI* host, lua_CRVSpriteAI* alternative,
+                                     lua_CRVSpriteAI* target, const std::string& name);
+    virtual void addPlugins(CRVSpriteConfigItem* item, lua_CRVSpriteAI* host, lua_CRVSpriteAI* alternative,
+                            lua_CRVSpriteAI* target, const std::string& key);
+    virtual void addRandPlugins(CRVSpriteConfigItem* item, lua_CRVSpriteAI* host,
+                                lua_CRVSpriteAI* alternative, lua_CRVSpriteAI* target,
+                                const std::string& key);
+    // Fury within 0 .. 100 (200 for NPC type 5); nothing while waking or
+    // transformed unless forced.
+    virtual void updateWakeFury(float delta, bool force);
+    // Invalid, stopped, without plugins, reset and given back to the pool
+    // through the map.
+    virtual void onDeadFadeOutFinish();
+
+    // --- the record's operations, reaching the unit ---
+    void setOffensive(int side) override;
+    void setRebel(bool rebel) override;
+
+    // --- behaviour ---
+    // False for the action already playing and for a dead unit.
+    bool enableChangeAction(int actionId) const;
+    // A delay, then trashNow, as node actions.
+    void trash(float delay);
+    // Callback forms (node, argument).
+    void sleepBody(engine::Node* node, bool sleep);
+    void pauseAction(engine::Node* node, bool pause);
+    void setCanBeDetectedEx(engine::Node* node, bool detectable);
+    bool isFaceTowardRight() const { return isFaceToDirection(1); }
+    bool isFaceToOffensive() const { return isFaceToDirection(getOffensive()); }
+    // 0 without a unit; -1 when it lies to the left, else 1.
+    int getDirectionToTarget(const lua_CRVSpriteAI* unit) const;
+    // Either this unit moves freely, or the other does and is not in the air.
+    bool askForTurnDirectionTo(const lua_CRVSpriteAI* unit) const;
+    float transNumByAttackDir(float x) const { return CRVDataSprite::getAttackDirection() == 1 ? x : -x; }
+    float transNumByOffensive(float x) const { return getOffensive() == 1 ? x : -x; }
+    float rotateToDegreesByAttackDir(float degrees) const;
+    float degreesToRotateByAttackDir(float degrees) const { return rotateToDegreesByAttackDir(degrees); }
+    bool isWaking() const { return m_nWakeState == 2; }
+    bool isCritical() const { return m_nWakeState == 1 || m_nWakeState == -1; }
+    // Asks for setWaking (false) in the next update of the active unit.
+    void closeWake() { m_bCloseWakeRequest = true; }
+    void setIsGethitAwakening(bool on) { m_nHitTakenFuryCounter += on ? 1 : -1; }
+    void setIsAttackAwakening(bool on) { m_nHitGivenFuryCounter += on ? 1 : -1; }
+    bool getIsGethitAwakening() const { return m_nHitTakenFuryCounter >= 0; }
+    bool getIsAttackAwakening() const { return m_nHitGivenFuryCounter >= 0; }
+    // Resistances to status kinds: the configured bits and those added
+    // since; removing takes back only an added one.
+    bool isResistenceStatus(int kind) const;
+    void addResistenceStatus(int kind);
+    void removeResistenceStatus(int kind);
+    // Kinds 11 Impact, 12 Repel, 13 Jacked and 20 Upthrow.
+    void resistenceRepelAndJacked(bool resist);
+    // The plugin of the item's "sName" on this unit, by this unit.
+    void addPluginToHost(engine::Node* node, CRVSpriteConfigItem* item);
+    // Accumulates animation time since last; true past limit.
+    bool DelayBySpeed(float& last, float& accumulated, float limit) const;
+    // "<address> <name> <text>" to the engine log.
+    void log(const std::string& text) const;
+
     // --- identity, clock and state ---
     int64_t getUnitID() const { return m_lUnitID; }
     void takeNewUnitID() {
@@ -143,6 +245,7 @@ public:
     // that the playing flag asserts.
     bool isPlayingFightingAction();
     void resetFight();
+    void resetBrain();
     void stopFight();
     void enableFightBehaviorTree(bool enable);
     CRVSpriteMoveVector* getMoveModule() const { return m_pMove; }
@@ -224,6 +327,10 @@ protected:
     void copyInto(lua_CRVSpriteAI* target, bool made);
     void releaseQueryCaches();
     void onQueryStateChanged() override;
+    void dieNow();
+    bool playSoundOf(CRVSound* entry, int action, int mode, const char* name);
+    // Out of everything that held the unit while it was in the battle.
+    void leaveBattleLinks();
 
     static int64_t m_lAutoID;
 
@@ -238,6 +345,7 @@ protected:
     bool m_bCloseWakeRequest = false;
     int m_nArmourMaterial = 0;
     int m_nHatred = 0;
+    uint32_t m_uAddedResistance = 0;
     CRVSpriteTargetList* m_pTargetList = nullptr; // retained
     CRVSpriteTargetList* m_pEyeCache = nullptr;   // retained
     CRVSpriteTargetList* m_pEnlargeCache = nullptr;
