@@ -190,10 +190,11 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
         entry.destroy(second);
     }
     DynamicClassFactory::purge();
-    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
-                            "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
-                            "CRVSpriteMoveTraceSprite", "CRVSpriteControlled", "CRVSpriteControlledHero",
-                            "CRVSpriteControlledRepelCounter", "CRVSpriteControlledBuild"}));
+    EXPECT_EQ(found,
+              (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
+                     "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
+                     "CRVSpriteMoveTraceSprite", "CRVSpriteControlled", "CRVSpriteControlledHero",
+                     "CRVSpriteControlledRepelCounter", "CRVSpriteControlledBuild", "CRVSpriteMoveTroop"}));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveSine.h"
 #include "src/battle/units/CRVSpriteMoveTraceSprite.h"
+#include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/Lua_Armature.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -47,6 +48,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledHero),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledRepelCounter),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledBuild),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroop),
 };
 
 // Those of them that are unit modules.
@@ -60,6 +62,7 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteControlledHero),
     VEK2_MODULE_CLASS_ROW(CRVSpriteControlledRepelCounter),
     VEK2_MODULE_CLASS_ROW(CRVSpriteControlledBuild),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroop),
 };
 
 // The battle field's unit services: a map load keeps every armature

@@ -91,6 +91,11 @@ public:
     // Where the unit starts from: its position here (a role answers its
     // formation place, a weapon where its attack spawned it).
     virtual engine::Point getSortiePos(engine::Node*) { return getPosition(); }
+    // A role refills its place in the line; nothing here.
+    virtual void setFillGap(bool) {}
+    virtual bool isFillGap() const { return false; }
+    // A role shows the effect of a jump request (CRVJumpParam); nothing here.
+    virtual void addJumpEffect(engine::Object*) {}
     virtual CRVSpriteTargetList* getTargetFromEye(int count, const CRVSpriteTargetList::SortParam* param);
     virtual CRVSpriteTargetList* getTargetFromEyeEnlarge(const engine::Point* rt, const engine::Point* lb,
                                                          int count,

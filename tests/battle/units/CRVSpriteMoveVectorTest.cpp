@@ -58,25 +58,6 @@ protected:
         for (int i = 0; i < n; ++i)
             move->update(kFrame);
     }
-    // A unit of the configuration built into a SortieUnit, placed like
-    // place() does.
-    SortieUnit* placeSortie(const std::string& name, float x, float y) {
-        lua_CRVSpriteAI* model = lua_CRVSpriteAI::createFromConfig(name);
-        auto* unit = new SortieUnit();
-        unit->Lua_ArmSprite::init();
-        engine::CopyZone zone{unit};
-        model->copyWithZone(&zone);
-        unit->autorelease();
-        m_pMap->addChild(unit);
-        unit->setValid(true);
-        unit->recover();
-        unit->recoverFromServer("");
-        unit->setOffensive(1);
-        unit->setAttackDirection(1);
-        unit->setModuleDirection(1);
-        unit->setPosition(Point(x, y));
-        return unit;
-    }
 };
 
 TEST_F(SpriteMoveTest, AnItemWithoutClassGetsTheVectorMoverAndTheSpeedFactorHasAFloor) {
@@ -173,7 +154,7 @@ TEST_F(SpriteMoveTest, AWavyFlightTakingTurnsSwingsUpFirstWhenItsSortieLiesBelow
         int sign;
     } cases[] = {{50, 1}, {99, 1}, {150, -1}};
     for (const Case& c : cases) {
-        SortieUnit* unit = placeSortie("waver", 500, 100);
+        SortieUnit* unit = placeAs<SortieUnit>("waver", 500, 100, 1);
         unit->sortie = Point(500, c.sortieY);
         auto* move = moverOf<CRVSpriteMoveSine>(unit);
         ASSERT_NE(move, nullptr);

@@ -64,11 +64,17 @@ void UnitsBattleTest::loadUnits(const std::string& json) {
 }
 
 lua_CRVSpriteAI* UnitsBattleTest::place(const std::string& name, float x, float y, int side) {
+    return placeInto(nullptr, name, x, y, side);
+}
+
+lua_CRVSpriteAI* UnitsBattleTest::placeInto(lua_CRVSpriteAI* into, const std::string& name, float x, float y,
+                                            int side) {
     lua_CRVSpriteAI* model = lua_CRVSpriteAI::createFromConfig(name);
     EXPECT_NE(model, nullptr) << name;
     if (!model) return nullptr;
-    auto* unit = static_cast<lua_CRVSpriteAI*>(model->copy());
-    unit->autorelease();
+    engine::CopyZone zone{into};
+    auto* unit = static_cast<lua_CRVSpriteAI*>(model->copyWithZone(into ? &zone : nullptr));
+    if (!into) unit->autorelease();
     m_pMap->addChild(unit);
     unit->setValid(true);
     unit->recover();

@@ -23,8 +23,18 @@ protected:
     // A unit of the configuration copied from its template, put on the map
     // at (x, y) map pixels, born and active, of the side.
     lua_CRVSpriteAI* place(const std::string& name, float x, float y, int side);
+    // The same, built into a new T (a unit class that stands in for what a
+    // test needs).
+    template <class T> T* placeAs(const std::string& name, float x, float y, int side) {
+        auto* unit = new T();
+        unit->Lua_ArmSprite::init();
+        unit->autorelease();
+        return placeInto(unit, name, x, y, side) ? unit : nullptr;
+    }
     // The autoreleased objects of the frame go.
     static void endFrame();
+    // into null: a copy made by the template.
+    lua_CRVSpriteAI* placeInto(lua_CRVSpriteAI* into, const std::string& name, float x, float y, int side);
 
     CRVTMXTiledMap* m_pMap = nullptr;
 };
