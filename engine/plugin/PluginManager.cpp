@@ -5,6 +5,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<PluginManager> g_instance;
+JavaVM_* g_javaVM = nullptr;
 
 } // namespace
 
@@ -15,6 +16,14 @@ PluginManager* PluginManager::getInstance() {
 
 void PluginManager::end() {
     g_instance.reset();
+}
+
+void PluginManager::setJavaVM(JavaVM_* vm) {
+    g_javaVM = vm;
+}
+
+JavaVM_* PluginManager::getJavaVM() {
+    return g_javaVM;
 }
 
 void PluginManager::registerFactory(const std::string& name, Factory factory) {

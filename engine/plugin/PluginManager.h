@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-struct _JavaVM;
+struct JavaVM_;
 
 namespace engine {
 
@@ -28,8 +28,11 @@ public:
     // Null when no factory has the name; callers test the plugin's kind.
     PluginProtocol* loadPlugin(const std::string& name);
     void unloadPlugin(const std::string& name);
-    // The Java side is not needed here.
-    void setJavaVM(_JavaVM*) {}
+    // The plugin framework's JNI bridge: the Java VM that plugins backed by
+    // Java classes would call (the library's load hands it over; no plugin
+    // here uses it).
+    static void setJavaVM(JavaVM_* vm);
+    static JavaVM_* getJavaVM();
 
 private:
     std::map<std::string, Factory> factories_;

@@ -2,6 +2,7 @@
 // desktop host's entries do, through the same code.
 
 #include "engine/base/PlatformLog.h"
+#include "engine/plugin/PluginManager.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/NativeExceptionBridge.h"
 #include "src/core/ShellExports.h"
@@ -26,7 +27,9 @@ void askShellFolders() {
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    // The engine's JNI bridge, then the plugin framework's.
     JniHelper::setJavaVM(vm);
+    engine::PluginManager::setJavaVM(vm);
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK || !env) {
         engine::PlatformLog::write(engine::PlatformLog::Error, "JNI", "Failed to get the environment");

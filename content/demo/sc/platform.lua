@@ -6,7 +6,8 @@ local function say(...)
     print("[demo]", ...)
 end
 
-say("device locale: " .. ZRN_Device_Locale())
+say("device locale: " .. ZRN_Device_Locale() .. ", language: " .. ZRN_Device_Language())
+say("package version: " .. ZRN_App_BundleVersion() .. ", device id: " .. #ZRN_Device_UUID() .. " characters")
 
 -- The online parameters live in the save folder and are read once at
 -- launch; this demo has no parameter server, so its first start seeds the

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/NestingDepth.h"
+#include "engine/base/XmlEscape.h"
 
 #include <cstring>
 
@@ -49,27 +50,5 @@ CRVAudioXmlDocument::Node* CRVAudioXmlDocument::firstElement() {
 }
 
 std::string audio_xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return engine::xmlEscape(text);
 }

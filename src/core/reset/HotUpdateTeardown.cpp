@@ -4,6 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/label/BitmapFontConfiguration.h"
+#include "engine/platform/UserDefaults.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
@@ -24,14 +25,15 @@ bool hasGLContext() {
 } // namespace
 
 void hotUpdateTeardown() {
-    // The engine keeps no user-defaults store or notification centre of
-    // its own: nothing to purge for them.
     engine::BitmapFontCache::purge();
     engine::DrawPrimitives::free();
     engine::AnimationCache::purgeSharedAnimationCache();
     engine::SpriteFrameCache::purgeSharedSpriteFrameCache();
     engine::TextureCache::purgeSharedTextureCache();
     engine::ShaderCache::purgeSharedShaderCache();
+    // The user-defaults store writes what it holds unsaved first. The
+    // engine keeps no notification centre of its own.
+    engine::UserDefaults::purgeSharedUserDefaults();
     engine::GLState::invalidateStateCache();
     if (hasGLContext()) {
         const GLenum error = glGetError();

@@ -10,18 +10,19 @@
 namespace {
 
 // In this order; the battle's, the unit pool's, the gear's, the table
-// views', the scene-file pool's and the analytics' globals join at their
-// places as they land. The three utilities that ask whether a node's list
-// is scrolling join the core's utilities at this step.
+// views' and the scene-file pool's globals join at their places as they
+// land, and the two platform bridges close the step. The three utilities
+// that ask whether a node's list is scrolling join the core's utilities at
+// this step.
 const ScriptGlobalEntry kGlobals[] = {
     {"qelGetObjByGUID", scriptGetObjByGUID},
     {"LuaTableView_create", LuaTableView_create},
     {"LuaTableViewCell_create", LuaTableViewCell_create},
-    {"ProtocolUser_shared", lua_ProtocolUser::shared},
-    {"ProtocolAnalytics_shared", lua_ProtocolAnalytics::shared},
     {"qelUtil_parentIsScrollingByCheckTableView", qelUtil_parentIsScrollingByCheckTableView},
     {"qelUtil_parentIsScrollingByCheckScrollLayer", qelUtil_parentIsScrollingByCheckScrollLayer},
     {"qelUtil_parentIsScrolling", qelUtil_parentIsScrolling},
+    {"ProtocolAnalytics_shared", lua_ProtocolAnalytics::shared},
+    {"ProtocolUser_shared", lua_ProtocolUser::shared},
 };
 
 } // namespace

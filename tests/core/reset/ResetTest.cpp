@@ -6,6 +6,7 @@
 #include "engine/director/Director.h"
 #include "engine/label/BitmapFontConfiguration.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefaults.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "src/core/lua/LuaCall.h"
@@ -148,6 +149,8 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
     setGlobalInt("survivesReset", 7);
     writeFile(m_root / "font.fnt", "common lineHeight=10\npage id=0 file=\"font.png\"\n");
     ASSERT_NE(engine::BitmapFontCache::configurationFor((m_root / "font.fnt").string()), nullptr);
+    engine::UserDefaults::sharedUserDefaults()->setIntegerForKey("level", 4);
+    ASSERT_FALSE(engine::UserDefaults::isXMLFileExist());
     requestHotUpdate();
 
     // The teardown frame: the hot-update script resets at once.
@@ -160,6 +163,9 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
     EXPECT_TRUE(engine::Director::sharedDirector()->isDisplayStats());
     EXPECT_TRUE(engine::Director::sharedDirector()->isAnimationRunning());
     EXPECT_EQ(engine::BitmapFontCache::count(), 0u); // the teardown purged the bitmap fonts
+    // and the user defaults, which wrote their unsaved value first.
+    EXPECT_TRUE(engine::UserDefaults::isXMLFileExist());
+    EXPECT_EQ(engine::UserDefaults::sharedUserDefaults()->getIntegerForKey("level"), 4);
 
     // The colour scene runs from the next frame on.
     frames(1);

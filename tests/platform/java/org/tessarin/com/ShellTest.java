@@ -73,6 +73,11 @@ public class ShellTest {
         check(text.contains("The SD Path is : " + VekShell.externalStorageDir), "the external storage folder reached the search paths");
         check(count(text, "CallLua Begin! ") == 1, "the main script started once");
         check(text.contains("[demo]"), "the main script ran and printed");
+        // The device queries answer through the shell's static methods.
+        check(text.contains("get current language " + VekShell.LANGUAGE), "ZRN_Device_Language asks the shell");
+        check(text.contains("package version: " + VekShell.BUNDLE_VERSION), "ZRN_App_BundleVersion asks the shell");
+        check(text.contains("device id: " + VekShell.DEVICE_UUID.length() + " characters"), "ZRN_Device_UUID asks the shell");
+        check(text.contains("session id matches the device id: true"), "the offline login's session id is the shell's device id");
         check(new File(VekShell.internalFilesDir, "assets/version.ini").isFile(), "the package's assets were unpacked into the installed assets folder");
         VekActivity.nativeExit();
         // The teardown runs on the rendering thread, in place of its next frame.

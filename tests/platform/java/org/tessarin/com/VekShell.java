@@ -1,7 +1,14 @@
 package org.tessarin.com;
 
-/** The shell's folders, answered to the library's folder queries. */
+/**
+ * The shell's folders, answered to the library's folder queries, and the
+ * device's language, identifier and package version.
+ */
 public class VekShell {
+    static final String LANGUAGE = "en-GB";
+    static final String DEVICE_UUID = "test-device-0001";
+    static final String BUNDLE_VERSION = "1.2.3";
+
     static String internalFilesDir = "";
     static String externalFilesDir = "";
     static String externalStorageDir = "";
@@ -20,5 +27,17 @@ public class VekShell {
     public static String getExternalStorageDir() {
         folderQueries++;
         return externalStorageDir;
+    }
+
+    public static String getCurrentLanguage() {
+        return LANGUAGE;
+    }
+
+    public static String getDeviceUUID() {
+        return DEVICE_UUID;
+    }
+
+    public static String getBundleVersion() {
+        return BUNDLE_VERSION;
     }
 }
