@@ -6,8 +6,6 @@
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/units/ArmatureActionEvent.h"
-#include "src/battle/units/CRVSpriteEye.h"
-#include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVTroopRole.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -267,22 +265,6 @@ void CRVSpriteMoveTroop::changeActionToward(int actionId) {
     unit->changeAction(backId >= 0 ? backId : actionId);
 }
 
-void CRVSpriteMoveTroop::turnHostTo(int direction) {
-    lua_CRVSpriteAI* unit = getUnit();
-    if (!unit || direction == 0) return;
-    if (!unit->isFaceToDirection(direction)) unit->turnAround();
-    if (unit->CRVDataSprite::getAttackDirection() == direction) return;
-    unit->setAttackDirection(direction);
-    setDirection(direction);
-    if (CRVSpriteEye* eye = unit->getEye()) eye->setDirection(direction);
-    if (CRVSpriteModule* fight = unit->getFightModule()) fight->setDirection(direction);
-}
-
-bool CRVSpriteMoveTroop::mayTurnTo(lua_CRVSpriteAI* unit) const {
-    const lua_CRVSpriteAI* host = getUnit();
-    return unit && host && (host->isFreeMove() || (unit->isFreeMove() && !unit->isInAir()));
-}
-
 Rect CRVSpriteMoveTroop::hostBox() const {
     const lua_CRVSpriteAI* unit = getUnit();
     return unit ? unit->getCollisionAABB(0) : Rect();
@@ -353,10 +335,10 @@ bool CRVSpriteMoveTroop::hasTargetForClose(lua_CRVSpriteAI*& out) {
 void CRVSpriteMoveTroop::fitTargetDirection(lua_CRVSpriteAI* unit) {
     lua_CRVSpriteAI* host = getUnit();
     if (!host) return;
-    if (mayTurnTo(unit))
-        turnHostTo(unit->getPositionX() - host->getPositionX() < 0 ? -1 : 1);
+    if (host->askForTurnDirectionTo(unit))
+        host->turnDirection(host->getDirectionToTarget(unit));
     else if (!unit || !unit->isInAir())
-        turnHostTo(side());
+        host->turnDirection(side());
 }
 
 int CRVSpriteMoveTroop::checkTargetInCloseDistance(lua_CRVSpriteAI* unit) {
@@ -469,7 +451,7 @@ void CRVSpriteMoveTroop::updateByVector(float dt) {
         m_bWanderStep = false;
     }
     lua_CRVSpriteAI* unit = getUnit();
-    if (unit && unit->getPositionX() < -1000 && unit->getHP() > 0) unit->changeAction(3);
+    if (unit && unit->getPositionX() < -1000) unit->kill();
 }
 
 // --- the statuses' handlers ---
@@ -477,7 +459,7 @@ void CRVSpriteMoveTroop::updateByVector(float dt) {
 void CRVSpriteMoveTroop::march() {
     lua_CRVSpriteAI* unit = getUnit();
     if (!unit) return;
-    turnHostTo(side());
+    unit->turnDirection(side());
     const Point place = unit->getSortiePos(unit->getParent());
     const float dx = place.x - unit->getPositionX();
     const int c = signOf(dx);

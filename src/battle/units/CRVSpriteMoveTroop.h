@@ -131,9 +131,6 @@ protected:
     // Along the unit's side.
     float alongSide(float x) const;
     int side() const;
-    // The host turns to face dir and takes it as its attack direction.
-    void turnHostTo(int direction);
-    bool mayTurnTo(lua_CRVSpriteAI* unit) const;
     // The unit's collision box 0 in map space.
     engine::Rect hostBox() const;
     float confrontMin() const;

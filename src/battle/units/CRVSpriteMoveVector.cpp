@@ -232,6 +232,5 @@ void CRVSpriteMoveVector::updateByVector(float dt) {
 
 float CRVSpriteMoveVector::rotationForHeading(float degrees) const {
     const lua_CRVSpriteAI* unit = getUnit();
-    const int direction = unit ? unit->CRVDataSprite::getAttackDirection() : 1;
-    return direction == 1 ? -degrees : 180 - degrees;
+    return unit ? unit->degreesToRotateByAttackDir(degrees) : -degrees;
 }

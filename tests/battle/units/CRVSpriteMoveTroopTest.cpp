@@ -288,6 +288,10 @@ TEST_F(SpriteMoveTroopTest, RetreatIsKeptWhenAUnitComesBackFromThePool) {
 TEST_F(SpriteMoveTroopTest, ConfrontingAdvancesTheWanderAngleByOneDrawAStep) {
     StandInRole* unit = role("soldier", 500, 100, 1);
     CRVSpriteMoveTroop* move = troopOf(unit);
+    move->setMoveStatus(4);
+    // Standing by between the arcs stops the movement the first time.
+    EXPECT_EQ(unit->getCurrentAction(), 2);
+    EXPECT_EQ(move->getMoveStatus(), 0);
     const uint32_t seed = RVBattleRandom::shared()->getSeed();
     move->setMoveStatus(4);
     EXPECT_EQ(move->getMoveStatus(), 4);
