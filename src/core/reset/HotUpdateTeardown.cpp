@@ -1,6 +1,7 @@
 #include "src/core/reset/HotUpdateTeardown.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/label/BitmapFontConfiguration.h"
@@ -31,9 +32,9 @@ void hotUpdateTeardown() {
     engine::SpriteFrameCache::purgeSharedSpriteFrameCache();
     engine::TextureCache::purgeSharedTextureCache();
     engine::ShaderCache::purgeSharedShaderCache();
-    // The user-defaults store writes what it holds unsaved first. The
-    // engine keeps no notification centre of its own.
+    // The user-defaults store writes what it holds unsaved first.
     engine::UserDefaults::purgeSharedUserDefaults();
+    engine::NotificationCenter::purgeNotificationCenter();
     engine::GLState::invalidateStateCache();
     if (hasGLContext()) {
         const GLenum error = glGetError();

@@ -3,6 +3,7 @@
 
 #include "src/core/ShellExports.h"
 
+#include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/label/BitmapFontConfiguration.h"
 #include "engine/platform/FileUtils.h"
@@ -151,6 +152,9 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
     ASSERT_NE(engine::BitmapFontCache::configurationFor((m_root / "font.fnt").string()), nullptr);
     engine::UserDefaults::sharedUserDefaults()->setIntegerForKey("level", 4);
     ASSERT_FALSE(engine::UserDefaults::isXMLFileExist());
+    engine::Object observer;
+    engine::NotificationCenter::sharedNotificationCenter()->addObserver(&observer, "n",
+                                                                        [](engine::Object*) {});
     requestHotUpdate();
 
     // The teardown frame: the hot-update script resets at once.
@@ -166,6 +170,8 @@ TEST_F(ResetTest, HotUpdateThenResetRunsTheMainScriptAgainOnTheThirdStep) {
     // and the user defaults, which wrote their unsaved value first.
     EXPECT_TRUE(engine::UserDefaults::isXMLFileExist());
     EXPECT_EQ(engine::UserDefaults::sharedUserDefaults()->getIntegerForKey("level"), 4);
+    // and the engine's notification centre.
+    EXPECT_EQ(engine::NotificationCenter::sharedNotificationCenter()->observerCount(), 0u);
 
     // The colour scene runs from the next frame on.
     frames(1);
