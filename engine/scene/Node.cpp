@@ -117,6 +117,11 @@ void Node::copyAllSpriteChild(Node* target) const {
     }
 }
 
+std::string Node::getCustomProperty(const std::string& key) const {
+    const auto found = m_customProperties.find(key);
+    return found == m_customProperties.end() ? std::string() : found->second;
+}
+
 bool Node::init() {
     return true;
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Object.h"
 #include "engine/director/Scheduler.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +255,24 @@ public:
     static void setCallbackLuaState(lua_State* L) { s_pCallbackState = L; }
     static lua_State* getCallbackLuaState() { return s_pCallbackState; }
 
+    // --- scene-file additions (added by the system) ---
+    // What the scene loader gives the node: the parallax ratio it was added
+    // to a parallax parent with, the custom properties of its element, and
+    // the module manager of the scene that holds it (held weakly: null once
+    // that manager is gone).
+    const Point& getParallaxRatio() const { return m_obParallaxRatio; }
+    void setParallaxRatio(const Point& ratio) { m_obParallaxRatio = ratio; }
+    const std::map<std::string, std::string>& getCustomProperties() const { return m_customProperties; }
+    void setCustomProperty(const std::string& key, const std::string& value) {
+        m_customProperties[key] = value;
+    }
+    // The value of a custom property, empty when the node has none.
+    std::string getCustomProperty(const std::string& key) const;
+    Node* getModuleManager() const { return m_moduleManager.get(); }
+    void setModuleManager(Node* manager) { m_moduleManager.reset(manager); }
+    // Called once the loader has built the node, before its children.
+    virtual void finishParse() {}
+
     // --- script methods (the common node method set) ---
     int luaAddChild(lua_State* L);
     int luaRemoveChildByTag(lua_State* L);
@@ -373,6 +392,11 @@ protected:
     std::string m_sTouchName;
     int m_nGuidCheckSum = 0;
     static lua_State* s_pCallbackState;
+
+    // scene-file additions (added by the system)
+    Point m_obParallaxRatio;
+    std::map<std::string, std::string> m_customProperties;
+    WeakRef<Node> m_moduleManager;
 };
 
 } // namespace engine

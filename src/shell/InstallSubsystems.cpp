@@ -6,6 +6,7 @@
 #include "src/core/wiring/CoreSubsystem.h"
 #include "src/core/wiring/Subsystems.h"
 #include "src/online/OnlineSubsystem.h"
+#include "src/scene/SceneSubsystem.h"
 #include "src/shell/ShellSubsystem.h"
 #include "src/ui/UiSubsystem.h"
 
@@ -17,6 +18,7 @@ bool installSubsystems() {
         subsystems.install(battleUnitsSubsystem());
         subsystems.install(battleArmySubsystem());
         subsystems.install(uiSubsystem());
+        subsystems.install(sceneSubsystem());
         subsystems.install(onlineSubsystem());
         // Last: its registrars run after the subsystems' own steps at each
         // place.

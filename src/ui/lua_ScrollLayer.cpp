@@ -798,7 +798,7 @@ int lua_ScrollLayer::setBerthAnchor(lua_State* L) {
 }
 
 int lua_ScrollLayer::setMarginSpace(lua_State* L) {
-    m_fMarginSpace = static_cast<float>(lua_tonumber(L, 1));
+    setMarginSpace(static_cast<float>(lua_tonumber(L, 1)));
     return 0;
 }
 
@@ -866,10 +866,14 @@ int lua_ScrollLayer::resetContentLayerPos(lua_State* L) {
     return 0;
 }
 
-int lua_ScrollLayer::setBerthScale(lua_State* L) {
-    m_fBerthScale = static_cast<float>(lua_tonumber(L, 1));
-    m_fOtherScale = static_cast<float>(lua_tonumber(L, 2));
+void lua_ScrollLayer::setBerthScale(float centre, float others) {
+    m_fBerthScale = centre;
+    m_fOtherScale = others;
     if (m_bAutoBerth && std::fabs(m_fBerthScale - m_fOtherScale) >= 1.1920929e-7f) m_bBerthScaling = true;
+}
+
+int lua_ScrollLayer::setBerthScale(lua_State* L) {
+    setBerthScale(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2)));
     return 0;
 }
 

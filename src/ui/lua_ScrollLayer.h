@@ -96,6 +96,9 @@ public:
     int getScrollState() const { return m_nScrollState; }
     int getCurrentIndex() const { return m_nCurrentIndex; }
     float getMarginSpace() const { return m_fMarginSpace; }
+    void setMarginSpace(float space) { m_fMarginSpace = space; }
+    // The scales of the berthed child and of the others while berthing.
+    void setBerthScale(float centre, float others);
     float getChildSpacing() const { return m_fChildSpacing; }
     lua_ScrollChildLayer* getContentLayer() const { return m_pContentLayer; }
     const std::deque<engine::Node*>& getChildArray() const { return m_childArray; }

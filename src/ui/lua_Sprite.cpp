@@ -17,7 +17,7 @@
 #include "src/binding/NodeMethods.h"
 #include "src/binding/SpriteScriptMembers.h"
 #include "src/binding/lua_tobooleanEx.h"
-#include "src/scene/Triangulate.h"
+#include "src/scene/polygon/Triangulate.h"
 #include "src/ui/lua_Math.h"
 #include "src/ui/lua_SpriteEntries.h"
 #include "src/ui/qelUiCliperMgr.h"

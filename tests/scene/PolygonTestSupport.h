@@ -2,7 +2,7 @@
 
 // Small polygon helpers shared by the geometry tests.
 
-#include "src/scene/TPPLPartition.h"
+#include "src/scene/polygon/TPPLPartition.h"
 
 #include <vector>
 

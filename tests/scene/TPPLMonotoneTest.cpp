@@ -1,4 +1,4 @@
-#include "src/scene/TPPLPartition.h"
+#include "src/scene/polygon/TPPLPartition.h"
 #include "tests/scene/PolygonTestSupport.h"
 
 #include <gtest/gtest.h>

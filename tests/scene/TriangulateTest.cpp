@@ -1,4 +1,4 @@
-#include "src/scene/Triangulate.h"
+#include "src/scene/polygon/Triangulate.h"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,8 @@ const Names kExitOrder = {"CRVGroupsCreater",
                           "lua_RVDramaScriptSystem",
                           "lua_IqelDownloadMgr",
                           "ActionCombinCache",
-                          "ActionCache"};
+                          "ActionCache",
+                          "ZRNLevelLoader"};
 // Both also empty the framework's sprite configuration and the battle
 // notification centre.
 const std::set<std::string> kAlsoPurged = {"ZRNSpriteConfigManager", "CRVNotificationCenter"};
@@ -75,6 +76,7 @@ const std::map<std::string, int> kOwners = {
     {"lua_IqelDownloadMgr", 10},
     {"ActionCombinCache", 8},
     {"ActionCache", 8},
+    {"ZRNLevelLoader", 9},
 };
 
 Names names(std::span<const Singleton> order) {
@@ -113,16 +115,18 @@ TEST_F(WiringTest, InstallsTheSubsystemsInOrderAndPassesItsCheck) {
     std::vector<int> numbers;
     for (const SubsystemDescription* d : Subsystems::shared().descriptions())
         numbers.push_back(d->number);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 6, 8, 10, 0}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 6, 8, 9, 10, 0}));
     EXPECT_TRUE(Subsystems::shared().faults().empty());
     // A re-created surface calls it again: nothing is installed twice.
     ASSERT_TRUE(installSubsystems());
-    EXPECT_EQ(Subsystems::shared().descriptions().size(), 7u);
+    EXPECT_EQ(Subsystems::shared().descriptions().size(), 8u);
 }
 
 TEST_F(WiringTest, PurgeOrdersAreTheResetsAndTheExits) {
     EXPECT_EQ(without(names(resetPurgeOrder()), kAlsoPurged), kResetOrder);
     EXPECT_EQ(without(names(exitPurgeOrder()), kAlsoPurged), kExitOrder);
+    // The delegate's destruction empties the scene-file pool before its exit.
+    EXPECT_EQ(names(destructionPurgeOrder()), (Names{"qelDwqMgrPool"}));
     for (const auto& order : {names(resetPurgeOrder()), names(exitPurgeOrder())})
         for (const std::string& also : kAlsoPurged)
             EXPECT_EQ(std::count(order.begin(), order.end(), also), 1) << also;
@@ -159,9 +163,12 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     // before the engine-wrapper classes are registered into it, and loads
     // the texts of the current language.
     EXPECT_EQ(stepsAt(StartupPlace::EngineApi), (Names{"script UI", "script UI", "shell"}));
-    for (StartupPlace place :
-         {StartupPlace::FrameClasses, StartupPlace::NativeOwnedClasses, StartupPlace::PlotClasses,
-          StartupPlace::ConfigGlobals, StartupPlace::LastClasses})
+    // The scene loader's game node parsers open the launch; the pool's
+    // release joins the core's utilities, ahead of the shell's globals.
+    EXPECT_EQ(stepsAt(StartupPlace::LaunchParsers), (Names{"scene loading"}));
+    EXPECT_EQ(stepsAt(StartupPlace::ConfigGlobals), (Names{"scene loading", "shell"}));
+    for (StartupPlace place : {StartupPlace::FrameClasses, StartupPlace::NativeOwnedClasses,
+                               StartupPlace::PlotClasses, StartupPlace::LastClasses})
         EXPECT_EQ(stepsAt(place), (Names{"shell"}));
 }
 

@@ -50,6 +50,17 @@ if Schedule then
     titleTimer = Schedule():schedule("onTitleTick", 1)
 end
 
+-- The band's caption and flag bearer come from a scene file
+-- (ui/title_banner.dwq, made with the scene fixture writer), built into
+-- the band over the next frames; its named nodes go into titleBanner.
+if loadLevelFileAsync then
+    titleBanner = {}
+    function onTitleBannerLoaded()
+        say("title banner loaded: " .. titleBanner.caption:getString())
+    end
+    loadLevelFileAsync("ui/title_banner.dwq", band, "onTitleBannerLoaded", "titleBanner")
+end
+
 -- Two generals: armature sprites of the configuration item "General"
 -- (its armature resource map/general.*, made with the armature fixture
 -- writer). One marches on the spot with a sparkle on his spear tip, the

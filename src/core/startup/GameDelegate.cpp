@@ -41,7 +41,8 @@ GameDelegate::GameDelegate() {
 }
 
 GameDelegate::~GameDelegate() {
-    // The scene-file pool is purged here first when it lands.
+    // The scene-file pool first.
+    Subsystems::shared().purge(destructionPurgeOrder());
     exit();
     if (lua_system::m_pHotUpdateState) {
         lua_close(lua_system::m_pHotUpdateState);
@@ -53,6 +54,7 @@ GameDelegate::~GameDelegate() {
 // yet is named where it belongs.
 bool GameDelegate::launch() {
     // 1. The seven scene-node parsers of the scene loader.
+    Subsystems::shared().run(StartupPlace::LaunchParsers, nullptr);
     // 2. The class names of the dynamic class factory (once: they survive
     // every reset).
     registerDynamicClasses();

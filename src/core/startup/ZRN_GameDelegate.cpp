@@ -120,6 +120,7 @@ void ZRN_GameDelegate::initLoadingScene() {
 
 void ZRN_GameDelegate::update(float) {
     // The sprite-sheet batch queue and the scene-file loader run here first.
+    Subsystems::shared().runStepUpdates();
     if (m_bHasCallLua) return;
     if (++m_nUpdateCount >= kMainScriptStep) {
         m_bHasCallLua = true;

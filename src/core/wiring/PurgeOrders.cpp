@@ -38,6 +38,12 @@ constexpr Singleton kExit[] = {
     // Then the framework's exit purges these among its own.
     Singleton::ActionCombinCache,
     Singleton::ActionCache,
+    Singleton::ZRNLevelLoader,
+};
+
+// What the delegate's destruction purges before it runs the exit.
+constexpr Singleton kDestruction[] = {
+    Singleton::qelDwqMgrPool,
 };
 
 } // namespace
@@ -48,4 +54,8 @@ std::span<const Singleton> resetPurgeOrder() {
 
 std::span<const Singleton> exitPurgeOrder() {
     return kExit;
+}
+
+std::span<const Singleton> destructionPurgeOrder() {
+    return kDestruction;
 }

@@ -8,3 +8,5 @@
 std::span<const Singleton> resetPurgeOrder();
 // What the exit purges before the framework's exit, in its order.
 std::span<const Singleton> exitPurgeOrder();
+// What the game delegate's destruction purges before its exit.
+std::span<const Singleton> destructionPurgeOrder();

@@ -33,6 +33,8 @@ constexpr SingletonRow kRows[] = {
     {Singleton::lua_IqelDownloadMgr, "lua_IqelDownloadMgr", 10},
     {Singleton::ActionCombinCache, "ActionCombinCache", 8},
     {Singleton::ActionCache, "ActionCache", 8},
+    {Singleton::ZRNLevelLoader, "ZRNLevelLoader", 9},
+    {Singleton::qelDwqMgrPool, "qelDwqMgrPool", 9},
 };
 
 const SingletonRow& row(Singleton singleton) {

@@ -28,6 +28,10 @@ enum class Singleton {
     // The framework exit's action caches.
     ActionCombinCache,
     ActionCache,
+    // The scene loader's parser registries (the framework exit's last
+    // purge) and the scene-file pool (purged as the delegate goes).
+    ZRNLevelLoader,
+    qelDwqMgrPool,
 };
 
 // The class name of the singleton, for logs and tests.

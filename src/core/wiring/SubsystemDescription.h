@@ -21,6 +21,9 @@ enum class StartupPlace {
     // library (the tutorial overlay's), and its collected script classes.
     FrameGlobals,
     FrameClasses,
+    // The launch's first step, before the class names: the scene loader's
+    // game node parsers; the step gets no state.
+    LaunchParsers,
     // initConfig, after the animation banks: the tables the battle reads
     // (the action rates, the hit table); the step gets no state.
     ConfigTables,
@@ -61,6 +64,9 @@ struct SubsystemDescription {
     std::span<const DynamicClassEntry> dynamicClasses;
     // Installs and removes the services the subsystem provides to lower
     // ones (the battle field's unit, army, plot and HUD services).
+    // Runs first in every step of the game delegate's update (the sheet
+    // batch queue and the frame-sliced scene-file loader).
+    void (*stepUpdate)() = nullptr;
     void (*installServices)() = nullptr;
     void (*removeServices)() = nullptr;
 };

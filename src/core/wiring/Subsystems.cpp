@@ -103,6 +103,11 @@ void Subsystems::run(StartupPlace place, lua_State* L) const {
             if (step.place == place && step.run) step.run(L);
 }
 
+void Subsystems::runStepUpdates() const {
+    for (const SubsystemDescription* d : m_descriptions)
+        if (d->stepUpdate) d->stepUpdate();
+}
+
 void (*Subsystems::purgeOf(Singleton singleton) const)() {
     for (const SubsystemDescription* d : m_descriptions)
         if (const SingletonPurge* p = listing(*d, singleton); p && p->purge) return p->purge;

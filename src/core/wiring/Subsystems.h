@@ -38,6 +38,9 @@ public:
     bool has(StartupPlace place) const;
     void run(StartupPlace place, lua_State* L) const;
 
+    // Runs every subsystem's step update, in installation order.
+    void runStepUpdates() const;
+
     // The provided purge of a singleton, or null.
     void (*purgeOf(Singleton singleton) const)();
     // Runs the provided purges of the order; answers how many ran.

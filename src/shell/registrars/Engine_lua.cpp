@@ -3,6 +3,7 @@
 #include "src/core/lua/LuaState.h"
 #include "src/online/device/lua_ProtocolAnalytics.h"
 #include "src/online/device/lua_ProtocolUser.h"
+#include "src/scene/ZRNLevelLoader.h"
 #include "src/ui/lua_Animate.h"
 #include "src/ui/lua_Animation.h"
 #include "src/ui/lua_AnimationCache.h"
@@ -135,11 +136,13 @@
 
 namespace {
 
-// In this order; a global whose function is still to come joins at its
-// place: "StringResourceSetLang", "loadLevelFile", "loadLevelFileAsync"
-// and "removeUnusedSpriteFrames" come ahead of "removeAllActions".
+// In this order: "StringResourceSetLang", "loadLevelFile",
+// "loadLevelFileAsync" and "removeUnusedSpriteFrames" come ahead of
+// "removeAllActions".
 const ScriptGlobalEntry kGlobals[] = {
     {"StringResourceSetLang", lua_StringResourceSetLang},
+    {"loadLevelFile", ZRNLevelLoader::loadLevelFile},
+    {"loadLevelFileAsync", ZRNLevelLoader::loadLevelFileAsync},
     {"removeUnusedSpriteFrames", lua_removeUnusedSpriteFrames},
     {"removeAllActions", lua_removeAllActions},
     {"enableAllButtonTouch", scriptEnableAllButtonTouch},

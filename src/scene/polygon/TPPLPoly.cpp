@@ -1,4 +1,4 @@
-#include "src/scene/TPPLPoly.h"
+#include "src/scene/polygon/TPPLPoly.h"
 
 #include <algorithm>
 

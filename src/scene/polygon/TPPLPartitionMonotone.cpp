@@ -1,6 +1,6 @@
 // Monotone partition (plane sweep) and the stack triangulation of monotone
 // pieces, members of TPPLPartition.
-#include "src/scene/TPPLPartition.h"
+#include "src/scene/polygon/TPPLPartition.h"
 
 #include <algorithm>
 #include <cmath>

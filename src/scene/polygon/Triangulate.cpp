@@ -1,4 +1,4 @@
-#include "src/scene/Triangulate.h"
+#include "src/scene/polygon/Triangulate.h"
 
 namespace {
 constexpr double kEpsilon = 1e-10;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/scene/TPPLPoly.h"
+#include "src/scene/polygon/TPPLPoly.h"
 
 #include <list>
 #include <vector>

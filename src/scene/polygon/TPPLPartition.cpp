@@ -1,4 +1,4 @@
-#include "src/scene/TPPLPartition.h"
+#include "src/scene/polygon/TPPLPartition.h"
 
 #include <cmath>
 #include <limits>

@@ -18,7 +18,7 @@
 // chords through the vertices on it, and along its closing side, where the
 // last triangle (i, k, t) reaches j through a tail t, ..., j in line with i.
 // Any side of a triangle may be such a chain.
-#include "src/scene/TPPLPartition.h"
+#include "src/scene/polygon/TPPLPartition.h"
 
 #include <algorithm>
 #include <utility>

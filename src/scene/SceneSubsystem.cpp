@@ -1,0 +1,54 @@
+#include "src/scene/SceneSubsystem.h"
+
+#include "src/scene/EngineXmlParsers.h"
+#include "src/scene/ZRNLevelLoader.h"
+#include "src/scene/qelAsyncLoadImageMgr.h"
+#include "src/scene/qelDwqLoader.h"
+#include "src/scene/qelDwqMgrPool.h"
+
+#include <lua.hpp>
+
+namespace {
+
+void registerGameParsers(lua_State*) {
+    registerGameXmlParsers();
+}
+
+// Among the core's utilities of initConfig: the pool's release.
+void registerPoolGlobals(lua_State* L) {
+    lua_register(L, "qelDwqMgrPool_popDwq", &qelDwqMgrPool_popDwq);
+}
+
+// Every step: the sheet batches, then the frame-sliced scene files.
+void runSceneLoading() {
+    qelAsyncLoadImageMgr::sharedAsyncLoadImageMgr()->run();
+    qelDwqLoader::shared()->run();
+}
+
+void purgeScenePool() {
+    qelDwqMgrPool::sharedDwqMgrPool()->purgePool();
+}
+
+const StartupStep kSteps[] = {
+    {StartupPlace::LaunchParsers, &registerGameParsers},
+    {StartupPlace::ConfigGlobals, &registerPoolGlobals},
+};
+
+const SingletonPurge kPurges[] = {
+    {Singleton::ZRNLevelLoader, &ZRNLevelLoader::purge},
+    {Singleton::qelDwqMgrPool, &purgeScenePool},
+};
+
+const SubsystemDescription kScene = {
+    .number = 9,
+    .name = "scene loading",
+    .steps = kSteps,
+    .purges = kPurges,
+    .stepUpdate = &runSceneLoading,
+};
+
+} // namespace
+
+const SubsystemDescription& sceneSubsystem() {
+    return kScene;
+}
