@@ -17,6 +17,7 @@
 #include "src/ui/lua_ParallaxNode.h"
 #include "src/ui/lua_ProgressTimer.h"
 #include "src/ui/lua_ProgressWithClock.h"
+#include "src/ui/lua_RVGaugeTank.h"
 #include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_ScrollLayer.h"
 #include "src/ui/lua_Sprite.h"
@@ -51,7 +52,7 @@ void registerEngineXmlParsers() {
 void registerGameXmlParsers() {
     ZRNLevelLoader::addXmlParse(new ParallaxNodeParser<lua_CRVParallaxNode>("CRVParallaxNode"));
     ZRNLevelLoader::addXmlParse(new LayerParser<lua_RVBattleField>("RVBattleField"));
-    ZRNLevelLoader::addXmlParse(new MissingWidgetParser("RVGaugeTank"));
+    ZRNLevelLoader::addXmlParse(new SpriteParser<lua_RVGaugeTank>("RVGaugeTank"));
     ZRNLevelLoader::addXmlParse(new MissingWidgetParser("RVMagicSprite"));
     ZRNLevelLoader::addXmlParse(new SpriteParser<lua_CRVMultilayerBlood>("CRVMultilayerBlood"));
     ZRNLevelLoader::addXmlParse(new MissingWidgetParser("CRVDispatch"));

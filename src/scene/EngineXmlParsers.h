@@ -6,6 +6,6 @@ void registerEngineXmlParsers();
 
 // The parsers of the game's seven scene node classes, which the game
 // delegate registers at launch. Classes this build does not have yet
-// ("RVGaugeTank", "RVMagicSprite", "CRVDispatch", "CRVWakeButton") get a
-// parser that skips their elements with a log line.
+// ("RVMagicSprite", "CRVDispatch", "CRVWakeButton") get a parser that
+// skips their elements with a log line.
 void registerGameXmlParsers();

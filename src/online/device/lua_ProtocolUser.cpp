@@ -18,6 +18,11 @@ void unref(lua_State* L, int& ref) {
     ref = -1;
 }
 
+// The state closes (a hot update): its references go with it.
+void forgetClosingState(lua_State*) {
+    if (g_instance) g_instance->forgetState();
+}
+
 } // namespace
 
 const char lua_ProtocolUser::className[] = "ProtocolUser";
@@ -36,7 +41,15 @@ Lunar<lua_ProtocolUser>::RegType lua_ProtocolUser::methods[] = {
     {nullptr, nullptr},
 };
 
-lua_ProtocolUser::lua_ProtocolUser(lua_State* L) : state_(L) {}
+lua_ProtocolUser::lua_ProtocolUser(lua_State* L) : state_(L) {
+    lua_managerEx::addCloseListener(&forgetClosingState);
+}
+
+void lua_ProtocolUser::forgetState() {
+    tableRef_ = -1;
+    functionRef_ = -1;
+    state_ = nullptr;
+}
 
 lua_ProtocolUser::~lua_ProtocolUser() {
     if (plugin_ != nullptr && plugin_->getActionListener() == this) plugin_->setActionListener(nullptr);
@@ -150,6 +163,10 @@ int lua_ProtocolUser::getSessionID(lua_State* L) {
 
 int lua_ProtocolUser::setActionListener(lua_State* L) {
     releaseReferences();
+    // The references belong to the state's main thread from now on.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    state_ = lua_tothread(L, -1);
+    lua_pop(L, 1);
     bool set = false;
     if (lua_gettop(L) >= 2 && lua_istable(L, 1) && lua_type(L, 2) == LUA_TSTRING) {
         lua_pushvalue(L, 1);

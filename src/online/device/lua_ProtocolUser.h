@@ -18,6 +18,8 @@ public:
     static Lunar<lua_ProtocolUser>::RegType methods[];
 
     static lua_ProtocolUser* getInstance();
+    // Drops the references and the state without touching it (it closes).
+    void forgetState();
     // Script global "ProtocolUser_shared".
     static int shared(lua_State* L);
 
