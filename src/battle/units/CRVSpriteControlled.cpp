@@ -562,8 +562,10 @@ lua_CRVSpriteAI* CRVSpriteControlled::unitFor(const CRVStateShip* status) const 
     return status ? getUnit() : nullptr;
 }
 
+// Only the status holding the control owns the control action: one that
+// ends while it waits leaves the running status's action alone.
 void CRVSpriteControlled::endControl(CRVStateShip* status, bool stopAction, bool giveBackWakeButton) {
-    if (stopAction) stopControlAction();
+    if (stopAction && status == m_pCurrentControl) stopControlAction();
     if (giveBackWakeButton) remandWakeButton(false);
     popControlQueue(status);
     status_end(status);

@@ -1,10 +1,10 @@
-// What the control module asks of its unit beyond the unit core's own
-// members. The unit classes above the core (the role, heroes, buildings)
-// answer through these; until they do, the module answers for a plain
-// unit: it takes its own status requests, and there is no wake button,
-// movement module, jump dust or hit to reach.
+// What the control module asks of its unit. The unit classes above the
+// core (the role, heroes, buildings) answer through these; until they do,
+// the module answers for a plain unit: it takes its own status requests,
+// and there is no wake button, interrupt or jump dust to reach.
 #include "src/battle/units/CRVSpriteControlled.h"
 
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 
 CRVSpriteControlled* CRVSpriteControlled::controlledOf(const lua_CRVSpriteAI* unit) {
@@ -22,7 +22,8 @@ bool CRVSpriteControlled::unitEnableInterruptWake() {
 }
 
 bool CRVSpriteControlled::unitIsFighting() {
-    return false;
+    lua_CRVSpriteAI* unit = getUnit();
+    return unit && unit->isFighting();
 }
 
 // As the role takes a request: a living, detectable unit only.
@@ -40,16 +41,41 @@ void CRVSpriteControlled::unitAddJumpEffect(bool, int) {}
 
 void CRVSpriteControlled::unitRiseCharacter(const std::string&) {}
 
-void CRVSpriteControlled::unitRuns() {}
-
-void CRVSpriteControlled::unitStopMove() {}
-
-void CRVSpriteControlled::unitTurnMoveDirection() {}
-
-void CRVSpriteControlled::unitSetMoveDirection(int) {}
-
-bool CRVSpriteControlled::unitHit(lua_CRVSpriteAI*, lua_CRVSpriteAI*, int, bool) {
-    return false;
+void CRVSpriteControlled::unitRuns() {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->runs();
 }
 
-void CRVSpriteControlled::unitAddFreezingHarm(engine::Object*, float) {}
+void CRVSpriteControlled::unitStopMove() {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->stopMove();
+}
+
+void CRVSpriteControlled::unitTurnMoveDirection() {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->setMoveDirection(-unit->getMoveDirection());
+}
+
+void CRVSpriteControlled::unitSetMoveDirection(int direction) {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->setMoveDirection(direction);
+}
+
+bool CRVSpriteControlled::unitHit(lua_CRVSpriteAI* target, lua_CRVSpriteAI* attacker, int fixedDamage,
+                                  bool defence) {
+    if (!target) return false;
+    CRVSpriteFightParam hit;
+    hit.m_pTarget = target;
+    hit.m_pAttacker = attacker;
+    if (attacker) {
+        hit.m_nMinAttack = attacker->getMinAp();
+        hit.m_nMaxAttack = attacker->getMaxAp();
+    }
+    hit.m_nFixedAddition = fixedDamage;
+    hit.m_bAttackDamage = defence ? 1 : 0;
+    return target->acceptFight(&hit);
+}
+
+// Rounded half away from zero.
+void CRVSpriteControlled::unitAddFreezingHarm(engine::Object* object, float rate) {
+    auto* hit = dynamic_cast<CRVSpriteFightParam*>(object);
+    if (!hit || hit->m_pTarget != getUnit()) return;
+    const float extra = static_cast<float>(hit->m_nBaseDamage) * rate;
+    hit->m_nDamage += static_cast<int>(extra > 0 ? extra + 0.5f : extra - 0.5f);
+}

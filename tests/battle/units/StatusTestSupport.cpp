@@ -24,7 +24,8 @@ const char* const kUnits = R"({"g":{
     "eye":{"sClass":"CRVSpriteEye","nTypeMask":3,"nLayerMask":4},
     "ctl":{"fHitInterval":2.0,"ptJumpPower":"{0,2}","fJumpPrepareTime":0.2,"fJumpHangTime":0.2,
            "fJumpTime":1.0,"bJumpDust":false,"ptDodgePower":"{1,0}","ptDodgeVector":"{2,0}"},
-    "ctl_still":{"ptDodgePower":"{1,0}","ptDodgeVector":"{0,0}"}
+    "ctl_still":{"ptDodgePower":"{1,0}","ptDodgeVector":"{0,0}"},
+    "ctl_build":{"sClass":"CRVSpriteControlledBuild","fHitInterval":0.0}
 }})";
 
 // Every debuff lasts a second; burning runs about for two.
@@ -87,12 +88,13 @@ void StatusTest::TearDown() {
 }
 
 lua_CRVSpriteAI* StatusTest::placeWithControl(float x, float y, int side, int npcType,
-                                              const std::string& name) {
+                                              const std::string& name, const std::string& item,
+                                              const std::string& moduleClass) {
     lua_CRVSpriteAI* unit = place(name, x, y, side);
     if (!unit) return nullptr;
     unit->recoverFromServer(npcType == 5 ? "boss_record" : "plain_record");
     unit->setGroundHeight(y);
-    CRVSpriteControlled* module = createModule<CRVSpriteControlled>(unit, "ctl", "CRVSpriteControlled");
+    CRVSpriteControlled* module = createModule<CRVSpriteControlled>(unit, item, moduleClass);
     EXPECT_NE(module, nullptr);
     if (!module) return unit;
     module->recover();

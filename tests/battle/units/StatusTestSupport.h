@@ -20,7 +20,8 @@ protected:
     // A soldier of the side at (x, y) with its control module, recovered
     // and active; npcType 5 makes a boss.
     lua_CRVSpriteAI* placeWithControl(float x, float y, int side = 1, int npcType = 0,
-                                      const std::string& name = "soldier");
+                                      const std::string& name = "soldier", const std::string& item = "ctl",
+                                      const std::string& moduleClass = "CRVSpriteControlled");
     static CRVSpriteControlled* control(lua_CRVSpriteAI* unit) {
         return CRVSpriteControlled::controlledOf(unit);
     }

@@ -1,0 +1,405 @@
+// The control module's cases: overlay, bosses, queueing and resuming, the
+// hit interval and the halt, the build-up gauges, orders, the effects'
+// numbers (jump height, knock-back landing, paralysing pulses, burning,
+// slows), the building variant and the ends that release the unit.
+#include "StatusTestSupport.h"
+
+#include "src/battle/units/CRVSpriteControlledVariants.h"
+#include "src/battle/units/CRVStateShip.h"
+#include "src/battle/units/StatusValueData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class ControlledCasesTest : public engine::test::StatusTest {
+protected:
+    int queuedKind(CRVSpriteControlled* ctl, std::size_t i) const {
+        return i < ctl->getControlQueue().size() ? ctl->getControlQueue()[i].status->getKind() : 0;
+    }
+    int currentKind(CRVSpriteControlled* ctl) const {
+        return ctl->getCurrentControl() ? ctl->getCurrentControl()->getKind() : 0;
+    }
+    bool lastBeginOverlay(int kind) const {
+        for (auto it = m_posted.rbegin(); it != m_posted.rend(); ++it)
+            if (it->name == "Notification_Status_Begin" && it->request.kind == kind)
+                return it->request.overlay;
+        return false;
+    }
+};
+
+TEST_F(ControlledCasesTest, OverlayDecidesASecondStatusOfTheSameKind) {
+    CRVSpriteControlled* ctl = control(placeWithControl(300, 100));
+    ASSERT_TRUE(ctl->statusControl(17, nullptr));
+    m_posted.clear();
+    EXPECT_FALSE(ctl->statusControl(17, nullptr));
+    EXPECT_TRUE(m_posted.empty()); // refused before any notification
+    ASSERT_TRUE(ctl->statusControl(2, nullptr));
+    EXPECT_FALSE(lastBeginOverlay(2));
+    ASSERT_TRUE(ctl->statusControl(2, nullptr));
+    EXPECT_TRUE(lastBeginOverlay(2));
+    EXPECT_EQ(std::count_if(ctl->getActiveStatuses().begin(), ctl->getActiveStatuses().end(),
+                            [](const CRVStateShip* s) { return s->getKind() == 2; }),
+              2);
+}
+
+TEST_F(ControlledCasesTest, ABossIsNotRunAboutNorDisordered) {
+    lua_CRVSpriteAI* boss = placeWithControl(300, 100, -1, 5);
+    CRVSpriteControlled* ctl = control(boss);
+    EXPECT_FLOAT_EQ(ctl->getControlTimeRate(), 0.5f);
+    EXPECT_TRUE(ctl->statusControl(6, nullptr));
+    EXPECT_TRUE(ctl->hasStatus(6));
+    EXPECT_EQ(ctl->getCurrentControl(), nullptr); // the timer only
+    EXPECT_FALSE(ctl->statusControl(8, nullptr));
+    EXPECT_FALSE(ctl->hasStatus(8));
+    run(1.1f);
+    EXPECT_FALSE(ctl->hasStatus(6));
+}
+
+// Fall (7) during a terror (2): the terror waits without restarting and
+// holds the control again once the unit is down.
+TEST_F(ControlledCasesTest, AFallPutsTheCurrentStatusBackIntoTheQueue) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    ASSERT_TRUE(ctl->statusControl(6, nullptr));
+    unit->startInAir();
+    unit->setPosition(engine::Point(unit->getPositionX(), 200)); // two tiles up: a 0.5 s fall
+    ASSERT_TRUE(ctl->statusControl(22, nullptr));
+    EXPECT_EQ(currentKind(ctl), 22);
+    ASSERT_EQ(ctl->getControlQueue().size(), 1u);
+    EXPECT_EQ(queuedKind(ctl, 0), 6);
+    EXPECT_FALSE(ctl->getControlQueue()[0].startOnResume);
+    run(0.4f);
+    EXPECT_EQ(currentKind(ctl), 22);
+    run(0.2f);
+    EXPECT_EQ(currentKind(ctl), 6);
+    EXPECT_FLOAT_EQ(unit->getPositionY(), 100);
+    EXPECT_FALSE(unit->isInAir());
+    run(0.5f);
+    EXPECT_TRUE(ctl->getActiveStatuses().empty());
+    EXPECT_EQ(ctl->getCurrentControl(), nullptr);
+}
+
+// Waking from a sleep gives the control to the terror that waited; the
+// terror then runs its own time and ends.
+TEST_F(ControlledCasesTest, TheEndOfASleepResumesWhatWaitedBehindIt) {
+    CRVSpriteControlled* ctl = control(placeWithControl(300, 100));
+    ASSERT_TRUE(ctl->statusControl(5, nullptr));
+    EXPECT_FALSE(ctl->statusControl(6, nullptr)); // no parallel part beside a sleep: it only waits
+    ASSERT_EQ(queuedKind(ctl, 0), 6);
+    run(1.05f);
+    EXPECT_EQ(currentKind(ctl), 6);
+    EXPECT_TRUE(ctl->hasStatus(6));
+    run(1.1f);
+    EXPECT_TRUE(ctl->getActiveStatuses().empty());
+    EXPECT_TRUE(ctl->getControlQueue().empty());
+    EXPECT_EQ(ctl->getCurrentControl(), nullptr);
+}
+
+TEST_F(ControlledCasesTest, TheQueueKeepsAscendingPriorityAndDropsWhatIsBelowIt) {
+    CRVSpriteControlled* dropping = control(placeWithControl(300, 100));
+    ASSERT_TRUE(dropping->statusControl(23, nullptr));
+    EXPECT_TRUE(dropping->statusControl(1, nullptr)); // queued (4); its timer runs
+    EXPECT_TRUE(dropping->statusControl(6, nullptr)); // 2 is below every queued: not queued
+    ASSERT_EQ(dropping->getControlQueue().size(), 1u);
+    EXPECT_EQ(queuedKind(dropping, 0), 1);
+
+    CRVSpriteControlled* ctl = control(placeWithControl(600, 100));
+    ASSERT_TRUE(ctl->statusControl(23, nullptr));
+    EXPECT_TRUE(ctl->statusControl(6, nullptr));
+    EXPECT_TRUE(ctl->statusControl(1, nullptr)); // 4 goes behind 2
+    ASSERT_EQ(ctl->getControlQueue().size(), 2u);
+    EXPECT_EQ(queuedKind(ctl, 0), 6);
+    EXPECT_EQ(queuedKind(ctl, 1), 1);
+    ctl->stopStatus(23, nullptr);
+    EXPECT_EQ(currentKind(ctl), 1); // the back resumes first
+    EXPECT_EQ(queuedKind(ctl, 0), 6);
+}
+
+TEST_F(ControlledCasesTest, StatusesStopBySourceKindAndMask) {
+    lua_CRVSpriteAI* attacker = placeWithControl(600, 100, -1);
+    lua_CRVSpriteAI* other = placeWithControl(700, 100, -1);
+    CRVSpriteControlled* ctl = control(placeWithControl(300, 100));
+    CRVStatusParam hit;
+    hit.src = attacker;
+    hit.level = 1;
+    ASSERT_TRUE(ctl->statusControl(14, &hit));
+    EXPECT_FALSE(ctl->stopStatus(14, other));
+    EXPECT_TRUE(ctl->hasStatus(14));
+    EXPECT_TRUE(ctl->stopStatus(14, attacker));
+    EXPECT_FALSE(ctl->hasStatus(14));
+    ASSERT_TRUE(ctl->statusControl(14, &hit));
+    EXPECT_TRUE(ctl->stopStatus(14, nullptr));
+    ASSERT_TRUE(ctl->statusControl(2, nullptr));
+    ASSERT_TRUE(ctl->statusControl(9, nullptr));
+    EXPECT_TRUE(ctl->hasMultiStatus(status_kind::bit(9) | status_kind::bit(30)));
+    EXPECT_FALSE(ctl->hasMultiStatus(status_kind::bit(7)));
+    EXPECT_TRUE(ctl->stopMultiStatus(status_kind::bit(2) | status_kind::bit(9)));
+    EXPECT_FALSE(ctl->stopMultiStatus(status_kind::bit(2)));
+    EXPECT_FALSE(ctl->hasMultiStatus(status_kind::bit(2) | status_kind::bit(9)));
+}
+
+// One plain hit reaction per interval (2 s); a halt of level -1 blocks
+// them and its end lets the interval count from zero again.
+TEST_F(ControlledCasesTest, PlainHitReactionsKeepTheirInterval) {
+    CRVSpriteControlled* ctl = control(placeWithControl(300, 100));
+    EXPECT_FLOAT_EQ(ctl->getInjuredInterval(), 2.0f);
+    EXPECT_FALSE(ctl->statusControl(14, nullptr));
+    run(2.05f);
+    ASSERT_TRUE(ctl->statusControl(14, nullptr));
+    ctl->onActionFinish(23); // the Hit action ended
+    EXPECT_FALSE(ctl->hasStatus(14));
+    EXPECT_FLOAT_EQ(ctl->getInjuredTimer(), 0);
+    EXPECT_FALSE(ctl->statusControl(14, nullptr));
+
+    CRVStatusParam block;
+    block.level = -1;
+    ASSERT_TRUE(ctl->statusControl(23, &block));
+    run(3);
+    EXPECT_FLOAT_EQ(ctl->getInjuredTimer(), -1);
+    EXPECT_FALSE(ctl->statusControl(14, nullptr));
+    ctl->stopStatus(23, nullptr);
+    EXPECT_FLOAT_EQ(ctl->getInjuredTimer(), 0);
+    run(2.05f);
+    EXPECT_TRUE(ctl->statusControl(14, nullptr));
+
+    ctl->reliefInjuredInterval(true);
+    EXPECT_FALSE(ctl->isInjuredInterval());
+    ctl->disableInjured(true);
+    EXPECT_TRUE(ctl->isInjuredInterval());
+}
+
+// Thresholds 10, 20, 30 and hits of 6 points within the upgrade time:
+// burns of level 1, 2 and 3 on the second, fourth and fifth hit; points
+// are ignored until the protection time (4 s) has run out.
+TEST_F(ControlledCasesTest, TheBuildUpGaugeRaisesTheBurnLevelAtEachThreshold) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    const int expectedLevel[] = {0, 1, 0, 2, 3, 0};
+    for (int hit = 0; hit < 6; ++hit) {
+        m_posted.clear();
+        ctl->setIgniting(6);
+        int level = 0;
+        for (const Posted& p : m_posted)
+            if (p.name == "Notification_Status_Begin" && p.request.kind == 2) level = p.request.level;
+        EXPECT_EQ(level, expectedLevel[hit]) << "hit " << hit + 1;
+        run(0.1f);
+    }
+    EXPECT_EQ(unit->getIgniting(), 30);
+    EXPECT_EQ(ctl->getStatusValue(0)->step, 3);
+    run(4.0f);
+    EXPECT_EQ(unit->getIgniting(), 0);
+    EXPECT_EQ(ctl->getStatusValue(0)->step, 0);
+    EXPECT_FALSE(ctl->getStatusValue(0)->timerRunning);
+}
+
+TEST_F(ControlledCasesTest, OrdersBecomeJumpsAndEvades) {
+    CRVSpriteControlled* grounded = control(placeWithControl(300, 100, 1, 0, "grounded"));
+    EXPECT_TRUE(grounded->orderControl(0));
+    EXPECT_FALSE(grounded->orderControl(10006));
+    EXPECT_TRUE(grounded->getActiveStatuses().empty());
+    EXPECT_TRUE(grounded->orderControl(10007));
+    EXPECT_TRUE(grounded->hasStatus(18));
+
+    lua_CRVSpriteAI* unit = placeWithControl(600, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    EXPECT_TRUE(ctl->orderControl(10006));
+    EXPECT_TRUE(ctl->hasStatus(17));
+    EXPECT_TRUE(ctl->orderControl(10001));
+    unit->setWakeState(2);
+    EXPECT_FALSE(ctl->orderControl(10001));
+    EXPECT_TRUE(ctl->orderControl(0));
+}
+
+// fJumpTime 1, crouch 0.2, hang 0.2: climbs of 0.3 s; the top is the rise
+// (2 tile heights) plus 0.3 tile heights above the start.
+TEST_F(ControlledCasesTest, AJumpRisesToItsTopAndComesBack) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    ASSERT_TRUE(ctl->statusControl(17, nullptr));
+    float top = 0;
+    for (int i = 0; i < 200; ++i) {
+        run(0.01f, 0.01f);
+        top = std::max(top, unit->getPositionY());
+    }
+    EXPECT_NEAR(top, 100 + 2 * 50 + 0.3f * 50, 0.5f);
+    EXPECT_FLOAT_EQ(unit->getPositionY(), 100);
+    EXPECT_FALSE(ctl->hasStatus(17));
+    EXPECT_FALSE(unit->isInAir());
+}
+
+// Pushed 2.5 tile widths to the rear of its side without a source; a
+// friend one tile behind stops it at the friend's edge.
+TEST_F(ControlledCasesTest, AKnockBackLandsBehindOrAtTheFriendBehind) {
+    lua_CRVSpriteAI* alone = placeWithControl(1000, 100);
+    ASSERT_TRUE(control(alone)->statusControl(12, nullptr));
+    EXPECT_TRUE(control(alone)->isControlActionRunning());
+    EXPECT_FALSE(control(alone)->isEnableDeath()); // thrown: dies on landing
+    run(0.6f);
+    EXPECT_FLOAT_EQ(alone->getPositionX(), 750);
+    EXPECT_FLOAT_EQ(alone->getPositionY(), 100);
+    EXPECT_FALSE(control(alone)->hasStatus(12));
+
+    lua_CRVSpriteAI* front = placeWithControl(1000, 300);
+    lua_CRVSpriteAI* behind = placeWithControl(900, 300);
+    run(0.05f);
+    const float edge = behind->getCollisionPosByDir(0, engine::Point(0, 0.5f), 1).x;
+    ASSERT_TRUE(control(front)->statusControl(12, nullptr));
+    run(0.6f);
+    EXPECT_FLOAT_EQ(front->getPositionX(), edge);
+
+    lua_CRVSpriteAI* eyeless = placeWithControl(1500, 500, 1, 0, "eyeless");
+    EXPECT_EQ(control(eyeless)->queryTarget(eyeless, 1, 4, engine::Point(-5, -0.5f), engine::Point(0, 0.5f)),
+              nullptr);
+    ASSERT_TRUE(control(eyeless)->statusControl(12, nullptr));
+    run(0.6f);
+    EXPECT_FLOAT_EQ(eyeless->getPositionX(), 1250);
+}
+
+// fTime 5, fPauseTime 1, fPauseTimeInterval 1.5: a period of 2.5 s, two
+// pulses of a one-second immobilize issued by the paralysing.
+TEST_F(ControlledCasesTest, ParalysingPulsesOncePerPeriod) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    ASSERT_TRUE(ctl->statusControl(4, nullptr));
+    int pulses = 0;
+    float last = -1;
+    for (int i = 0; i < 600; ++i) {
+        const std::size_t before = m_posted.size();
+        run(0.01f, 0.01f);
+        for (std::size_t k = before; k < m_posted.size(); ++k)
+            if (m_posted[k].name == "Notification_Status_Succeed" && m_posted[k].request.kind == 19) {
+                EXPECT_EQ(m_posted[k].request.origin, 4);
+                EXPECT_FLOAT_EQ(m_posted[k].request.time, 1);
+                if (last >= 0) EXPECT_NEAR(i * 0.01f - last, 2.5f, 0.03f);
+                last = i * 0.01f;
+                ++pulses;
+            }
+    }
+    EXPECT_EQ(pulses, 2); // the first in the first step after the start
+    EXPECT_TRUE(ctl->getActiveStatuses().empty());
+    EXPECT_EQ(unit->getPauseCount(), 0);
+}
+
+TEST_F(ControlledCasesTest, ABurnRunsAboutAndSlowsStack) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    ASSERT_TRUE(ctl->statusControl(2, nullptr));
+    ASSERT_EQ(count("Notification_Status_Succeed", 6), 1);
+    for (const Posted& p : m_posted)
+        if (p.request.kind == 6) {
+            EXPECT_FLOAT_EQ(p.request.time, 2);
+            EXPECT_FALSE(p.request.riseIcon);
+        }
+    run(1.9f);
+    EXPECT_TRUE(ctl->hasStatus(6));
+    run(0.2f);
+    EXPECT_FALSE(ctl->hasStatus(6));
+
+    ASSERT_TRUE(ctl->statusControl(9, nullptr));
+    CRVStatusParam longer;
+    longer.time = 2;
+    ASSERT_TRUE(ctl->statusControl(9, &longer));
+    EXPECT_NEAR(unit->getActionRateFactor(), 0.4f, 1e-5f);
+    EXPECT_NEAR(unit->getMoveSpeedFactor(), 0.4f, 1e-5f);
+    run(1.1f);
+    EXPECT_NEAR(unit->getActionRateFactor(), 0.7f, 1e-5f);
+    run(1.0f);
+    EXPECT_NEAR(unit->getActionRateFactor(), 1.0f, 1e-5f);
+    EXPECT_NEAR(unit->getMoveSpeedFactor(), 1.0f, 1e-5f);
+}
+
+TEST_F(ControlledCasesTest, SleepStopsWhatItCoversButNotAFlight) {
+    CRVSpriteControlled* comatose = control(placeWithControl(300, 100));
+    ASSERT_TRUE(comatose->statusControl(1, nullptr));
+    ASSERT_TRUE(comatose->statusControl(5, nullptr));
+    EXPECT_FALSE(comatose->hasStatus(1));
+    lua_CRVSpriteAI* jumper = placeWithControl(600, 100);
+    CRVSpriteControlled* ctl = control(jumper);
+    ASSERT_TRUE(ctl->statusControl(17, nullptr));
+    ASSERT_TRUE(ctl->statusControl(6, nullptr)); // waits behind the jump; its end leaves the jump flying
+    EXPECT_TRUE(ctl->statusControl(5, nullptr));
+    EXPECT_TRUE(ctl->hasStatus(17));
+    EXPECT_FALSE(ctl->hasStatus(6));
+    EXPECT_FALSE(jumper->getDetectable());
+    EXPECT_EQ(currentKind(ctl), 17);
+    EXPECT_EQ(queuedKind(ctl, 0), 5);
+    run(2.5f);
+    EXPECT_TRUE(jumper->getDetectable());
+    EXPECT_TRUE(ctl->getActiveStatuses().empty());
+    EXPECT_TRUE(ctl->getControlQueue().empty());
+}
+
+// A boss's freeze of fPauseTime 1 lasts half of it, not a quarter.
+TEST_F(ControlledCasesTest, FreezingHalvesABossOnce) {
+    lua_CRVSpriteAI* boss = placeWithControl(300, 100, -1, 5);
+    CRVSpriteControlled* ctl = control(boss);
+    ASSERT_TRUE(ctl->statusControl(3, nullptr));
+    EXPECT_TRUE(ctl->hasStatus(19));
+    EXPECT_EQ(boss->getPauseCount(), 1);
+    run(0.45f);
+    EXPECT_TRUE(ctl->hasStatus(19));
+    run(0.1f);
+    EXPECT_FALSE(ctl->hasStatus(19));
+    EXPECT_EQ(boss->getPauseCount(), 0);
+}
+
+// A disorder gives the control back when it ends, and a later cover ends
+// nothing a second time.
+TEST_F(ControlledCasesTest, ADisorderEndsOnce) {
+    CRVSpriteControlled* ctl = control(placeWithControl(300, 100));
+    ASSERT_TRUE(ctl->statusControl(8, nullptr));
+    EXPECT_EQ(currentKind(ctl), 8);
+    run(1.05f);
+    EXPECT_EQ(ctl->getCurrentControl(), nullptr);
+    ASSERT_TRUE(ctl->statusControl(23, nullptr));
+    EXPECT_EQ(count("Notification_Status_End", 8), 1);
+}
+
+// A reset or a leave from the battle ends every status with its own end:
+// speeds, pause and detectability come back, and nothing resumes.
+TEST_F(ControlledCasesTest, ReleasingTheModuleEndsEveryStatus) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    CRVStatusParam held;
+    held.time = 5;
+    ASSERT_TRUE(ctl->statusControl(9, nullptr));
+    ASSERT_TRUE(ctl->statusControl(19, &held));
+    ASSERT_TRUE(ctl->statusControl(23, nullptr));
+    ASSERT_TRUE(ctl->statusControl(5, &held)); // queued behind the halt
+    ctl->reset();
+    EXPECT_TRUE(ctl->getActiveStatuses().empty());
+    EXPECT_TRUE(ctl->getControlQueue().empty());
+    EXPECT_TRUE(ctl->getSchedule().empty());
+    EXPECT_EQ(ctl->getCurrentControl(), nullptr);
+    EXPECT_NEAR(unit->getActionRateFactor(), 1.0f, 1e-5f);
+    EXPECT_EQ(unit->getPauseCount(), 0);
+    EXPECT_TRUE(unit->getDetectable());
+    EXPECT_EQ(count("Notification_Status_End", 9), 1);
+    EXPECT_EQ(count("Notification_Status_End", 19), 1);
+    EXPECT_EQ(count("Notification_Status_Begin", 5), 1); // not started again
+}
+
+TEST_F(ControlledCasesTest, AnEvadeWithoutDodgeSpeedStaysInPlace) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100, 1, 0, "soldier", "ctl_still");
+    CRVSpriteControlled* ctl = control(unit);
+    ASSERT_TRUE(ctl->statusControl(18, nullptr));
+    run(0.5f);
+    EXPECT_FLOAT_EQ(unit->getPositionX(), 300);
+    EXPECT_FALSE(ctl->hasStatus(18));
+}
+
+TEST_F(ControlledCasesTest, ABuildingOnlyReactsToHits) {
+    lua_CRVSpriteAI* tower = placeWithControl(300, 100, -1, 0, "soldier", "ctl_build", "");
+    CRVSpriteControlled* ctl = control(tower);
+    ASSERT_NE(dynamic_cast<CRVSpriteControlledBuild*>(ctl), nullptr);
+    EXPECT_FALSE(ctl->statusControl(1, nullptr));
+    EXPECT_FALSE(ctl->statusControl(12, nullptr));
+    EXPECT_TRUE(ctl->statusControl(14, nullptr));
+    EXPECT_EQ(currentKind(ctl), 14);
+}
+
+} // namespace
