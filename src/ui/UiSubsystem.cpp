@@ -3,6 +3,7 @@
 #include "src/core/audio/qelPlayEffect.h"
 #include "src/ui/ActionCache.h"
 #include "src/ui/ActionCombinCache.h"
+#include "src/ui/UiBattleOverlays.h"
 #include "src/ui/UiUnitSilkMaker.h"
 #include "src/ui/lua_BeginnersGuide.h"
 #include "src/ui/lua_StringResource.h"
@@ -35,10 +36,13 @@ const SingletonPurge kPurges[] = {
 
 void installServices() {
     CRVUnitSilkMaker::install(UiUnitSilkMaker::shared());
+    CRVBattleOverlayServices::install(UiBattleOverlays::shared());
 }
 
 void removeServices() {
     if (CRVUnitSilkMaker::installed() == UiUnitSilkMaker::shared()) CRVUnitSilkMaker::install(nullptr);
+    if (CRVBattleOverlayServices::installed() == UiBattleOverlays::shared())
+        CRVBattleOverlayServices::install(nullptr);
 }
 
 const SubsystemDescription kUi = {

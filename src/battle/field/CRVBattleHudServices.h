@@ -10,22 +10,12 @@ class Node;
 }
 class lua_RVBattleField;
 
-// What the battle field and its map ask of the battle HUD: overlays,
-// gauges and covers. The HUD's subsystem installs them.
+// What the battle field and its map ask of the battle HUD: gauges and
+// covers. The HUD's subsystem installs them.
 class CRVBattleHudServices : public BattleServiceSlot<CRVBattleHudServices> {
 public:
     virtual ~CRVBattleHudServices() = default;
 
-    // The dashed grid overlay over cells, or null.
-    virtual engine::Node* createSelectGrid(const engine::Rect& cells, const engine::Size& tile,
-                                           const engine::Color4B& colour) {
-        return nullptr;
-    }
-    // The selection-cross layer over cells, or null.
-    virtual engine::Node* createSelectLayer(const engine::Rect& cells, const engine::Size& tile,
-                                            const engine::Color3B& colour) {
-        return nullptr;
-    }
     // At the start: the quick-time events.
     virtual void initHudServices(lua_RVBattleField*) {}
     // The black cover fades out (no start plot).

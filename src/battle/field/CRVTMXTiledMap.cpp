@@ -1,6 +1,6 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 
-#include "src/battle/field/CRVBattleHudServices.h"
+#include "src/battle/field/CRVBattleOverlayServices.h"
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVMapQueryService.h"
 #include "src/battle/field/CRVMapTree.h"
@@ -288,13 +288,14 @@ engine::Node* CRVTMXTiledMap::getSelectLayer() const {
 }
 
 void CRVTMXTiledMap::createOverlays() {
-    CRVBattleHudServices* services = CRVBattleHudServices::shared();
+    CRVBattleOverlayServices* services = CRVBattleOverlayServices::shared();
     const engine::Color4B gridColour{255, 255, 255, 160};
-    m_pSelectGrid = services->createSelectGrid(m_mapTable, getTileSize(), gridColour);
+    m_pSelectGrid = services->createSelectGrid(m_mapTable, getTileSize(), gridColour, 0);
     if (m_pSelectGrid) addChild(m_pSelectGrid, 0, 0);
-    m_pNumenGrid = services->createSelectGrid(engine::Rect(0, 0, 1, 6), getTileSize(), gridColour);
+    m_pNumenGrid = services->createSelectGrid(engine::Rect(0, 0, 1, 6), getTileSize(), gridColour, 0);
     if (m_pNumenGrid) addChild(m_pNumenGrid, 0, 0);
-    m_pSelectLayer = services->createSelectLayer(m_mapTable, getTileSize(), engine::Color3B{255, 255, 255});
+    m_pSelectLayer =
+        services->createSelectLayer(m_mapTable, getTileSize(), engine::Color3B{255, 255, 255}, 0);
     if (m_pSelectLayer) addChild(m_pSelectLayer, 10100, 10100);
 }
 
