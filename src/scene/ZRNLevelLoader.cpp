@@ -1,5 +1,6 @@
 #include "src/scene/ZRNLevelLoader.h"
 
+#include "src/scene/ActionParserManager.h"
 #include "src/scene/EngineXmlParsers.h"
 #include "src/scene/SceneAssert.h"
 #include "src/scene/SceneFileLimits.h"
@@ -81,6 +82,7 @@ std::vector<std::string> ZRNLevelLoader::registeredClassNames() {
 
 void ZRNLevelLoader::purge() {
     registry().clear();
+    ActionParserManager::purge();
 }
 
 // --- the document ---

@@ -1,5 +1,6 @@
 #include "src/scene/ZRNLevelLoaderXmlNodeParser.h"
 
+#include "src/scene/MiniActions.h"
 #include "src/scene/SceneAssert.h"
 #include "src/scene/SceneFileLimits.h"
 #include "src/scene/ZRNLevelLoader.h"
@@ -85,6 +86,11 @@ bool ZRNLevelLoaderXmlNodeParser::fixLangBind(ZRNLevelLoader* loader, const Scen
         start = end + 1;
     }
     return false;
+}
+
+void ZRNLevelLoaderXmlNodeParser::initMiniAction(engine::Node* node, ZRNLevelLoader*,
+                                                 const SceneSettings& properties) {
+    mini_actions::run(node, properties.text("create"), properties.boolean("ActionRepeatForever"));
 }
 
 std::string ZRNLevelLoaderXmlNodeParser::checkResourceString(const std::string& value) {

@@ -26,8 +26,9 @@ public:
     ZRNLevelLoaderXmlNodeParser& operator=(const ZRNLevelLoaderXmlNodeParser&) = delete;
 
     virtual const std::string& getName() const { return m_strName; }
-    // The mini actions of a node (the loader does not call it).
-    virtual void initMiniAction(engine::Node*, ZRNLevelLoader*, const SceneSettings&) {}
+    // Runs the action script of the node's properties ("create", and
+    // "ActionRepeatForever"); the loader does not call it.
+    virtual void initMiniAction(engine::Node* node, ZRNLevelLoader* loader, const SceneSettings& properties);
     // Creates the node and returns it, the parent (grouping classes) or
     // null.
     virtual engine::Node* initNode(XmlNode* element, engine::Node* parent, ZRNLevelLoader* loader,
