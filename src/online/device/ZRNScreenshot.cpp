@@ -37,7 +37,11 @@ engine::Image* ZRNScreenshot::captureRunningScene() {
 std::string ZRNScreenshot::targetPath() {
     const std::string assets = StartupFiles::getAssetsPath();
     const std::string found = engine::FileUtils::sharedFileUtils()->fullPathForFilename(kFileName);
-    if (startsWith(found, assets) || startsWith(found, StartupFiles::getDownloadPath())) return found;
+    const std::string storage = StartupFiles::getExternalStorageDirectory();
+    const std::string roots[] = {assets, StartupFiles::getDownloadPath(),
+                                 storage.empty() ? "" : storage + "assets/"};
+    for (const std::string& root : roots)
+        if (startsWith(found, root)) return found;
     return assets.empty() ? std::string() : assets + kFileName;
 }
 
