@@ -2,6 +2,7 @@
 
 #include "src/battle/army/BattleArmySubsystem.h"
 #include "src/battle/field/BattleFieldSubsystem.h"
+#include "src/battle/skills/BattleSkillsSubsystem.h"
 #include "src/battle/units/BattleUnitsSubsystem.h"
 #include "src/core/wiring/CoreSubsystem.h"
 #include "src/core/wiring/Subsystems.h"
@@ -16,6 +17,7 @@ bool installSubsystems() {
         subsystems.install(coreSubsystem());
         subsystems.install(battleFieldSubsystem());
         subsystems.install(battleUnitsSubsystem());
+        subsystems.install(battleSkillsSubsystem());
         subsystems.install(battleArmySubsystem());
         subsystems.install(uiSubsystem());
         subsystems.install(sceneSubsystem());

@@ -107,21 +107,29 @@ bool StandInTroop::seesEnemy() const {
     return false;
 }
 
-// The column swings its spears at what its eyes see and walks on; the
-// guard waves once it sees the column.
+// Until units have brains: a unit that sees an enemy starts an attack once
+// its cooldown has passed and lets the attack run; between attacks it
+// plays its idle action.
+void StandInTroop::attackWhenReady(lua_CRVSpriteAI* unit, int idleAction) {
+    if (!unit || unit->isFighting()) return;
+    if (sees(unit) && unit->isFightCooldown() && unit->fight()) {
+        unit->enableFightBehaviorTree(true);
+        return;
+    }
+    if (unit->getCurrentAction() != idleAction) unit->changeAction(idleAction);
+}
+
+// The column strikes at what its eyes see and walks on; the guard stands
+// until it sees the column, then fights back.
 void StandInTroop::showSight() {
-    const bool seen = seesEnemy();
-    if (seen != m_bSeen) {
-        m_bSeen = seen;
-        for (const auto& unit : m_units)
-            unit->playAnimation(seen ? "Swing" : "Walk");
-    }
+    for (const auto& unit : m_units)
+        attackWhenReady(unit.get(), 0);
     lua_CRVSpriteAI* guard = m_guard.get();
-    if (guard && !m_bGuardWaving && sees(guard)) {
-        m_bGuardWaving = true;
+    if (guard && !m_bGuardAwake && sees(guard)) {
+        m_bGuardAwake = true;
         guard->setPause(false);
-        guard->playAnimation("Wave");
     }
+    if (guard && m_bGuardAwake) attackWhenReady(guard, 2);
 }
 
 void StandInTroop::update(float dt) {

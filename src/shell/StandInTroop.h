@@ -12,9 +12,9 @@ class lua_CRVSpriteAI;
 // battle units ("DemoVanguard") that marches right at a steady pace while
 // the battle does not hold it, with the battle camera riding along from
 // the moment it enters the stage. A guard of the other side ("DemoGuard")
-// waits ahead on the map; each side shows what its eyes see (the column
-// swings, the guard waves). Without those configuration items the column
-// is of flag bearers.
+// waits ahead on the map; each side attacks what its eyes see (the guard
+// once it has seen the column). Without those configuration items the
+// column is of flag bearers.
 class StandInTroop : public CRVGangUp {
 public:
     static constexpr float kSpeed = 150.0f; // map pixels per second
@@ -39,9 +39,9 @@ private:
     void addBearers();
     void addGuard();
     void showSight();
+    void attackWhenReady(lua_CRVSpriteAI* unit, int idleAction);
 
     std::vector<engine::RefPtr<lua_CRVSpriteAI>> m_units;
     engine::RefPtr<lua_CRVSpriteAI> m_guard;
-    bool m_bSeen = false;
-    bool m_bGuardWaving = false;
+    bool m_bGuardAwake = false;
 };

@@ -8,6 +8,7 @@
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/shell/StandInTroop.h"
 #include "tests/host/ShellSession.h"
@@ -163,4 +164,23 @@ TEST_F(DemoBattleTest, TheColumnAndTheGuardAheadSeeEachOtherThroughTheirEyes) {
     }
     EXPECT_TRUE(columnSaw);
     EXPECT_TRUE(guardSaw);
+}
+
+// Once they see each other, the column and the guard attack: each side's
+// attack module runs its attacks (a Fight with its timed hit).
+TEST_F(DemoBattleTest, TheColumnAndTheGuardAttackOnceTheySeeEachOther) {
+    auto* troop = dynamic_cast<StandInTroop*>(army());
+    ASSERT_NE(troop, nullptr);
+    lua_CRVSpriteAI* guard = troop->getGuard();
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(guard->getFightModule(), nullptr);
+    bool columnFought = false, guardFought = false;
+    for (int i = 0; i < 12 * 60 && !(columnFought && guardFought); ++i) {
+        frames(1);
+        for (const auto& unit : troop->getUnits())
+            columnFought |= unit->getFightModule() && unit->getFightModule()->isFighting();
+        guardFought |= guard->getFightModule()->isFighting();
+    }
+    EXPECT_TRUE(columnFought);
+    EXPECT_TRUE(guardFought);
 }

@@ -5,6 +5,7 @@
 
 #include "src/battle/field/CRVBattleArmyServices.h"
 #include "src/core/factory/DynamicClassTable.h"
+#include "src/core/wiring/CoreSubsystem.h"
 #include "src/core/wiring/PurgeOrders.h"
 #include "src/core/wiring/Subsystems.h"
 
@@ -115,11 +116,11 @@ TEST_F(WiringTest, InstallsTheSubsystemsInOrderAndPassesItsCheck) {
     std::vector<int> numbers;
     for (const SubsystemDescription* d : Subsystems::shared().descriptions())
         numbers.push_back(d->number);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 6, 8, 9, 10, 0}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 5, 6, 8, 9, 10, 0}));
     EXPECT_TRUE(Subsystems::shared().faults().empty());
     // A re-created surface calls it again: nothing is installed twice.
     ASSERT_TRUE(installSubsystems());
-    EXPECT_EQ(Subsystems::shared().descriptions().size(), 8u);
+    EXPECT_EQ(Subsystems::shared().descriptions().size(), 9u);
 }
 
 TEST_F(WiringTest, PurgeOrdersAreTheResetsAndTheExits) {
@@ -158,7 +159,7 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
     // The touch-sound player, then the online parameters.
     EXPECT_EQ(stepsAt(StartupPlace::FrameworkLaunch), (Names{"script UI", "online services"}));
     EXPECT_EQ(stepsAt(StartupPlace::FrameGlobals), (Names{"script UI", "online services"}));
-    EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units"}));
+    EXPECT_EQ(stepsAt(StartupPlace::ConfigTables), (Names{"battle units", "battle skills"}));
     // The UI makes the new state the one that holds the nodes' callbacks
     // before the engine-wrapper classes are registered into it, and loads
     // the texts of the current language.
@@ -197,11 +198,11 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
         entry.destroy(second);
     }
     DynamicClassFactory::purge();
-    EXPECT_EQ(found,
-              (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
-                     "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
-                     "CRVSpriteMoveTraceSprite", "CRVSpriteControlled", "CRVSpriteControlledHero",
-                     "CRVSpriteControlledRepelCounter", "CRVSpriteControlledBuild", "CRVSpriteMoveTroop"}));
+    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
+                            "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
+                            "CRVSpriteMoveTraceSprite", "CRVSpriteControlled", "CRVSpriteControlledHero",
+                            "CRVSpriteControlledRepelCounter", "CRVSpriteControlledBuild",
+                            "CRVSpriteMoveTroop", "CRVSpriteFightAI", "CRVSpriteFightHeavy"}));
 }
 
 namespace {
@@ -215,6 +216,9 @@ struct FaultCase {
     const char* name;
     SubsystemDescription extra;
     const char* fault; // a part of the reported text
+    // The extra joins the shell's subsystems, or the core alone (when it
+    // stands in for one of the shell's own).
+    bool withShell = true;
 };
 
 class WiringFaultTest : public WiringTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -223,7 +227,10 @@ class WiringFaultTest : public WiringTest, public ::testing::WithParamInterface<
 
 TEST_P(WiringFaultTest, IsAFailedCheckNotASilentSkip) {
     const FaultCase& c = GetParam();
-    installSubsystems();
+    if (c.withShell)
+        installSubsystems();
+    else
+        Subsystems::shared().install(coreSubsystem());
     Subsystems::shared().install(c.extra);
     const std::vector<std::string> faults = Subsystems::shared().faults();
     ASSERT_FALSE(faults.empty());
@@ -240,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "skills purges CRVRecord"},
                       FaultCase{"SingletonNotListed",
                                 {.number = 5, .name = "skills"},
-                                "CRVPluginManager is not listed by subsystem 5"},
+                                "CRVPluginManager is not listed by subsystem 5",
+                                false},
                       FaultCase{"InstalledTwice", {.number = 3, .name = "battle field"}, "installed twice"},
                       FaultCase{"ClassGivenTwice",
                                 {.number = 9, .name = "scene", .dynamicClasses = kGround},

@@ -42,6 +42,7 @@ public:
     bool getDead() const { return m_bDead; }
     void setDead(bool dead) { m_bDead = dead; }
     int getAcross() const { return m_nAcross; }
+    void setAcross(int across) { m_nAcross = across; }
     int getOrgAcross() const;
     float getFury() const { return m_fFury; }
     void setFury(float fury) { m_fFury = fury; }

@@ -79,6 +79,11 @@ public:
     // respectively the first damaging hit of the attack.
     virtual void injuredVisit(lua_CRVSpriteAI* target, float value, int fightId);
     virtual void attackVisit(lua_CRVSpriteAI* target, float value, int fightId);
+    // What the fighting role fills in: its cut-ins, its wake pause and its
+    // gap in the formation.
+    virtual void setCutIn(const std::string&, lua_CRVSpriteAI*) {}
+    virtual void wakePause() {}
+    virtual void setFillGapAsBehindSortie() {}
     // Counted: the first pause and the last resume act; true when the
     // pause state changed.
     virtual bool setPause(bool pause);

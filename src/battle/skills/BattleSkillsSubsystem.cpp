@@ -1,0 +1,59 @@
+#include "src/battle/skills/BattleSkillsSubsystem.h"
+
+#include "src/battle/skills/CRVHitManager.h"
+#include "src/battle/skills/CRVSpriteFightAI.h"
+#include "src/battle/skills/CRVSpriteFightHeavy.h"
+#include "src/battle/units/CRVSpriteModuleFactory.h"
+
+namespace {
+
+// The hit table loads with the configuration tables, after the animation
+// banks and the action rates; it is never purged.
+void loadHitTable(lua_State*) {
+    CRVHitManager::share()->loadHitData("banks/hit_config.xml");
+}
+
+const StartupStep kSteps[] = {
+    {StartupPlace::ConfigTables, &loadHitTable},
+};
+
+const SingletonPurge kPurges[] = {
+    {Singleton::CRVPluginManager, nullptr},
+};
+
+// The attack classes configuration items name. The plain attack is also
+// the units' default ("sFight" items without a class), which they can
+// only make by name.
+const DynamicClassEntry kClasses[] = {
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightAI),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightHeavy),
+};
+
+const CRVSpriteModuleClasses::Row kModuleClasses[] = {
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightAI),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightHeavy),
+};
+
+void installServices() {
+    CRVSpriteModuleClasses::add(kModuleClasses);
+}
+
+void removeServices() {
+    CRVSpriteModuleClasses::remove(kModuleClasses);
+}
+
+const SubsystemDescription kBattleSkills = {
+    .number = 5,
+    .name = "battle skills",
+    .steps = kSteps,
+    .purges = kPurges,
+    .dynamicClasses = kClasses,
+    .installServices = &installServices,
+    .removeServices = &removeServices,
+};
+
+} // namespace
+
+const SubsystemDescription& battleSkillsSubsystem() {
+    return kBattleSkills;
+}

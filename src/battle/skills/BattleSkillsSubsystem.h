@@ -1,0 +1,6 @@
+#pragma once
+
+#include "src/core/wiring/SubsystemDescription.h"
+
+// Subsystem 5, the attacks and skills.
+const SubsystemDescription& battleSkillsSubsystem();

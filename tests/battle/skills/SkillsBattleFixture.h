@@ -1,0 +1,84 @@
+#pragma once
+
+#include "UnitsBattleFixture.h"
+
+#include "src/battle/skills/BattleSkillsSubsystem.h"
+#include "src/battle/skills/CRVSpriteFightAI.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
+#include "src/core/factory/DynamicClassFactory.h"
+
+#include <vector>
+
+namespace engine::test {
+
+// What a target saw of one hit.
+struct SeenHit {
+    int serial = 0;
+    int minAttack = 0;
+    int maxAttack = 0;
+    float bonus = 0;
+    bool later = false;
+    bool critical = false;
+    float clock = 0; // the attacker's module clock
+};
+
+// A target that takes every hit, writes down what it saw and answers the
+// damage it is told to.
+class TargetDummy : public lua_CRVSpriteAI {
+public:
+    bool acceptFight(CRVSpriteFightParam* param) override {
+        auto* fight = param->m_pAttacker ? dynamic_cast<CRVSpriteFight*>(param->m_pAttacker->getFightModule())
+                                         : nullptr;
+        seen.push_back({fight ? fight->getAttackSerialNum() : 0, param->m_nMinAttack, param->m_nMaxAttack,
+                        param->m_fBonusFactor, param->m_bLaterSection != 0, param->m_bCritical != 0,
+                        fight ? fight->getModuleClock() : 0});
+        param->m_nDamage = damage;
+        return true;
+    }
+
+    std::vector<SeenHit> seen;
+    int damage = 10;
+};
+
+// An attacker that counts its visits.
+class CountingAttacker : public lua_CRVSpriteAI {
+public:
+    void attackVisit(lua_CRVSpriteAI*, float, int) override { ++attackVisits; }
+    void injuredVisit(lua_CRVSpriteAI*, float value, int) override { injured.push_back(value); }
+
+    int attackVisits = 0;
+    std::vector<float> injured;
+};
+
+// The units' battle with the attacks' classes installed.
+class SkillsBattleTest : public UnitsBattleTest {
+protected:
+    void SetUp() override {
+        UnitsBattleTest::SetUp();
+        const SubsystemDescription& skills = battleSkillsSubsystem();
+        for (const DynamicClassEntry& entry : skills.dynamicClasses)
+            DynamicClassFactory::share()->reg(entry.name, entry.create);
+        skills.installServices();
+    }
+    void TearDown() override {
+        battleSkillsSubsystem().removeServices();
+        UnitsBattleTest::TearDown();
+    }
+    static CRVSpriteFightAI* fightOf(lua_CRVSpriteAI* unit) {
+        return dynamic_cast<CRVSpriteFightAI*>(unit->getFightModule());
+    }
+    // Frames of dt for the unit and its attack until the attack is over (or
+    // the frames run out); answers the frames run.
+    static int runAttack(lua_CRVSpriteAI* unit, float dt, int frames = 600) {
+        CRVSpriteFightAI* fight = fightOf(unit);
+        int n = 0;
+        while (n < frames && fight->isFighting()) {
+            unit->update(dt);
+            fight->update(dt);
+            ++n;
+        }
+        return n;
+    }
+};
+
+} // namespace engine::test
