@@ -21,6 +21,8 @@ void CRVDataSprite::onInitSpriteConfig(CRVSpriteConfigItem* item) {
     m_nDamageAddition = 0;
     m_fAngerRecovery = 0;
     m_fReducingDamage = 0;
+    // A pooled unit that left the battle alive drops nothing of its last use.
+    m_drops.clear();
 
     m_nLayer = item->getInt("nLayer", lv, 1);
     m_bDetectable = item->getInt("nCanBeDetected", lv, 1) != 0;
@@ -101,6 +103,7 @@ void CRVDataSprite::takeInitialRecord() {
     if (!m_pInitial) m_pInitial = std::make_unique<CRVDataSprite>();
     *m_pInitial = *this;
     m_pInitial->setConfigItem(nullptr);
+    m_pInitial->clearDropList();
 }
 
 int CRVDataSprite::getOrgAcross() const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "src/battle/units/CRVDataBase.h"
+#include "src/battle/units/CRVDropProperty.h"
 
 #include "engine/base/Geometry.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The record of a battle unit: the per-use values its configuration item
 // gives (reset on every recover) and the values of its server item (set 5).
@@ -74,6 +77,12 @@ public:
     int getWakeDriveBits() const { return m_nWakeDriveBits; }
     int getAwakenPercent() const { return m_nAwakenPercent; }
     unsigned getResistanceBits() const { return m_uResistanceBits; }
+    // What the unit drops when it dies, set by the corps for each use; the
+    // unit's drop code frees it once the drops are out.
+    int getDropCount() const { return static_cast<int>(m_drops.size()); }
+    const std::vector<CRVDropProperty>& getDropList() const { return m_drops; }
+    void setDropList(std::vector<CRVDropProperty> drops) { m_drops = std::move(drops); }
+    void clearDropList() { m_drops.clear(); }
     const std::string& getSpawnLabel() const { return m_sSpawnLabel; }
     void setSpawnLabel(const std::string& label) { m_sSpawnLabel = label; }
     float getTreatBonus() const { return m_fTreatBonus; }
@@ -159,6 +168,7 @@ protected:
     int m_nWakeDriveBits = 0;
     int m_nAwakenPercent = 0;
     unsigned m_uResistanceBits = 0;
+    std::vector<CRVDropProperty> m_drops;
     std::string m_sSpawnLabel;
     float m_fTreatBonus = 0;
     float m_fAcceptBonus = 0;

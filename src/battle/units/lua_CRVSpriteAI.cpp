@@ -17,6 +17,7 @@
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVUnitHitServices.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -109,6 +110,8 @@ void lua_CRVSpriteAI::initConfig(const std::string& name) {
         loadAnimationBank(animation.empty() ? name : animation);
     }
     setActionTable(CRVActionEvent::share());
+    const std::string& custom = getCustomArm();
+    m_nArmourMaterial = CRVUnitHitServices::shared()->getArmorMaterial(custom.empty() ? name : custom);
 }
 
 bool lua_CRVSpriteAI::init(const std::string& name) {

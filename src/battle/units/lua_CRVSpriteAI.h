@@ -231,6 +231,9 @@ public:
     void setWakeState(int state) { m_nWakeState = state; }
     int getPauseCount() const { return m_nPauseCount; }
     int getHatred() const { return m_nHatred; }
+    // The armour material the hit table gives the unit's armature (its
+    // custom armature, else its name), taken when it is configured.
+    int getArmourMaterial() const { return m_nArmourMaterial; }
     void setHatred(int hatred) { m_nHatred = hatred; }
     bool isInAir() const { return m_bInAir; }
     void startInAir() { m_bInAir = true; }

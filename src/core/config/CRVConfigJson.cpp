@@ -103,7 +103,11 @@ void CRVConfigJson::parseMember(const std::string& itemName, const std::string& 
     } else if (value.IsNumber()) {
         ENGINE_ASSERT(false, ("Invaild Json Value : " + key + " (in) " + itemName).c_str());
     } else if (value.IsArray()) {
-        initVectorString(value, itemName, &key, item, fill);
+        uint32_t bits = 0;
+        if (strGetTypeHead(key) == "po2" && bitsOf(value, bits))
+            fill(item, key.c_str(), &bits, kConfigPowerOf2);
+        else
+            initVectorString(value, itemName, &key, item, fill);
     } else if (value.IsObject()) {
         std::string nested = itemName + "_" + key;
         if (!createNested(nested, value)) return;
@@ -121,6 +125,19 @@ void CRVConfigJson::parseMember(const std::string& itemName, const std::string& 
             fill(item, key.c_str(), &text, kConfigString);
         }
     }
+}
+
+// A bit set written as an array of bit numbers (numbers in an array are
+// no list entries): each integer from 0 to 31 sets its bit, others set
+// nothing. False when an element is not an integer.
+bool CRVConfigJson::bitsOf(const Value& array, uint32_t& bits) {
+    bits = 0;
+    for (auto it = array.Begin(); it != array.End(); ++it) {
+        if (!it->IsInt()) return false;
+        const int bit = it->GetInt();
+        if (bit >= 0 && bit <= 31) bits |= 1u << bit;
+    }
+    return true;
 }
 
 void CRVConfigJson::initVectorString(const Value& array, const std::string& itemName, const std::string* key,

@@ -8,7 +8,8 @@
 
 // Reads configuration JSON: a root object whose members are groups
 // (objects) or list items (arrays); a group's members are items. Values are
-// typed by their JSON kind; only strings look at the key's type head.
+// typed by their JSON kind; only strings look at the key's type head, and
+// an array of integers under a "po2" head is the bit set of those bits.
 class CRVConfigJson : public CRVConfigParser {
 public:
     static CRVConfigJson* share();
@@ -27,6 +28,7 @@ private:
     void parseDocument(const Value& object, int level);
     void parseMember(const std::string& itemName, const std::string& key, const Value& value, void* item,
                      FillCallback fill);
+    static bool bitsOf(const Value& array, uint32_t& bits);
     void initVectorString(const Value& array, const std::string& itemName, const std::string* key, void* item,
                           FillCallback fill);
     bool createNested(const std::string& name, const Value& value);

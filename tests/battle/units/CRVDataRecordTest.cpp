@@ -19,7 +19,7 @@ protected:
             "zoned":{"sZIndex":"front","sPriority":"hero"},
             "lost":{"sZIndex":"nowhere"},
             "own":{"sZIndex":"front","nZIndex":9,"nLayer":2,"nLayer_lv3":4,"nCanBeDetected":0,
-                   "nAttackFire":7},
+                   "nAttackFire":7,"po2ResistenceStatus":[1,3,23],"po2ResistenceStatus_lv2":[5]},
             "plug":{"fLifeTime":2.0,"fLifeTime_lv2":5.0,"nProbability":40,"nProbability_PLv":10}
         }})",
                               0, 2),
@@ -89,6 +89,42 @@ TEST_F(DataRecordTest, EveryRecoverStartsThePerUseValuesAfresh) {
     EXPECT_EQ(record.getFury(), 0);
     EXPECT_EQ(record.getActionRateFactor(), 1.0f);
     EXPECT_EQ(record.getHP(), 1);
+}
+
+TEST_F(DataRecordTest, ResistanceBitsComeFromTheBitSetAndItsLevelOverride) {
+    CRVDataSprite record;
+    record.onInitSpriteConfig(item(0, "plain"));
+    EXPECT_EQ(record.getResistanceBits(), 0u);
+    record.onInitSpriteConfig(item(0, "own"));
+    EXPECT_EQ(record.getResistanceBits(), (1u << 1) | (1u << 3) | (1u << 23));
+    record.setLevel(2);
+    record.onInitSpriteConfig(item(0, "own"));
+    EXPECT_EQ(record.getResistanceBits(), 1u << 5);
+}
+
+// The corps hands a unit its prizes for one use: a unit back from the pool
+// that left the last battle alive has none, and the initial record keeps
+// none.
+TEST_F(DataRecordTest, DropsLastOneUseAndStayOutOfTheInitialRecord) {
+    CRVDataSprite record;
+    record.onInitSpriteConfig(item(0, "plain"));
+    EXPECT_EQ(record.getDropCount(), 0);
+    CRVDropProperty gold;
+    EXPECT_EQ(gold.PrizeResCount, -1);
+    EXPECT_EQ(gold.CurrencyType, -1);
+    EXPECT_TRUE(gold.DropIcon.empty());
+    gold.CurrencyType = 1;
+    gold.PrizeResCount = 501;
+    gold.dropId = "prize_1";
+    record.setDropList({gold, CRVDropProperty{}});
+    EXPECT_EQ(record.getDropCount(), 2);
+    EXPECT_EQ(record.getDropList()[0].dropId, "prize_1");
+    record.onInitServerConfig(item(5, "bare"));
+    record.takeInitialRecord();
+    EXPECT_EQ(record.getInitialRecord()->getDropCount(), 0);
+    EXPECT_EQ(record.getDropCount(), 2);
+    record.onInitSpriteConfig(item(0, "plain"));
+    EXPECT_EQ(record.getDropCount(), 0);
 }
 
 TEST_F(DataRecordTest, AServerItemWithoutKeysGivesHpOneAndFullInjuryRates) {

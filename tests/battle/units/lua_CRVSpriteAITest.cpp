@@ -8,10 +8,12 @@
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVUnitHitServices.h"
 #include "src/core/factory/DynamicClassFactory.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -175,6 +177,25 @@ TEST_F(SpriteAITest, WithoutAnAttackModuleTheUnitNeitherFightsNorCoolsDown) {
     EXPECT_EQ(unit->getFightID(), id);
     EXPECT_FALSE(unit->isFightCooldown());
     EXPECT_FALSE(unit->isFighting());
+}
+
+// The hit table lives above the units and answers through the services it
+// installs: by the custom armature when the item names one.
+TEST_F(SpriteAITest, TheArmourMaterialComesFromTheHitTableByArmature) {
+    struct Table : CRVUnitHitServices {
+        int getArmorMaterial(const std::string& armature) override {
+            asked.push_back(armature);
+            return armature == "unit" ? 3 : 0;
+        }
+        std::vector<std::string> asked;
+    } table;
+    EXPECT_EQ(place("bare", 100, 100, 1)->getArmourMaterial(), 0); // no table installed
+    CRVUnitHitServices::install(&table);
+    lua_CRVSpriteAI* unit = place("bare", 200, 100, 1);
+    CRVUnitHitServices::install(nullptr);
+    EXPECT_EQ(unit->getArmourMaterial(), 3);
+    ASSERT_FALSE(table.asked.empty());
+    EXPECT_EQ(table.asked.back(), "unit");
 }
 
 TEST_F(SpriteAITest, PausesAreCountedAndOnlyTheLastResumeResumes) {

@@ -37,6 +37,22 @@ TEST_F(ConfigJsonTest, ValueKindsDecideTheType) {
         EXPECT_EQ(key("U", c.key), c.value) << c.key;
 }
 
+// JSON writes a bit set as an array of bit numbers under a "po2" head; the
+// XML text form stays a string in JSON, and other arrays stay lists.
+TEST_F(ConfigJsonTest, ArraysOfBitNumbersUnderAPo2HeadAreBitSets) {
+    ASSERT_TRUE(parse(R"({"g":{"U":{"po2Status":[1,3,5],"po2Far":[40,-1,0],"po2None":[],)"
+                      R"("po2Text":"{1,3}","po2Names":["a","b"],"po2Mixed":[1,"a"],"lsBits":[1,3]}}})"));
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"po2Status", "po2:42"}, {"po2Far", "po2:1"},   {"po2None", "po2:0"}, {"po2Text", "s:{1,3}"},
+        {"po2Names", "ls:a|b|"}, {"po2Mixed", "ls:a|"}, {"lsBits", "ls:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(key("U", c.key), c.value) << c.key;
+}
+
 TEST_F(ConfigJsonTest, IntegerOutsideThirtyTwoBitsIsReported) {
     ASSERT_TRUE(parse(R"({"g":{"U":{"nBig":4294967296,"nOk":1}}})"));
     EXPECT_EQ(key("U", "nBig"), "<none>");
