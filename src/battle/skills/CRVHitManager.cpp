@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/audio/CRVAudioEngine.h"
 #include "src/core/audio/CRVAudioXmlDocument.h"
@@ -248,13 +249,20 @@ std::string CRVHitManager::pluginKey(int kit) {
     return key;
 }
 
-const std::string* CRVHitManager::playHitPlugin(lua_CRVSpriteAI* attacker, lua_CRVSpriteAI* target, int kit) {
+// The effect is the table's plugin on the target, cast by the attacker at
+// its level, sized to the target.
+Lua_ArmSprite* CRVHitManager::playHitPlugin(lua_CRVSpriteAI* attacker, lua_CRVSpriteAI* target, int kit) {
     if (kit == KitMaterialNone || !target) return nullptr;
     const std::string* plugin = findPlugin(pluginKey(kit));
     if (!plugin) return nullptr;
+    const int level = attacker ? attacker->getLevel() : 1;
+    Lua_ArmSprite* effect =
+        CRVUnitPluginServices::shared()->addPlugin(*plugin, attacker, nullptr, target, level);
+    if (!effect) return nullptr;
     CRVTMXTiledMap* map = CRVTMXTiledMap::share();
     const engine::Rect box = target->getCollisionRect(target, 0);
-    m_fLastEffectScale = effectScale(box.size, map ? map->getTileSize() : engine::Size());
-    (void)attacker; // the plugin's owner once effect plugins are added
-    return plugin;
+    const float scale = effectScale(box.size, map ? map->getTileSize() : engine::Size());
+    effect->setScaleX(effect->getScaleX() * scale);
+    effect->setScaleY(effect->getScaleY() * scale);
+    return effect;
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+class Lua_ArmSprite;
+
 // The hit table of "banks/hit_config.xml": which kit each armature's attack
 // uses in each section of each action, the armour of each armature, and the
 // sound events and effect plugins by kit, armour and hit degree. Every
@@ -29,11 +31,10 @@ public:
 
     void dealHit(const structHitParameter& hit);
     void playHitEvent(int kit, int armour, int degree);
-    // The effect plugin the table names for the kit (null for none), sized
-    // to the target (getLastEffectScale). Adding it to the target is the
-    // plugin manager's work, which is not built yet.
-    const std::string* playHitPlugin(lua_CRVSpriteAI* attacker, lua_CRVSpriteAI* target, int kit);
-    float getLastEffectScale() const { return m_fLastEffectScale; }
+    // The effect plugin the table names for the kit, added to the target
+    // through the units' plugin services and scaled to the target; null
+    // when none was added.
+    Lua_ArmSprite* playHitPlugin(lua_CRVSpriteAI* attacker, lua_CRVSpriteAI* target, int kit);
 
     // The kit of a hit before the sound and effect overrides; the overrides
     // come back through the two pointers.
@@ -59,5 +60,4 @@ private:
     std::map<std::string, int> m_armours;
     std::map<std::string, std::string> m_events;
     std::map<std::string, std::string> m_plugins;
-    float m_fLastEffectScale = 0.5f;
 };

@@ -3,8 +3,12 @@
 // the animation rate, visits, cooldown, reset and stop.
 #include "SkillsBattleFixture.h"
 
+#include "AudioTestSupport.h"
+
 #include "src/battle/skills/BoolAlway.h"
+#include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/RoundHalfAway.h"
 #include "src/core/behaviour/BehaviorTree.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
@@ -233,6 +237,66 @@ TEST_F(SpriteFightTest, WeaponsSkipUnitsTheyHitAndSkippedUnitsDoNotUseUpTheLimit
     shot->cleanHasBeenAttack();
     shot->fightAttackList(listOf({4}));
     EXPECT_EQ(hitsOf(), (std::vector<size_t>{1, 1, 1, 1, 1}));
+}
+
+// Effect plugins as the plugin services add them: a node per plugin, named.
+class RecordingPlugins : public CRVUnitPluginServices {
+public:
+    Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI*,
+                             lua_CRVSpriteAI* target, int level) override {
+        auto* effect = new Lua_ArmSprite();
+        effect->init();
+        effect->autorelease();
+        added.push_back({name, host, target, level, effect});
+        return effect;
+    }
+    struct Added {
+        std::string name;
+        lua_CRVSpriteAI* host;
+        lua_CRVSpriteAI* target;
+        int level;
+        engine::RefPtr<Lua_ArmSprite> effect;
+    };
+    std::vector<Added> added;
+};
+
+TEST_F(SpriteFightTest, EveryHitPlaysTheSoundAndAddsTheEffectOfTheHitTable) {
+    ASSERT_TRUE(CRVHitManager::share()->loadHitText(R"(<root>
+        <armatures><a name="unit">
+          <action name="Fight"><u index="0" kitMaterial="2"/><u index="2" kitMaterial="5"/></action>
+          <action name="Fight2"><u index="0" kitMaterial="2"/><u index="2" kitMaterial="5"/></action>
+        </a></armatures>
+        <reuseArmatures/>
+        <armors><m name="unit" armorMaterial="3"/></armors>
+        <events><e key="2_3_1" value="event:/Hit/Blade"/><e key="5_0_1" value="event:/Hit/Heavy"/></events>
+        <plugins><p key="2_0_0" value="Spark"/></plugins>
+      </root>)",
+                                                    "hits"));
+    auto* player = new RecordingPlayer();
+    CRVAudioEngine::sharedEngine()->setAudioPlayer(player);
+    player->release();
+    RecordingPlugins plugins;
+    CRVUnitPluginServices::install(&plugins);
+
+    lua_CRVSpriteAI* unit = attacker("fighter");
+    ASSERT_TRUE(unit->fight());
+    unit->enableFightBehaviorTree(true);
+    runAttack(unit, 1 / 60.0f);
+    EXPECT_EQ(player->calls,
+              (std::vector<std::string>{"playEffect event:/Hit/Blade", "playEffect event:/Hit/Blade",
+                                        "playEffect event:/Hit/Heavy"}));
+    ASSERT_EQ(plugins.added.size(), 2u); // kit 5 names no effect
+    for (const RecordingPlugins::Added& a : plugins.added) {
+        EXPECT_EQ(a.name, "Spark");
+        EXPECT_EQ(a.host, unit);
+        EXPECT_EQ(a.target, m_pTarget);
+        // A 40 x 80 target on 100 x 50 tiles is no larger than the least size.
+        EXPECT_FLOAT_EQ(a.effect->getScaleX(), 0.5f);
+        EXPECT_FLOAT_EQ(a.effect->getScaleY(), 0.5f);
+    }
+    CRVUnitPluginServices::install(nullptr);
+    CRVAudioEngine::end();
+    CRVHitManager::purge();
 }
 
 TEST_F(SpriteFightTest, BoolAlwayAnswersItsResultWhateverItsOneChildAnswers) {
