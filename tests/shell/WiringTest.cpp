@@ -147,10 +147,10 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
     Names provided;
     for (Singleton s : resetPurgeOrder())
         if (Subsystems::shared().purgeOf(s)) provided.push_back(singletonName(s));
-    EXPECT_EQ(provided,
-              (Names{"CRVRiseLabelControl", "CRVSpriteTargetManager", "CRVSpriteConfigManager",
-                     "CRVConfigXml", "CRVConfigJson", "ZRNSpriteConfigManager", "ArmatureResourceManager",
-                     "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
+    EXPECT_EQ(provided, (Names{"CRVRiseLabelControl", "CRVSpriteCatch", "CRVSpriteTargetManager",
+                               "CRVSpriteConfigManager", "CRVConfigXml", "CRVConfigJson",
+                               "ZRNSpriteConfigManager", "ArmatureResourceManager", "CRVSpriteBookManager",
+                               "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
 }
 
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {

@@ -1,10 +1,15 @@
 #include "src/battle/units/BattleUnitsSubsystem.h"
 
 #include "src/battle/field/CRVBattleUnitServices.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/ArmatureResourceManager.h"
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVActionRateConfig.h"
 #include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteBookManager.h"
+#include "src/battle/units/CRVSpriteCatch.h"
+#include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteControlledVariants.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
@@ -29,9 +34,9 @@ const StartupStep kSteps[] = {
 
 const SingletonPurge kPurges[] = {
     {Singleton::ArmatureResourceManager, &ArmatureResourceManager::purge},
-    {Singleton::CRVSpriteCatch, nullptr},
+    {Singleton::CRVSpriteCatch, &CRVSpriteCatch::purge},
     {Singleton::CRVSpriteTargetManager, &CRVSpriteTargetManager::purge},
-    {Singleton::CRVSpriteBookManager, nullptr},
+    {Singleton::CRVSpriteBookManager, &CRVSpriteBookManager::purge},
     {Singleton::CRVActionEvent, &CRVActionEvent::purge},
     {Singleton::CRVActionRateConfig, &CRVActionRateConfig::purge},
 };
@@ -65,28 +70,73 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroop),
 };
 
+// Those the unit pool may make.
+const CRVSpriteCatchClasses::Row kPoolClasses[] = {
+    VEK2_POOL_CLASS_ROW(lua_CRVSpriteAI),
+};
+
 // The battle field's unit services: a map load keeps every armature
-// resource loaded until the cache closes, the map is the armatures'
-// environment node while it lives, each map gets its query service, and
-// the target lists go back to nothing with the unit pools.
+// resource loaded until the cache closes and lets every name keep its
+// template in the unit pool, the map is the armatures' environment node
+// while it lives, each map gets its query service, units come from the
+// pool and go back to it, and the pools and target lists go back to
+// nothing as the battle ends.
 class BattleUnitServices : public CRVBattleUnitServices {
 public:
-    void prepareMapLoad() override { ArmatureResourceManager::share()->openCache(-1); }
+    void prepareMapLoad() override {
+        ArmatureResourceManager::share()->openCache(-1);
+        CRVSpriteCatch::share()->setTemplateMaxCapacity(-1);
+    }
     void setEnvironmentNode(engine::Node* node) override { Lua_Armature::setEnvironmentNode(node); }
     std::unique_ptr<CRVMapQueryService> createQueryService(CRVTMXTiledMap* map) override {
         return std::make_unique<CRVQueryMap>(map);
     }
-    void cleanSpritePools() override { CRVSpriteTargetManager::share()->cleanPool(); }
+    engine::Node* createSprite(lua_RVBattleField* field, float column, float row, const std::string& name,
+                               const std::string& dataName, int level, bool active) override;
+    void giveBackSprite(CRVMapUnit* unit) override {
+        if (auto* object = dynamic_cast<Lua_ArmSprite*>(unit ? unit->getUnitNode() : nullptr))
+            CRVSpriteCatch::share()->giveBack(object);
+    }
+    void bookSprites() override { CRVSpriteBookManager::share()->book(); }
+    void clearSpriteCatch() override { CRVSpriteCatch::share()->clear(); }
+    void cleanSpritePools() override {
+        CRVSpriteCatch* pool = CRVSpriteCatch::share();
+        pool->cleanResourcePool();
+        pool->cleanUsedPool();
+        pool->cleanTemplatePool();
+        pool->cleanDeletePool();
+        CRVSpriteTargetManager::share()->cleanPool();
+    }
 };
+
+// A unit of the player's side from the pool, recovered, on the map at the
+// cell, scaled by the battle's role scale.
+engine::Node* BattleUnitServices::createSprite(lua_RVBattleField* field, float column, float row,
+                                               const std::string& name, const std::string& dataName,
+                                               int level, bool active) {
+    CRVTMXTiledMap* map = field ? field->getMap() : nullptr;
+    lua_CRVSpriteAI* unit = map ? CRVSpriteCatch::share()->getSprite(name, dataName, level, true) : nullptr;
+    if (!unit) return nullptr;
+    const int side = field->getPlayerSide();
+    unit->setOffensive(side);
+    unit->setScaleX(unit->getScaleX() * lua_RVBattleField::m_fRoleScale);
+    unit->setScaleY(unit->getScaleY() * lua_RVBattleField::m_fRoleScale);
+    unit->setPosition(map->getCellPosition(engine::Point(column, row)));
+    map->addToMap(unit);
+    unit->setActive(active);
+    return unit;
+}
 
 BattleUnitServices g_services;
 
 void installServices() {
     CRVBattleUnitServices::install(&g_services);
     CRVSpriteModuleClasses::add(kModuleClasses);
+    CRVSpriteCatchClasses::add(kPoolClasses);
 }
 
 void removeServices() {
+    CRVSpriteCatchClasses::remove(kPoolClasses);
     CRVSpriteModuleClasses::remove(kModuleClasses);
     if (CRVBattleUnitServices::installed() == &g_services) CRVBattleUnitServices::install(nullptr);
 }

@@ -215,6 +215,11 @@ public:
     void addPluginToHost(engine::Node* node, CRVSpriteConfigItem* item);
     // Accumulates animation time since last; true past limit.
     bool DelayBySpeed(float& last, float& accumulated, float limit) const;
+    // Out of everything that held the unit in the battle, as it goes back
+    // to the pool: its observers and its modules' go, its eye leaves the
+    // map's tree, its lists and query caches go, and a new unit id makes
+    // every list that still holds it read it as gone.
+    void leaveBattle();
     // "<address> <name> <text>" to the engine log.
     void log(const std::string& text) const;
 
@@ -342,8 +347,6 @@ protected:
     void onQueryStateChanged() override;
     void dieNow();
     bool playSoundOf(CRVSound* entry, int action, int mode, const char* name);
-    // Out of everything that held the unit while it was in the battle.
-    void leaveBattleLinks();
 
     static int64_t m_lAutoID;
 

@@ -124,25 +124,28 @@ void lua_CRVSpriteAI::trash(float delay) {
 }
 
 // The map hands the unit to the pool, which may reuse it at once: the unit
-// is kept alive through the hand-over and touched no more after it.
+// is kept alive through the hand-over and touched no more after it. A unit
+// already handed back (no longer valid) is not counted off the map or
+// pooled a second time.
 void lua_CRVSpriteAI::onDeadFadeOutFinish() {
+    if (!getValid()) return;
     engine::RefPtr<lua_CRVSpriteAI> keep(this);
     setValid(false);
     stopAllActions();
     CRVUnitPluginServices::shared()->removeAllPlugins(this);
-    leaveBattleLinks();
     reset();
     if (CRVTMXTiledMap* map = CRVTMXTiledMap::share()) map->trashSprite(this);
 }
 
-// Whatever observes the unit, or the unit's modules, stops doing so; the
-// eye leaves the map's tree with the unit's reset; lists elsewhere that
-// still hold the unit read it as gone once the reset has renewed its id.
-void lua_CRVSpriteAI::leaveBattleLinks() {
+void lua_CRVSpriteAI::leaveBattle() {
     CRVNotificationCenter* centre = CRVNotificationCenter::sharedNotificationCenter();
     centre->removeAllObservers(this);
     for (engine::Node* child : getChildren())
         if (dynamic_cast<CRVSpriteModule*>(child)) centre->removeAllObservers(child);
+    if (m_pEye) m_pEye->stop();
+    setTargetSprite(nullptr);
+    releaseQueryCaches();
+    takeNewUnitID();
 }
 
 void lua_CRVSpriteAI::createGhost() {

@@ -1,5 +1,6 @@
 #include "src/shell/registrars/GameDelegateGlobals.h"
 
+#include "src/battle/units/CRVSpriteCatchGlobals.h"
 #include "src/online/device/lua_ProtocolAnalytics.h"
 #include "src/online/device/lua_ProtocolUser.h"
 #include "src/ui/lua_qelTableView.h"
@@ -9,12 +10,13 @@
 
 namespace {
 
-// In this order; the battle's, the unit pool's, the gear's, the table
-// views' and the scene-file pool's globals join at their places as they
-// land, and the two platform bridges close the step. The three utilities
-// that ask whether a node's list is scrolling join the core's utilities at
-// this step.
+// In this order; the battle's, the gear's, the table views' and the
+// scene-file pool's globals join at their places as they land, and the two
+// platform bridges close the step. The three utilities that ask whether a
+// node's list is scrolling join the core's utilities at this step.
 const ScriptGlobalEntry kGlobals[] = {
+    {"getSpriteFromSpriteCatch", getSpriteFromSpriteCatch},
+    {"giveBackToSpriteCatch", giveBackToSpriteCatch},
     {"qelGetObjByGUID", scriptGetObjByGUID},
     {"LuaTableView_create", LuaTableView_create},
     {"LuaTableViewCell_create", LuaTableViewCell_create},
