@@ -107,7 +107,7 @@ bool CRVSpriteControlled::statusControl(int kind, CRVStatusParam* request) {
     engine::RefPtr<CRVStateShip> status(CRVStateShip::create(kind));
     lua_CRVSpriteAI* unit = getUnit();
     if (!status || !unit) return false;
-    if (unit->getResistanceBits() & status_kind::bit(kind)) return false;
+    if (unit->isResistenceStatus(kind)) return false;
     const bool overlay = hasStatus(kind);
     if (overlay && !status->isEnableOverlay()) return false;
     CRVStatusParam defaults;

@@ -9,7 +9,7 @@
 #include "engine/actions/Sequence.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
-#include "src/battle/units/CRVStatusPlugins.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
@@ -52,11 +52,11 @@ float CRVSpriteControlled::addStatusEffect(CRVStateShip* status, const std::stri
     const float duration = getTimeWithBonus(status, time * factor, 1);
     lua_CRVSpriteAI* src = status->getLiveSrc();
     lua_CRVSpriteAI* caster = src ? src : unit;
-    CRVStatusPlugins* plugins = CRVStatusPlugins::shared();
+    CRVUnitPluginServices* plugins = CRVUnitPluginServices::shared();
     for (const std::string& name : item->getListString("lsPlugins", level, {})) {
         if (name.empty()) continue;
-        if (engine::Object* plugin = plugins->addPlugin(name, caster, nullptr, unit, level))
-            plugins->setLifeTime(plugin, duration);
+        if (Lua_ArmSprite* plugin = plugins->addPlugin(name, caster, nullptr, unit, level))
+            plugins->setPluginLifeTime(plugin, duration);
     }
     return duration;
 }
@@ -92,7 +92,7 @@ void CRVSpriteControlled::sleep_numeric(CRVStateShip* status) {
     for (const engine::RefPtr<CRVStateShip>& other : kept)
         other->stop(this);
     if (unit) {
-        CRVStatusPlugins::shared()->removeByType(unit, kDebuffPluginType);
+        CRVUnitPluginServices::shared()->removePluginsOfType(unit, kDebuffPluginType);
         unit->setDetectable(false);
     }
     status->stop(this, addStatusEffect(status, "debuff_sleep", getControlTimeRate()));
@@ -261,9 +261,9 @@ void CRVSpriteControlled::freezing_numeric(CRVStateShip* status) {
     if (!askStatus(status_kind::Immobilize, &immobilize)) return;
     const std::string effect = item->getString("sEffectPlugin", 1, "");
     if (effect.empty()) return;
-    CRVStatusPlugins* plugins = CRVStatusPlugins::shared();
-    if (engine::Object* plugin = plugins->addPlugin(effect, unit, nullptr, unit, unit->getLevel()))
-        plugins->setLifeTime(plugin, pause);
+    CRVUnitPluginServices* plugins = CRVUnitPluginServices::shared();
+    if (Lua_ArmSprite* plugin = plugins->addPlugin(effect, unit, nullptr, unit, unit->getLevel()))
+        plugins->setPluginLifeTime(plugin, pause);
 }
 
 void CRVSpriteControlled::freezing_buff(CRVStateShip* status, engine::Object* hit) {

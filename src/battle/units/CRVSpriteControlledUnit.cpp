@@ -1,11 +1,14 @@
 // What the control module asks of its unit. The unit classes above the
-// core (the role, heroes, buildings) answer through these; until they do,
-// the module answers for a plain unit: it takes its own status requests,
-// and there is no wake button, interrupt or jump dust to reach.
+// core (the role, heroes, buildings) answer through the unit's members; a
+// plain unit core, which forwards no status request, has its requests
+// taken here, and has no wake button or place in a line.
 #include "src/battle/units/CRVSpriteControlled.h"
 
+#include "src/battle/units/CRVJumpParam.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
+
+#include <typeinfo>
 
 CRVSpriteControlled* CRVSpriteControlled::controlledOf(const lua_CRVSpriteAI* unit) {
     if (!unit) return nullptr;
@@ -14,11 +17,13 @@ CRVSpriteControlled* CRVSpriteControlled::controlledOf(const lua_CRVSpriteAI* un
     return nullptr;
 }
 
-void CRVSpriteControlled::unitInterrupt() {}
+void CRVSpriteControlled::unitInterrupt() {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->interrupt();
+}
 
 bool CRVSpriteControlled::unitEnableInterruptWake() {
-    const lua_CRVSpriteAI* unit = getUnit();
-    return !unit || unit->getWakeState() != 2;
+    lua_CRVSpriteAI* unit = getUnit();
+    return !unit || unit->enableInterruptWake();
 }
 
 bool CRVSpriteControlled::unitIsFighting() {
@@ -26,10 +31,13 @@ bool CRVSpriteControlled::unitIsFighting() {
     return unit && unit->isFighting();
 }
 
-// As the role takes a request: a living, detectable unit only.
+// Through the unit, whose class may refuse a kind; a plain unit core takes
+// a request as a role would: a living, detectable unit only.
 bool CRVSpriteControlled::unitSetStatus(int kind, CRVStatusParam* request) {
-    const lua_CRVSpriteAI* unit = getUnit();
-    if (!unit || unit->getHP() < 1 || !unit->getDetectable()) return false;
+    lua_CRVSpriteAI* unit = getUnit();
+    if (!unit) return false;
+    if (typeid(*unit) != typeid(lua_CRVSpriteAI)) return unit->setStatus(kind, request);
+    if (unit->getHP() < 1 || !unit->getDetectable()) return false;
     return statusControl(kind, request);
 }
 
@@ -37,7 +45,9 @@ void CRVSpriteControlled::unitRemandWakeButton(bool) {}
 
 void CRVSpriteControlled::unitSetFillGapAsBehindSortie() {}
 
-void CRVSpriteControlled::unitAddJumpEffect(bool, int) {}
+void CRVSpriteControlled::unitAddJumpEffect(bool up, int show) {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->addJumpEffect(CRVJumpParam::create(up ? 0 : 1, show));
+}
 
 void CRVSpriteControlled::unitRiseCharacter(const std::string&) {}
 

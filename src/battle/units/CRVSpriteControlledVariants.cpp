@@ -7,7 +7,7 @@
 #include "engine/actions/Spawn.h"
 #include "engine/base/Assert.h"
 #include "src/battle/field/RVBattleRandom.h"
-#include "src/battle/units/CRVStatusPlugins.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
@@ -88,10 +88,10 @@ void CRVSpriteControlledBuild::addPlugins(const char* key, bool oneAtRandom) {
         chosen.push_back(names[static_cast<std::size_t>(BF_rand()) % names.size()]);
     else
         chosen = names;
-    CRVStatusPlugins* plugins = CRVStatusPlugins::shared();
+    CRVUnitPluginServices* plugins = CRVUnitPluginServices::shared();
     for (const std::string& name : chosen) {
         if (name.empty()) continue;
-        if (engine::Object* plugin = plugins->addPlugin(name, unit, nullptr, unit, unit->getLevel()))
-            plugins->placeAround(plugin, position);
+        if (Lua_ArmSprite* plugin = plugins->addPlugin(name, unit, nullptr, unit, unit->getLevel()))
+            plugins->placePluginAround(plugin, position);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "src/battle/field/BattleServiceSlot.h"
 
 #include <string>
@@ -25,4 +26,8 @@ public:
     virtual void removeAllPlugins(lua_CRVSpriteAI* unit) {}
     // The unit's plugins of that plugin type go, each running its exit.
     virtual void removePluginsOfType(lua_CRVSpriteAI* unit, int pluginType) {}
+    // A plugin's life time ("fLifeTime" of its record) in seconds.
+    virtual void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) {}
+    // Puts a plugin at a map point, then at a random spot around it.
+    virtual void placePluginAround(Lua_ArmSprite* plugin, const engine::Point& position) {}
 };

@@ -31,8 +31,13 @@ protected:
     }
 };
 
-TEST_F(ControlledCasesTest, OverlayDecidesASecondStatusOfTheSameKind) {
-    CRVSpriteControlled* ctl = control(placeWithControl(300, 100));
+TEST_F(ControlledCasesTest, OverlayAndResistanceDecideARequest) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVSpriteControlled* ctl = control(unit);
+    unit->resistenceRepelAndJacked(true);
+    EXPECT_FALSE(ctl->statusControl(12, nullptr));
+    EXPECT_FALSE(ctl->statusControl(20, nullptr));
+    EXPECT_TRUE(m_posted.empty());
     ASSERT_TRUE(ctl->statusControl(17, nullptr));
     m_posted.clear();
     EXPECT_FALSE(ctl->statusControl(17, nullptr));
