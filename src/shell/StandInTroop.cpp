@@ -1,8 +1,11 @@
 #include "src/shell/StandInTroop.h"
 
 #include "src/battle/field/CRVCamera.h"
+#include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/core/config/CRVSpriteConfigItem.h"
 
 #include "engine/sprite/Sprite.h"
 
@@ -74,6 +77,8 @@ void StandInTroop::addGuard() {
     if (!guard) return;
     map->addChild(guard, getZOrder());
     guard->setPosition(getPositionX() + kGuardDistance, getPositionY());
+    guard->setGroundHeight(getPositionY());
+    addControl(guard);
     guard->onFinishInit();
     guard->changeAction(0);
     guard->setPause(true); // it stands and watches
@@ -101,6 +106,33 @@ void StandInTroop::onExit() {
     CRVGangUp::onExit();
 }
 
+// The unit's status control module of its "sControlled" item, unless the
+// unit made one itself.
+void StandInTroop::addControl(lua_CRVSpriteAI* unit) {
+    CRVSpriteConfigItem* item = unit->getConfigItem();
+    if (!item || CRVSpriteControlled::controlledOf(unit)) return;
+    CRVSpriteControlled* control =
+        createModule<CRVSpriteControlled>(unit, item->getString("sControlled", ""), "CRVSpriteControlled");
+    if (!control) return;
+    control->recover();
+    control->setActive(true);
+}
+
+// The head of the column strikes the guard it has just come to see: a
+// knock-back along the column's way, then a stun.
+void StandInTroop::strikeGuard() {
+    lua_CRVSpriteAI* guard = m_guard.get();
+    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(guard);
+    if (!control || m_units.empty()) return;
+    CRVStatusParam stun;
+    stun.kind = status_kind::Coma;
+    stun.src = m_units.front().get();
+    CRVStatusParam knockBack;
+    knockBack.src = stun.src;
+    knockBack.next = &stun;
+    control->askStatus(status_kind::Repel, &knockBack);
+}
+
 bool StandInTroop::seesEnemy() const {
     for (const auto& unit : m_units)
         if (sees(unit.get())) return true;
@@ -112,6 +144,9 @@ bool StandInTroop::seesEnemy() const {
 // plays its idle action.
 void StandInTroop::attackWhenReady(lua_CRVSpriteAI* unit, int idleAction) {
     if (!unit || unit->isFighting()) return;
+    // Thrown or stunned, a unit does not act on its own.
+    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(unit);
+    if (control && control->isHitRecover()) return;
     if (sees(unit) && unit->isFightCooldown() && unit->fight()) {
         unit->enableFightBehaviorTree(true);
         return;
@@ -119,9 +154,13 @@ void StandInTroop::attackWhenReady(lua_CRVSpriteAI* unit, int idleAction) {
     if (unit->getCurrentAction() != idleAction) unit->changeAction(idleAction);
 }
 
-// The column strikes at what its eyes see and walks on; the guard stands
-// until it sees the column, then fights back.
+// The column strikes at what its eyes see and walks on, its head knocking
+// the guard back each time it comes to see it; the guard stands until it
+// sees the column, then fights back.
 void StandInTroop::showSight() {
+    const bool seen = seesEnemy();
+    if (seen && !m_bColumnSees) strikeGuard();
+    m_bColumnSees = seen;
     for (const auto& unit : m_units)
         attackWhenReady(unit.get(), 0);
     lua_CRVSpriteAI* guard = m_guard.get();

@@ -13,8 +13,9 @@ class lua_CRVSpriteAI;
 // the battle does not hold it, with the battle camera riding along from
 // the moment it enters the stage. A guard of the other side ("DemoGuard")
 // waits ahead on the map; each side attacks what its eyes see (the guard
-// once it has seen the column). Without those configuration items the
-// column is of flag bearers.
+// once it has seen the column), and each time the column comes to see the
+// guard its head knocks the guard back and stuns it. Without those
+// configuration items the column is of flag bearers.
 class StandInTroop : public CRVGangUp {
 public:
     static constexpr float kSpeed = 150.0f; // map pixels per second
@@ -38,10 +39,13 @@ private:
     StandInTroop() = default;
     void addBearers();
     void addGuard();
+    void addControl(lua_CRVSpriteAI* unit);
+    void strikeGuard();
     void showSight();
     void attackWhenReady(lua_CRVSpriteAI* unit, int idleAction);
 
     std::vector<engine::RefPtr<lua_CRVSpriteAI>> m_units;
     engine::RefPtr<lua_CRVSpriteAI> m_guard;
     bool m_bGuardAwake = false;
+    bool m_bColumnSees = false;
 };

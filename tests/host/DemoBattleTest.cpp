@@ -5,8 +5,10 @@
 
 #include "src/battle/field/CRVBackgroundSplice.h"
 #include "src/battle/field/CRVCamera.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -157,8 +159,9 @@ TEST_F(DemoBattleTest, TheColumnAndTheGuardAheadSeeEachOtherThroughTheirEyes) {
     EXPECT_FALSE(troop->seesEnemy());
     EXPECT_FALSE(eyeSees(guard));
     bool columnSaw = false, guardSaw = false;
-    for (int i = 0; i < 12 && !(columnSaw && guardSaw); ++i) {
-        seconds(1);
+    // The column sees the guard only until it knocks it away: look every frame.
+    for (int i = 0; i < 12 * 60 && !(columnSaw && guardSaw); ++i) {
+        frames(1);
         columnSaw |= troop->seesEnemy();
         guardSaw |= eyeSees(guard);
     }
@@ -183,4 +186,28 @@ TEST_F(DemoBattleTest, TheColumnAndTheGuardAttackOnceTheySeeEachOther) {
     }
     EXPECT_TRUE(columnFought);
     EXPECT_TRUE(guardFought);
+}
+
+// The column's head strikes the guard it comes to see: the guard flies
+// back 2.5 tiles along the column's way and lands stunned, not attacking.
+TEST_F(DemoBattleTest, TheColumnKnocksTheGuardBackAndStunsIt) {
+    auto* troop = dynamic_cast<StandInTroop*>(army());
+    ASSERT_NE(troop, nullptr);
+    lua_CRVSpriteAI* guard = troop->getGuard();
+    ASSERT_NE(guard, nullptr);
+    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(guard);
+    ASSERT_NE(control, nullptr);
+    float start = guard->getPositionX();
+    bool knocked = false;
+    for (int i = 0; i < 12 * 60 && !knocked; ++i) {
+        start = guard->getPositionX();
+        frames(1);
+        knocked = control->hasStatus(status_kind::Repel);
+    }
+    ASSERT_TRUE(knocked);
+    seconds(0.6);
+    EXPECT_FALSE(control->hasStatus(status_kind::Repel));
+    EXPECT_TRUE(control->hasStatus(status_kind::Coma));
+    EXPECT_TRUE(control->isHitRecover());
+    EXPECT_NEAR(guard->getPositionX() - start, 2.5f * CRVTMXTiledMap::share()->getTileSize().width, 1.0f);
 }
