@@ -198,11 +198,28 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
         entry.destroy(second);
     }
     DynamicClassFactory::purge();
-    EXPECT_EQ(found, (Names{"CRVMapGround", "CRVMapWater", "CRVMapLava", "lua_CRVSpriteAI", "CRVSpriteEye",
-                            "CRVSpriteMoveVector", "CRVSpriteMoveSine", "CRVSpriteMoveTrace",
-                            "CRVSpriteMoveTraceSprite", "CRVSpriteControlled", "CRVSpriteControlledHero",
-                            "CRVSpriteControlledRepelCounter", "CRVSpriteControlledBuild",
-                            "CRVSpriteMoveTroop", "CRVSpriteFightAI", "CRVSpriteFightHeavy"}));
+    EXPECT_EQ(found, (Names{"CRVMapGround",
+                            "CRVMapWater",
+                            "CRVMapLava",
+                            "lua_CRVSpriteAI",
+                            "CRVSpriteEye",
+                            "CRVSpriteMoveVector",
+                            "CRVSpriteMoveSine",
+                            "CRVSpriteMoveTrace",
+                            "CRVSpriteMoveTraceSprite",
+                            "CRVSpriteControlled",
+                            "CRVSpriteControlledHero",
+                            "CRVSpriteControlledRepelCounter",
+                            "CRVSpriteControlledBuild",
+                            "CRVSpriteMoveTroop",
+                            "CRVSpriteMoveTroopRemote",
+                            "CRVSpriteMoveTroopRush",
+                            "CRVSpriteMoveTroopTank",
+                            "CRVSpriteMoveTroopFlash",
+                            "CRVSpriteMoveEvil",
+                            "CRVSpriteMoveFlagman",
+                            "CRVSpriteFightAI",
+                            "CRVSpriteFightHeavy"}));
 }
 
 namespace {

@@ -13,9 +13,13 @@
 #include "src/battle/units/CRVSpriteControlledVariants.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVSpriteMoveFlagman.h"
 #include "src/battle/units/CRVSpriteMoveSine.h"
 #include "src/battle/units/CRVSpriteMoveTraceSprite.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
+#include "src/battle/units/CRVSpriteMoveTroopFlash.h"
+#include "src/battle/units/CRVSpriteMoveTroopRush.h"
+#include "src/battle/units/CRVSpriteMoveTroopTank.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/Lua_Armature.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -54,6 +58,12 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledRepelCounter),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteControlledBuild),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroop),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroopRemote),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroopRush),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroopTank),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroopFlash),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveEvil),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveFlagman),
 };
 
 // Those of them that are unit modules.
@@ -68,6 +78,12 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteControlledRepelCounter),
     VEK2_MODULE_CLASS_ROW(CRVSpriteControlledBuild),
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroop),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroopRemote),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroopRush),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroopTank),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroopFlash),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveEvil),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteMoveFlagman),
 };
 
 // Those the unit pool may make.

@@ -52,6 +52,9 @@ float armyLength() {
 
 // --- configuration and life cycle ---
 
+CRVSpriteMoveTroop::CRVSpriteMoveTroop() = default;
+CRVSpriteMoveTroop::~CRVSpriteMoveTroop() = default;
+
 void CRVSpriteMoveTroop::setConfig(CRVSpriteConfigItem* item) {
     CRVSpriteMoveVector::setConfig(item);
     const lua_CRVSpriteAI* unit = getUnit();

@@ -35,6 +35,9 @@ public:
         enumEntrance3
     };
 
+    CRVSpriteMoveTroop();
+    ~CRVSpriteMoveTroop() override;
+
     // --- overrides of the mover ---
     void setConfig(CRVSpriteConfigItem* item) override;
     void reset() override;

@@ -7,8 +7,11 @@
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/units/CRVSpriteMoveFlagman.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
+#include "src/battle/units/CRVSpriteMoveTroopFlash.h"
 #include "src/battle/units/CRVTroopRole.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,13 @@ const char* const kUnits = R"({"g":{
     "retreater":{"sCustomArm":"trooper","sMove":"move_retreat","sEye":"eye_troop","nType":1},
     "move_troop":{"sClass":"CRVSpriteMoveTroop","ptVector":"{1,0}","ptRunVector":"{3,0}"},
     "move_retreat":{"sClass":"CRVSpriteMoveTroop","ptVector":"{1,0}","ptRunVector":"{3,0}","nRetreat":1},
+    "flasher":{"sCustomArm":"trooper","sMove":"move_flash","sEye":"eye_troop","nType":1},
+    "archer":{"sCustomArm":"trooper","sMove":"move_remote","sEye":"eye_troop","nType":1},
+    "bearer":{"sCustomArm":"trooper","sMove":"move_flag","sEye":"eye_troop","nType":1},
+    "move_flash":{"sClass":"CRVSpriteMoveTroopFlash","ptVector":"{1,0}","ptRunVector":"{3,0}",
+                  "fFlashFrame":0.0,"fFlashMaxDistance":3.0},
+    "move_remote":{"sClass":"CRVSpriteMoveTroopRemote","ptVector":"{1,0}","ptRunVector":"{3,0}"},
+    "move_flag":{"sClass":"CRVSpriteMoveFlagman","ptVector":"{1,0}","ptRunVector":"{3,0}"},
     "eye_troop":{"nType":1,"nTypeMask":2,"nLayerMask":1,"nLineNumber":1,"ptLineFrom0":"{0,0}",
                  "ptLineTo0":"{3,0}","ptConfrontDistance":"{1,2}",
                  "ptDetectionDistance":"{5,0}"}
@@ -337,6 +347,99 @@ TEST_F(SpriteMoveTroopTest, AWalkInEntranceStartsBeyondTheScreenAndEndsTheEntran
     ASSERT_EQ(unit->entries.size(), 1u);
     EXPECT_EQ(unit->entries[0], -2);
     EXPECT_NEAR(unit->getPositionX(), 300, 10);
+}
+
+TEST_F(SpriteMoveTroopTest, AFlashWithoutFramesTeleportsOnTheFirstUpdateNextToABackRowTarget) {
+    ASSERT_EQ(CRVSpriteConfigManager::share()->load(R"({"g":{"backrow":{"Location":4,"HP":100}}})", 5, 2), 1);
+    StandInRole* unit = role("flasher", 500, 100, 1);
+    StandInRole* target = role("soldier", 800, 120, -1, false);
+    target->recoverFromServer("backrow");
+    auto* move = dynamic_cast<CRVSpriteMoveTroopFlash*>(unit->getMoveModule());
+    ASSERT_NE(move, nullptr);
+    move->setCloseTarget(target, 1);
+    move->setMoveStatus(2);
+    EXPECT_EQ(unit->getCurrentAction(), 31);
+    ASSERT_NE(move->getCloseDelay(), nullptr);
+    EXPECT_EQ(unit->getPositionX(), 500);
+    move->update(kFrame);
+    // One confront minimum (1 tile) before the target's near edge.
+    const float nearEdge = target->getCollisionAABB(0).getMinX();
+    EXPECT_FLOAT_EQ(unit->getPositionX(), nearEdge - 100);
+    EXPECT_FLOAT_EQ(unit->getGroundHeight(), 120);
+    EXPECT_EQ(move->getCloseDelay(), nullptr);
+    EXPECT_EQ(move->getMoveStatus(), 0);
+}
+
+TEST_F(SpriteMoveTroopTest, BeforeItsFirstFightAFlashRunsAtAFarBackRowTargetInsteadOfTeleporting) {
+    ASSERT_EQ(CRVSpriteConfigManager::share()->load(R"({"g":{"backrow":{"Location":4,"HP":100}}})", 5, 2), 1);
+    StandInRole* unit = role("flasher", 500, 100, 1);
+    StandInRole* target = role("soldier", 950, 100, -1, false); // 4.5 tiles away
+    target->recoverFromServer("backrow");
+    auto* move = dynamic_cast<CRVSpriteMoveTroopFlash*>(unit->getMoveModule());
+    move->setCloseTarget(target, 1);
+    move->setMoveStatus(2);
+    EXPECT_EQ(move->getCloseDelay(), nullptr);
+    EXPECT_EQ(unit->getCurrentAction(), 5);
+    EXPECT_EQ(move->getMoveSpeed(), Point(3, 0));
+    EXPECT_TRUE(move->isMovingDestn());
+    EXPECT_FLOAT_EQ(move->getDestnPoint().x, 950 - 380);
+    EXPECT_FALSE(move->isFarTarget());
+}
+
+TEST_F(SpriteMoveTroopTest, AFlagBearerKeepsPaceWithItsTeamHead) {
+    struct Case {
+        float headBehindPlace;      // the head's place minus its x
+        float minPixels, maxPixels; // in one second
+        bool waiting;
+    } cases[] = {
+        {100, 0, 0, true},           // the head lags behind its place: wait
+        {-50, 99.9f, 100.1f, false}, // a little ahead: walk
+        {-300, 250, 300, false},     // far ahead: run to catch up
+    };
+    for (const Case& c : cases) {
+        StandInRole* head = role("soldier", 1500, 100, 1);
+        head->sortie = Point(1500 + c.headBehindPlace, 100);
+        m_team.head = head;
+        StandInRole* bearer = role("bearer", 500, 100, 1);
+        auto* move = dynamic_cast<CRVSpriteMoveFlagman*>(bearer->getMoveModule());
+        ASSERT_NE(move, nullptr);
+        move->setMoveStatus(1);
+        frames(move, 60);
+        const float moved = bearer->getPositionX() - 500;
+        EXPECT_GE(moved, c.minPixels) << c.headBehindPlace;
+        EXPECT_LE(moved, c.maxPixels) << c.headBehindPlace;
+        EXPECT_EQ(move->isWalkingSpeed(), c.waiting) << c.headBehindPlace;
+        if (c.waiting) EXPECT_EQ(move->getMoveSpeed(), Point(1, 0));
+        m_team.head = nullptr;
+        for (StandInRole* u : {head, bearer}) {
+            u->reset();
+            u->removeFromParent();
+        }
+    }
+}
+
+TEST_F(SpriteMoveTroopTest, OfTwoOverlappingArchersTheOneFacingAwayStepsApartAndTheOtherStands) {
+    StandInRole* left = role("archer", 500, 100, 1);
+    StandInRole* right = role("archer", 505, 100, 1);
+    CRVSpriteMoveTroop* leftMove = troopOf(left);
+    CRVSpriteMoveTroop* rightMove = troopOf(right);
+    // Without a target both confront forwards (+1): away from the other
+    // for the right one only.
+    rightMove->setMoveStatus(4);
+    EXPECT_TRUE(rightMove->isMovingDestn());
+    EXPECT_NEAR(rightMove->getMoveSpeed().x, 0.3f, 1e-5f);
+    EXPECT_GT(rightMove->getDestnPoint().x, left->getCollisionAABB(0).getMaxX());
+    leftMove->setMoveStatus(4);
+    EXPECT_FALSE(leftMove->isMovingDestn());
+    EXPECT_EQ(leftMove->getMoveSpeed(), Point());
+    EXPECT_EQ(left->getCurrentAction(), 2);
+    for (int i = 0; i < 120 && rightMove->isMovingDestn(); ++i) {
+        rightMove->update(kFrame);
+    }
+    EXPECT_FALSE(rightMove->isMovingDestn());
+    // Apart: the band of 0.4 box widths around its centre clears the other.
+    const engine::Rect box = right->getCollisionAABB(0);
+    EXPECT_GT(box.getMidX() - 0.4f * box.size.width / 2, left->getCollisionAABB(0).getMaxX());
 }
 
 } // namespace
