@@ -29,6 +29,21 @@ void BattleArmyServices::createRiseLabels(engine::Node* map) {
         map->addChild(CRVRiseLabelControl::create(row.type, row.font, row.scale), kRiseLabelZOrder);
 }
 
+void BattleArmyServices::riseNumber(const RiseNumber& number) {
+    CRVRiseLabelControl* control = CRVRiseLabelControl::node(number.type);
+    if (!control) return;
+    RiseParam request;
+    request.kind = number.motion;
+    request.level = number.level;
+    request.scale = number.scale;
+    if (!number.decoration) {
+        control->add(number.number, number.mapPoint, number.direction, &request);
+        return;
+    }
+    const int index = control->addInWrap(number.number, number.mapPoint, number.direction, &request);
+    control->insertDecorate(index, number.decoration, number.decorationSide, number.decorationScale, 0);
+}
+
 void BattleArmyServices::setRiseLabelRelativeNode(engine::Node* node) {
     CRVRiseLabelControl::setRelativeNode(node);
 }

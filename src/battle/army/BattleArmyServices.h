@@ -8,6 +8,7 @@
 class BattleArmyServices : public CRVBattleArmyServices {
 public:
     void createRiseLabels(engine::Node* map) override;
+    void riseNumber(const RiseNumber& number) override;
     void setRiseLabelRelativeNode(engine::Node* node) override;
     void purgeRiseLabelControl() override;
 

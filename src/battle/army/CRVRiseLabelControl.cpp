@@ -5,6 +5,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "engine/label/BitmapFontLabel.h"
 #include "engine/scene/ColorNode.h"
 #include "engine/sprite/Sprite.h"
@@ -173,8 +174,19 @@ void CRVRiseLabelControl::clear() {
     m_decoratePool.clear();
 }
 
+// A request of a kind outside the four motions is refused before a label
+// is taken: such a label would never finish, and so never return to the
+// pool.
+bool CRVRiseLabelControl::isKnownKind(const RiseParam* request) {
+    const int kind = request ? request->kind : RiseParam::kJump;
+    const bool known = kind >= RiseParam::kJump && kind <= RiseParam::kStraight;
+    if (!known) engine::log("rise label: unknown motion kind %d refused", kind);
+    return known;
+}
+
 void CRVRiseLabelControl::add(const std::string& text, const Point& mapPoint, int direction,
                               const RiseParam* request) {
+    if (!isKnownKind(request)) return;
     engine::BitmapFontLabel* label = get(text);
     if (!label) return;
     label->setString(text);
@@ -188,6 +200,7 @@ void CRVRiseLabelControl::add(int number, const Point& mapPoint, int direction, 
 
 int CRVRiseLabelControl::addInWrap(int number, const Point& mapPoint, int direction,
                                    const RiseParam* request) {
+    if (!isKnownKind(request)) return -1;
     const std::string text = getContent(number, request);
     engine::BitmapFontLabel* label = get(text);
     if (!label) return -1;

@@ -55,8 +55,10 @@ public:
 
     void add(const std::string& text, const engine::Point& mapPoint, int direction, const RiseParam* request);
     void add(int number, const engine::Point& mapPoint, int direction, const RiseParam* request);
+    // A request of an unknown kind shows nothing.
     // The number wrapped in a container that decorations join; answers the
-    // wrap's index among the control's children (-1 without the font).
+    // wrap's index among the control's children (-1 without the font or for
+    // an unknown kind).
     int addInWrap(int number, const engine::Point& mapPoint, int direction, const RiseParam* request);
     // A picture ("fonts/" + fileName) beside the wrap at index; rel (1, 0)
     // just right of the number, (-1, 0) just left. Nothing for a missing
@@ -81,6 +83,7 @@ public:
 private:
     CRVRiseLabelControl(const std::string& fontName, float scale);
 
+    static bool isKnownKind(const RiseParam* request);
     engine::BitmapFontLabel* get(const std::string& text);
     engine::Node* getDecorate(const std::string& name);
     void riseAction(engine::Node* node, const engine::Point& mapPoint, int direction,

@@ -15,6 +15,23 @@ class lua_RVBattleField;
 // subsystem installs them.
 class CRVBattleArmyServices : public BattleServiceSlot<CRVBattleArmyServices> {
 public:
+    // A rising number of a label type (0 .. 4) over a point of the map:
+    // its motion (0 jump, 1 exclaim, 2 wave, 3 straight) with the motion's
+    // level and scale, and a picture beside it when one is named (side
+    // (1, 0) just right of the number, (-1, 0) just left).
+    struct RiseNumber {
+        int type = 0;
+        int number = 0;
+        engine::Point mapPoint;
+        int direction = 1;
+        int motion = 0;
+        int level = 0;
+        float scale = 1;
+        const char* decoration = nullptr;
+        engine::Point decorationSide;
+        float decorationScale = 1;
+    };
+
     virtual ~CRVBattleArmyServices() = default;
 
     // The group spawner: init from level data and a check each step.
@@ -32,6 +49,8 @@ public:
     virtual void showGameSuccess(lua_RVBattleField*) {}
     // At the start: the rising-number controls, added to the map.
     virtual void createRiseLabels(engine::Node* map) {}
+    // Shows the number in the control of its type; nothing without one.
+    virtual void riseNumber(const RiseNumber&) {}
     // The node rising numbers are placed relative to; null as the field
     // leaves the scene.
     virtual void setRiseLabelRelativeNode(engine::Node*) {}

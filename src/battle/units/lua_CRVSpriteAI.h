@@ -215,6 +215,13 @@ public:
     void addPluginToHost(engine::Node* node, CRVSpriteConfigItem* item);
     // Accumulates animation time since last; true past limit.
     bool DelayBySpeed(float& last, float& accumulated, float limit) const;
+    // The value rising over the unit (below 0 damage, above 0 a cure): a
+    // plain, critical or bonus number by the hit record; nothing for 0 or
+    // a negative label scale.
+    void riseBloodLabel(int value, const CRVSpriteFightParam* hit);
+    // A picture (a file, or a sprite frame of that name) that pops up at
+    // the unit's plug-in point 1, lifted by the height factor, and fades.
+    void riseCharacter(const std::string& picture, float heightFactor, bool fromFile, float scale);
     // Out of everything that held the unit in the battle, as it goes back
     // to the pool: its observers and its modules' go, its eye leaves the
     // map's tree, its lists and query caches go, and a new unit id makes

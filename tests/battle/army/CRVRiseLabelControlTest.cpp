@@ -5,6 +5,7 @@
 #include "LabelFixtures.h"
 #include "SheetFixture.h"
 
+#include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
@@ -249,17 +250,27 @@ TEST_F(CRVRiseLabelControlTest, AStraightLabelFadesInRisesAndFadesOut) {
     EXPECT_EQ(label->getParent(), nullptr);
 }
 
-TEST_F(CRVRiseLabelControlTest, AnUnknownKindLeavesTheLabelUnanimatedUntilThePurge) {
+// A label of an unknown kind would never finish: the request is refused
+// and the pools keep what they hold.
+TEST_F(CRVRiseLabelControlTest, AnUnknownKindIsRefusedAndTakesNothingFromThePools) {
     CRVRiseLabelControl* c = control();
+    ASSERT_EQ(c->pooledLabels(), 1u);
+    for (int kind : {7, -1, 4}) {
+        RiseParam r;
+        r.kind = kind;
+        c->add(3, Point(40, 40), 1, &r);
+        c->add("!!", Point(40, 40), 1, &r);
+        EXPECT_EQ(c->addInWrap(3, Point(40, 40), 1, &r), -1) << kind;
+        EXPECT_EQ(c->getChildrenCount(), 0u) << kind;
+        EXPECT_EQ(c->pooledLabels(), 1u) << kind;
+        EXPECT_EQ(c->pooledDecorations(CRVRiseLabelControl::kWrapName), 0u) << kind;
+    }
+    // A known kind still takes the pooled label.
     RiseParam r;
-    r.kind = 7;
+    r.kind = RiseParam::kStraight;
     c->add(3, Point(40, 40), 1, &r);
-    prime();
-    engine::Node* label = onlyLabel(c);
-    EXPECT_EQ(label->numberOfRunningActions(), 0u);
-    step(5);
-    EXPECT_EQ(label->getParent(), c);
-    EXPECT_EQ(label->getPosition(), Point(40, 40));
+    EXPECT_EQ(c->getChildrenCount(), 1u);
+    EXPECT_EQ(c->pooledLabels(), 0u);
 }
 
 TEST_F(CRVRiseLabelControlTest, LabelsAreReusedFirstInFirstOut) {
@@ -329,6 +340,39 @@ TEST_F(CRVRiseLabelControlTest, AWrappedNumberCarriesADecorationAndComesApartInt
     EXPECT_EQ(c->pooledDecorations("fonts/sheet.png"), 0u);
     EXPECT_NEAR(decorate->getPosition().x,
                 wrap->getContentSize().width * 0.5f - (wrap->getContentSize().width + 64) * 0.5f, 1e-3f);
+}
+
+// What the units ask of the armies: a number in the control of its type,
+// in its motion, with its picture beside it.
+TEST_F(CRVRiseLabelControlTest, TheArmiesShowAUnitsNumberInTheControlOfItsType) {
+    engine::test::writeSheet(m_dir + "/fonts");
+    CRVRiseLabelControl* plain = control(CRVRiseLabelControl::kDamage);
+    CRVRiseLabelControl* critical = control(CRVRiseLabelControl::kCritical);
+    CRVBattleArmyServices::RiseNumber number;
+    number.type = CRVRiseLabelControl::kCritical;
+    number.number = -40;
+    number.mapPoint = Point(100, 100);
+    number.level = 1;
+    number.decoration = "sheet.png";
+    number.decorationSide = Point(1, 0);
+    number.decorationScale = 0.35f;
+    BattleArmyServices::shared()->riseNumber(number);
+    ASSERT_EQ(critical->getChildrenCount(), 1u);
+    engine::Node* wrap = critical->getChildren()[0];
+    EXPECT_EQ(wrap->getTag(), CRVRiseLabelControl::kWrapTag);
+    ASSERT_EQ(wrap->getChildrenCount(), 2u);
+    EXPECT_EQ(wrap->getChildren()[1]->getStringTag(), "fonts/sheet.png");
+    EXPECT_FLOAT_EQ(wrap->getChildren()[1]->getScale(), 0.35f);
+    EXPECT_EQ(plain->getChildrenCount(), 0u);
+
+    number.type = CRVRiseLabelControl::kDamage;
+    number.decoration = nullptr;
+    BattleArmyServices::shared()->riseNumber(number);
+    ASSERT_EQ(plain->getChildrenCount(), 1u);
+    EXPECT_EQ(plain->getChildren()[0]->getTag(), CRVRiseLabelControl::kLabelTag);
+    number.type = 9; // no control of that type
+    BattleArmyServices::shared()->riseNumber(number);
+    EXPECT_EQ(plain->getChildrenCount() + critical->getChildrenCount(), 2u);
 }
 
 TEST_F(CRVRiseLabelControlTest, WithoutItsFontAControlShowsNothing) {
