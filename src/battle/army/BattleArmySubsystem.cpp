@@ -1,5 +1,6 @@
 #include "src/battle/army/BattleArmySubsystem.h"
 
+#include "src/battle/army/ArmyRiseLabels.h"
 #include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
@@ -16,6 +17,7 @@ const SingletonPurge kPurges[] = {
 void installServices() {
     CRVBattleArmyServices::install(BattleArmyServices::shared());
     CRVUnitDecorations::install(ArmyUnitDecorations::shared());
+    CRVUnitRiseLabels::install(ArmyRiseLabels::shared());
 }
 
 void removeServices() {

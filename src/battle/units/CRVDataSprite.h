@@ -70,6 +70,7 @@ public:
         onQueryStateChanged();
     }
     bool getEnableOutOfScreen() const { return m_bEnableOutOfScreen; }
+    void setEnableOutOfScreen(bool enable) { m_bEnableOutOfScreen = enable; }
     int getMaterialType() const { return m_nMaterialType; }
     int getPriorityValue() const { return m_nPriority; }
     bool getWakeEnabled() const { return m_bWakeEnabled; }
@@ -113,10 +114,12 @@ public:
     int getNpcType() const { return m_nNpcType; }
     int getNpcCamp() const { return m_nNpcCamp; }
     int getNpcSize() const { return m_nNpcSize; }
+    void setNpcSize(int size) { m_nNpcSize = size; }
     bool getIsCharacter() const { return m_bIsCharacter; }
     int getMinAp() const { return m_nMinAp; }
     int getMaxAp() const { return m_nMaxAp; }
     int getDp() const { return m_nDp; }
+    void setDp(int dp) { m_nDp = dp; }
     int getFireAp() const { return m_nFireAp; }
     int getIceAp() const { return m_nIceAp; }
     int getThunderAp() const { return m_nThunderAp; }
@@ -133,6 +136,7 @@ public:
     int getCriticalStrike() const { return m_nCriticalStrike; }
     float getCritDamageDouble() const { return m_fCritDamageDouble; }
     float getAttackInterval() const { return m_fAttackInterval; }
+    void setAttackInterval(float interval) { m_fAttackInterval = interval; }
     int getMinAttackDistance() const { return m_nMinAttackDistance; }
     int getMaxAttackDistance() const { return m_nMaxAttackDistance; }
     void setMaxAttackDistance(int distance) { m_nMaxAttackDistance = distance; }

@@ -408,18 +408,6 @@ int Lua_ArmSprite::_lua_clearPlugIn(lua_State* L) {
 // The node's method set, then the armature's and the sprite's members.
 Lunar<Lua_ArmSprite>::RegType Lua_ArmSprite::methods[] = {
     LUA_NODE_METHODS,
-    {"_Lua_restart", &Lua_Armature::_Lua_restart},
-    {"_Lua_playAnimation", &Lua_Armature::_Lua_playAnimation},
-    {"_Lua_setGray", &Lua_Armature::_Lua_setGray},
-    {"isGray", &Lua_Armature::luaIsGray},
-    {"_lua_CollisionSize", &Lua_ArmSprite::_lua_CollisionSize},
-    {"_lua_stop", &Lua_Armature::_lua_stop},
-    {"_lua_setAnimationRate", &Lua_Armature::_lua_setAnimationRate},
-    {"_lua_getAnimationTime", &Lua_Armature::_lua_getAnimationTime},
-    {"_lua_changeTextureDisplay", &Lua_Armature::_lua_changeTextureDisplay},
-    {"_lua_changeArmtureDisplay", &Lua_Armature::_lua_changeArmtureDisplay},
-    {"_lua_changeParticleDisplay", &Lua_Armature::_lua_changeParticleDisplay},
-    {"_lua_addChildToPlugIn", &Lua_ArmSprite::_lua_addChildToPlugIn},
-    {"_lua_clearPlugIn", &Lua_ArmSprite::_lua_clearPlugIn},
+    LUA_ARM_SPRITE_METHODS,
     {nullptr, nullptr},
 };

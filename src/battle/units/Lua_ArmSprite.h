@@ -132,3 +132,18 @@ protected:
     std::string m_sArmatureResource;
     std::string m_sExtraArmatureResource;
 };
+
+// The armature sprite's script members, after the node's method set.
+#define LUA_ARM_SPRITE_METHODS                                                                               \
+    {"_Lua_restart", &Lua_Armature::_Lua_restart},                                                           \
+        {"_Lua_playAnimation", &Lua_Armature::_Lua_playAnimation},                                           \
+        {"_Lua_setGray", &Lua_Armature::_Lua_setGray}, {"isGray", &Lua_Armature::luaIsGray},                 \
+        {"_lua_CollisionSize", &Lua_ArmSprite::_lua_CollisionSize}, {"_lua_stop", &Lua_Armature::_lua_stop}, \
+        {"_lua_setAnimationRate", &Lua_Armature::_lua_setAnimationRate},                                     \
+        {"_lua_getAnimationTime", &Lua_Armature::_lua_getAnimationTime},                                     \
+        {"_lua_changeTextureDisplay", &Lua_Armature::_lua_changeTextureDisplay},                             \
+        {"_lua_changeArmtureDisplay", &Lua_Armature::_lua_changeArmtureDisplay},                             \
+        {"_lua_changeParticleDisplay", &Lua_Armature::_lua_changeParticleDisplay},                           \
+        {"_lua_addChildToPlugIn", &Lua_ArmSprite::_lua_addChildToPlugIn}, {                                  \
+        "_lua_clearPlugIn", &Lua_ArmSprite::_lua_clearPlugIn                                                 \
+    }

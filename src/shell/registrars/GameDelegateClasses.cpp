@@ -4,6 +4,7 @@
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/Lua_ArmSprite.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/audio/lua_CRVSoundCatch.h"
 #include "src/online/lua_IqelDownloadMgr.h"
 #include "src/online/lua_ProtoRPC.h"
@@ -23,6 +24,7 @@ using Group = GameDelegateClasses::Group;
 // make from a configuration name, closes the native-owned group.
 const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_RVBattleField>()},
+    {Group::NativeOwned, lunarClass<lua_CRVSpriteRole>()},
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
     {Group::NativeOwned, lunarClass<lua_RVGaugeTank>()},
     {Group::NativeOwned, lunarClass<lua_ZRNAssetsManager>()},
