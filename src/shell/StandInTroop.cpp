@@ -1,10 +1,11 @@
 #include "src/shell/StandInTroop.h"
 
 #include "src/battle/field/CRVCamera.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
-#include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
 #include "engine/sprite/Sprite.h"
@@ -16,12 +17,13 @@ constexpr float kBearerSpacing = 40.0f;
 
 constexpr float kUnitSpacing = 90.0f;
 
-// A unit of the configuration, ready on the battle: recovered, born,
-// active and facing its side; null without the configuration item.
-lua_CRVSpriteAI* makeUnit(const char* name, int side) {
-    lua_CRVSpriteAI* model = lua_CRVSpriteAI::createFromConfig(name);
+// A fighting unit of the configuration, ready on the battle: recovered
+// (with its shadow), born, active and facing its side; null without the
+// configuration item.
+lua_CRVSpriteRole* makeUnit(const char* name, int side) {
+    lua_CRVSpriteRole* model = lua_CRVSpriteRole::createRoleFromConfig(name);
     if (!model) return nullptr;
-    auto* unit = static_cast<lua_CRVSpriteAI*>(model->copy());
+    auto* unit = static_cast<lua_CRVSpriteRole*>(model->copy());
     unit->autorelease();
     unit->setValid(true);
     unit->recover();
@@ -32,6 +34,19 @@ lua_CRVSpriteAI* makeUnit(const char* name, int side) {
     unit->setModuleDirection(side);
     if (!unit->isFaceToDirection(side)) unit->turnAround();
     return unit;
+}
+
+// The unit's shadow goes on the map under its feet.
+void showShadowOnMap(lua_CRVSpriteAI* unit) {
+    auto* role = dynamic_cast<lua_CRVSpriteRole*>(unit);
+    engine::Node* map = unit ? unit->getParent() : nullptr;
+    while (map && map->getParent() && !dynamic_cast<CRVTMXTiledMap*>(map))
+        map = map->getParent();
+    if (!role || !map) return;
+    const engine::Point feet =
+        map->convertToNodeSpace(role->getParent()->convertToWorldSpace(role->getPosition()));
+    role->setGroundY(feet.y);
+    role->showShadow(true);
 }
 
 bool sees(lua_CRVSpriteAI* unit) {
@@ -83,13 +98,16 @@ void StandInTroop::addGuard() {
     guard->changeAction(0);
     guard->setPause(true); // it stands and watches
     m_guard.reset(guard);
+    showShadowOnMap(guard);
 }
 
 void StandInTroop::onEnter() {
     CRVGangUp::onEnter();
     addGuard();
-    for (const auto& unit : m_units)
+    for (const auto& unit : m_units) {
         unit->updateEyePosition();
+        showShadowOnMap(unit.get());
+    }
     scheduleUpdate();
     setCameraFollow(true);
 }

@@ -530,7 +530,7 @@ void lua_CRVSpriteRole::wakePause() {
 
 // --- cut-in ---
 
-void lua_CRVSpriteRole::setCutIn(const std::string& name, lua_CRVSpriteRole* other) {
+void lua_CRVSpriteRole::setCutIn(const std::string& name, lua_CRVSpriteAI* other) {
     if (getHP() < 1) return;
     if (other) other->setCutIn(name, nullptr);
     if (m_bCutInPending) return;

@@ -152,8 +152,8 @@ public:
     bool setTeamOrder(int order);
     void setOrderLock(bool lock) { m_bOrderLock = lock; }
     bool getOrderLock() const { return m_bOrderLock; }
-    void wakePause();
-    void setCutIn(const std::string& name, lua_CRVSpriteRole* other);
+    void wakePause() override;
+    void setCutIn(const std::string& name, lua_CRVSpriteAI* other) override;
     bool isInCutIn() const { return m_bInCutIn; }
     bool isCutInPending() const { return m_bCutInPending; }
     float getWakeInterruptTime() const { return m_fWakeInterruptFrame; }
@@ -170,8 +170,9 @@ public:
     CRVSpriteModule* getAdaptModule(const std::string& name) const;
 
     // --- state ---
-    void setFillGap(bool fill);
-    bool isFillGap() const { return m_bFillGap; }
+    void setFillGap(bool fill) override;
+    bool isFillGap() const override { return m_bFillGap; }
+    void addJumpEffect(engine::Object* request) override;
     lua_CRVSpriteAI* getMurderer() const { return m_pMurderer; }
     void setMurderer(lua_CRVSpriteAI* murderer);
     bool isFlagman() const { return m_bFlagman; }
@@ -191,7 +192,7 @@ public:
     int getFightMode() const;
     bool isBackInTeam();
     bool isBehindSortie();
-    bool setFillGapAsBehindSortie();
+    void setFillGapAsBehindSortie() override;
     bool hasTargetBeforeSortie();
     bool enableControl() const;
     bool enableDeath() const;

@@ -8,6 +8,7 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/ArmatureActionEvent.h"
+#include "src/battle/units/CRVJumpParam.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
@@ -82,11 +83,8 @@ bool lua_CRVSpriteRole::isBehindSortie() {
     return transNumByOffensive(getPosition().x - getSortiePos(getParent()).x) < 0;
 }
 
-bool lua_CRVSpriteRole::setFillGapAsBehindSortie() {
-    if (!getMoveModule()) return false;
-    const bool behind = isBehindSortie();
-    if (behind) setFillGap(true);
-    return behind;
+void lua_CRVSpriteRole::setFillGapAsBehindSortie() {
+    if (getMoveModule() && isBehindSortie()) setFillGap(true);
 }
 
 bool lua_CRVSpriteRole::hasTargetBeforeSortie() {
@@ -256,7 +254,13 @@ void lua_CRVSpriteRole::showShadow(bool show) {
     CRVTMXTiledMap* map = CRVTMXTiledMap::share();
     if (!m_pShadow) return;
     if (lua_RVBattleField::m_pShareBattleField && map && !m_pShadow->getParent()) {
-        m_pShadow->setPosition(engine::Point(getPosition().x, getGroundHeight()));
+        // The unit's x on the map (a unit of a team node stands in the
+        // team's space), at its ground height.
+        const engine::Point onMap =
+            getParent() && getParent() != map
+                ? map->convertToNodeSpace(getParent()->convertToWorldSpace(getPosition()))
+                : getPosition();
+        m_pShadow->setPosition(engine::Point(onMap.x, getGroundHeight()));
         map->addChild(m_pShadow, -10);
     }
     m_pShadow->setVisible(show);
@@ -270,6 +274,31 @@ void lua_CRVSpriteRole::updateShadowPosY(float y) {
     if (!m_pShadow) return;
     m_pShadow->setPosition(engine::Point(m_pShadow->getPosition().x, y < 0 ? getPosition().y : y));
     m_pShadow->updateZOrder();
+}
+
+// --- jump effect ---
+
+void lua_CRVSpriteRole::addJumpEffect(engine::Object* request) {
+    auto* jump = dynamic_cast<CRVJumpParam*>(request);
+    CRVSpriteConfigItem* item = getConfigItem();
+    if (!jump || (item && item->getBool("bFlotage", 1, false))) return;
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    const bool water = field && field->getSceneKind() == kWaterScene;
+    const int show = jump->getShowFlag();
+    std::string base;
+    float scale = 1.0f;
+    if (water && (show == -1 || (show & 2))) {
+        base = "Spray";
+        scale = m_pShadow ? m_pShadow->getShadowScale(this) : 1.0f;
+    } else if (show & 1) {
+        base = "Effect";
+    }
+    if (base.empty()) return;
+    Lua_ArmSprite* plugin =
+        addPlugin(this, nullptr, this, base + (jump->getUpOrFall() == 1 ? "Jump_Fall" : "Jump_Up"));
+    if (!plugin) return;
+    plugin->setScaleX(plugin->getScaleX() * scale);
+    plugin->setScaleY(plugin->getScaleY() * scale);
 }
 
 // --- drops ---
