@@ -116,6 +116,26 @@ TEST_F(SpriteFightHeavyTest, AHitInAPushSectionPushesTheTargetAndANewPushReplace
     EXPECT_NEAR(target->getPositionX(), 800, 0.01f);
 }
 
+TEST_F(SpriteFightHeavyTest, AHaltedOrWakingTargetIsNotPushed) {
+    lua_CRVSpriteAI* unit = placeAs<lua_CRVSpriteAI>("pusher", 500, 100, 1);
+    auto* target = placeAs<TargetDummy>("dummy", 600, 100, -1);
+    CRVSpriteFightHeavy* heavy = heavyOf(unit);
+    CRVSpriteFightParam hit;
+    hit.m_pTarget = target;
+    hit.m_pAttacker = unit;
+    enterSection(heavy, 1);
+    target->halted = true;
+    heavy->pushTarget(hit);
+    EXPECT_EQ(target->getActionByTag(1000001), nullptr);
+    target->halted = false;
+    target->setWakeState(2);
+    heavy->pushTarget(hit);
+    EXPECT_EQ(target->getActionByTag(1000001), nullptr);
+    target->setWakeState(0);
+    heavy->pushTarget(hit);
+    EXPECT_NE(target->getActionByTag(1000001), nullptr);
+}
+
 TEST_F(SpriteFightHeavyTest, WithoutPushSectionsNoSectionPushes) {
     lua_CRVSpriteAI* unit = placeAs<lua_CRVSpriteAI>("still", 500, 100, 1);
     auto* target = placeAs<TargetDummy>("dummy", 600, 100, -1);
@@ -162,6 +182,19 @@ TEST_F(SpriteFightHeavyTest, AStatusChainIsReadAfterItsRollAndEndsAtTheDepthLimi
     EXPECT_FALSE(heavy->getStatusParam(never, "Never"));
     EXPECT_EQ(never->next, nullptr); // the chain is not read after a failed roll
     EXPECT_FALSE(heavy->getStatusParam(never, "Nothing"));
+}
+
+TEST_F(SpriteFightHeavyTest, AnAttackGivesItsStatusInItsStatusSectionOnly) {
+    lua_CRVSpriteAI* unit = placeAs<lua_CRVSpriteAI>("chained", 500, 100, 1);
+    auto* target = placeAs<TargetDummy>("dummy", 530, 100, -1);
+    ASSERT_TRUE(unit->fight());
+    unit->enableFightBehaviorTree(true);
+    runAttack(unit, 1 / 60.0f);
+    ASSERT_EQ(target->seen.size(), 3u);
+    ASSERT_EQ(target->statuses.size(), 1u); // the last section ("bLastHeavy")
+    EXPECT_EQ(target->statuses[0].kind, 5);
+    EXPECT_FLOAT_EQ(target->statuses[0].time, 2.5f);
+    EXPECT_EQ(target->statuses[0].nextKind, 6);
 }
 
 TEST_F(SpriteFightHeavyTest, WithLastHeavyTheStatusSectionIsTheLast) {

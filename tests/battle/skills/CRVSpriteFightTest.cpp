@@ -138,6 +138,19 @@ TEST_F(SpriteFightTest, TheFirstHitWaitsForTheAttackFrameAtTheAnimationRate) {
     }
 }
 
+TEST_F(SpriteFightTest, APositiveAttackFrameLooksForTheTargetsAgainAtTheHit) {
+    for (auto [name, hitsAfterLeaving] : {std::pair{"whole", 3u}, {"single", 0u}}) {
+        lua_CRVSpriteAI* unit = attacker(name);
+        ASSERT_TRUE(unit->fight()) << name;
+        unit->enableFightBehaviorTree(true);
+        m_pTarget->setPosition(engine::Point(2500, 100)); // out of the eye before the hit
+        runAttack(unit, 1 / 60.0f);
+        EXPECT_EQ(m_pTarget->seen.size(), hitsAfterLeaving) << name;
+        unit->removeFromParentAndCleanup(true);
+        m_pTarget->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(SpriteFightTest, OnlyTheFirstDamagingHitOfAnAttackVisitsTheTarget) {
     for (int damage : {0, 7}) {
         auto* unit = attacker<CountingAttacker>("fighter");

@@ -5,6 +5,7 @@
 #include "src/battle/skills/BattleSkillsSubsystem.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
+#include "src/battle/units/CRVStatusParam.h"
 #include "src/core/factory/DynamicClassFactory.h"
 
 #include <vector>
@@ -35,9 +36,22 @@ public:
         param->m_nDamage = damage;
         return true;
     }
+    // Statuses are taken and written down; a halt can be pretended.
+    bool setStatus(int kind, CRVStatusParam* param) override {
+        statuses.push_back({kind, param ? param->time : 0, param && param->next ? param->next->kind : 0});
+        return true;
+    }
+    bool hasStatus(int kind) const override { return kind == 23 && halted; }
 
+    struct Status {
+        int kind;
+        float time;
+        int nextKind;
+    };
     std::vector<SeenHit> seen;
+    std::vector<Status> statuses;
     int damage = 10;
+    bool halted = false;
 };
 
 // An attacker that counts its visits.
