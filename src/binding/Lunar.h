@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <type_traits>
@@ -68,24 +69,32 @@ public:
         return (obj->*(entry->mfunc))(L);
     }
 
-    // The thunk of classes whose instances collection may delete: the
-    // instance stays on this frame's stack while the member runs in a nested
-    // call, so that a collection inside the member cannot delete the object
-    // under it (a script may call a method on an instance it keeps nowhere).
+    // The thunk of classes whose instances collection may delete: a script
+    // may call a method on an instance it keeps nowhere, so the instance
+    // stays referenced while the member runs and a collection inside the
+    // member cannot delete the object under it. The method's closure holds
+    // it (upvalue 3) for the call, and the closure's slot (upvalue 1) notes
+    // the C frame of that call. A call of the same method while that frame
+    // is live (the member calling back into it) keeps its instance on its
+    // own frame instead, through a nested call. A member that raises leaves
+    // the instance held until the method's next call from a frame no
+    // deeper than the one that raised replaces it, or the state closes.
     static int thunkKeepingInstance(lua_State* L) {
         T* obj = checkInstance(L);
-        const int args = lua_gettop(L) - 1;
-        luaL_checkstack(L, 1, nullptr);
-        // The member and its object go to callMember through s_pending. A
-        // finalizer that runs as the call starts may make calls of its own;
-        // each puts back what it found, so callMember gets its own.
-        const Pending outer = s_pending;
-        s_pending = {static_cast<const RegType*>(lua_touserdata(L, lua_upvalueindex(1))), obj};
-        lua_pushcfunction(L, callMember);
-        lua_insert(L, 2);
-        lua_call(L, args, LUA_MULTRET);
-        s_pending = outer;
-        return lua_gettop(L) - 1;
+        auto* slot = static_cast<MethodSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
+        const char frame = 0;
+        const auto here = reinterpret_cast<std::uintptr_t>(&frame);
+        // Live frames of this thread lie above this one (the stack grows
+        // down); a noted frame at or below it is gone.
+        if (slot->holdingFrame > here) [[unlikely]]
+            return callKeepingOnStack(L, slot->entry, obj);
+        lua_copy(L, 1, lua_upvalueindex(3));
+        slot->holdingFrame = here;
+        lua_remove(L, 1);
+        const int results = (obj->*(slot->entry->mfunc))(L);
+        slot->holdingFrame = 0;
+        lua_copy(L, lua_upvalueindex(4), lua_upvalueindex(3)); // upvalue 4 stays nil
+        return results;
     }
 
     static int gc_T(lua_State* L) {
@@ -148,6 +157,13 @@ private:
             return static_cast<T*>(stored);
     }
 
+    // Upvalue 1 of a method closure of a collected class: its entry and the
+    // C frame of the call whose instance the closure holds (0: none).
+    struct MethodSlot {
+        const RegType* entry;
+        std::uintptr_t holdingFrame;
+    };
+
     static void registerClass(lua_State* L, lua_CFunction constructor, lua_CFunction dispatch) {
         lua_newtable(L);
         const int classTable = lua_gettop(L);
@@ -174,9 +190,17 @@ private:
         lua_setmetatable(L, classTable);
 
         for (const RegType* entry = T::methods; entry->name; ++entry) {
-            lua_pushlightuserdata(L, const_cast<RegType*>(entry));
-            lua_pushvalue(L, metatable);
-            lua_pushcclosure(L, dispatch, 2);
+            if (dispatch == thunkKeepingInstance) {
+                new (lua_newuserdata(L, sizeof(MethodSlot))) MethodSlot{entry, 0};
+                lua_pushvalue(L, metatable);
+                lua_pushnil(L); // the instance held during a call
+                lua_pushnil(L);
+                lua_pushcclosure(L, dispatch, 4);
+            } else {
+                lua_pushlightuserdata(L, const_cast<RegType*>(entry));
+                lua_pushvalue(L, metatable);
+                lua_pushcclosure(L, dispatch, 2);
+            }
             set(L, classTable, entry->name);
         }
         lua_pop(L, 2);
@@ -250,7 +274,25 @@ private:
         return fromStored(record->object);
     }
 
-    // Runs the member that thunkKeepingInstance handed over, with the
+    // thunkKeepingInstance's way for a call of a method whose closure
+    // holds another call's instance: this instance stays on this frame's
+    // stack while the member runs in a nested call.
+    static int callKeepingOnStack(lua_State* L, const RegType* entry, T* obj) {
+        const int args = lua_gettop(L) - 1;
+        luaL_checkstack(L, 1, nullptr);
+        // The member and its object go to callMember through s_pending. A
+        // finalizer that runs as the call starts may make calls of its own;
+        // each puts back what it found, so callMember gets its own.
+        const Pending outer = s_pending;
+        s_pending = {entry, obj};
+        lua_pushcfunction(L, callMember);
+        lua_insert(L, 2);
+        lua_call(L, args, LUA_MULTRET);
+        s_pending = outer;
+        return lua_gettop(L) - 1;
+    }
+
+    // Runs the member that callKeepingOnStack handed over, with the
     // member's own arguments.
     static int callMember(lua_State* L) {
         const Pending pending = s_pending;

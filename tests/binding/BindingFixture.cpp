@@ -26,8 +26,7 @@ Lunar<lua_DerivedProbe>::RegType lua_DerivedProbe::methods[] = {
 
 const char lua_PlainFacade::className[] = "PlainFacade";
 Lunar<lua_PlainFacade>::RegType lua_PlainFacade::methods[] = {
-    {"hello", &lua_PlainFacade::hello},
-    {"collectDuring", &lua_PlainFacade::collectDuring},
-    {"echo", &lua_PlainFacade::echo},
-    {nullptr, nullptr},
+    {"hello", &lua_PlainFacade::hello}, {"collectDuring", &lua_PlainFacade::collectDuring},
+    {"echo", &lua_PlainFacade::echo},   {"callBack", &lua_PlainFacade::callBack},
+    {"fail", &lua_PlainFacade::fail},   {nullptr, nullptr},
 };

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using ::testing::EndsWith;
@@ -74,8 +75,13 @@ public:
     static const char className[];
     static Lunar<lua_PlainFacade>::RegType methods[];
     static inline int s_destroyed = 0;
+    static inline std::set<const lua_PlainFacade*> s_live;
 
-    ~lua_PlainFacade() { ++s_destroyed; }
+    lua_PlainFacade() { s_live.insert(this); }
+    ~lua_PlainFacade() {
+        ++s_destroyed;
+        s_live.erase(this);
+    }
     int hello(lua_State* L) {
         lua_pushstring(L, "hello");
         return 1;
@@ -89,6 +95,16 @@ public:
     }
     // Answers its own arguments.
     int echo(lua_State* L) { return lua_gettop(L); }
+    // Calls the function given with the rest of its arguments, then
+    // answers whether this object survived a full collection meanwhile.
+    int callBack(lua_State* L) {
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        lua_call(L, lua_gettop(L) - 1, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_pushboolean(L, s_live.count(this) == 1);
+        return 1;
+    }
+    int fail(lua_State* L) { return luaL_error(L, "facade failed"); }
 
     int m_marker = 0x5eed;
 };

@@ -273,6 +273,32 @@ TEST_F(BindingTest, ScriptMadeInstanceKeptNowhereSurvivesACollectionInItsOwnCall
     EXPECT_EQ(lua_PlainFacade::s_destroyed, 3);
 }
 
+// A method called back from inside its own member, on another instance
+// kept nowhere, keeps both instances alive.
+TEST_F(BindingTest, AMethodCalledBackFromItsOwnMemberKeepsBothInstances) {
+    registerAll();
+    EXPECT_EQ(eval("PlainFacade():callBack(function() "
+                   "assert(PlainFacade():callBack(function() end)) end)"),
+              "true");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 2);
+}
+
+// A member that raised leaves its instance held by the method until the
+// method's next call, which lets it go.
+TEST_F(BindingTest, AnInstanceWhoseMemberRaisedGoesWithTheMethodsNextCall) {
+    registerAll();
+    EXPECT_EQ(eval("pcall(function() PlainFacade():callBack(function() error('inner') end) end)"), "false");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 0);
+    EXPECT_EQ(eval("PlainFacade():callBack(function() end)"), "true");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 2);
+    EXPECT_EQ(eval("PlainFacade():callBack(function() assert(PlainFacade():collectDuring()) end)"), "true");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 4);
+}
+
 TEST_F(BindingTest, GetLunarObjectAnswersOnlyForBindingUserdata) {
     registerAll();
     lua_Probe probe;
