@@ -6,12 +6,21 @@
 #include "src/scene/qelDwqLoader.h"
 #include "src/scene/qelDwqMgrPool.h"
 
+#include "src/core/lua/LuaState.h"
+
 #include <lua.hpp>
 
 namespace {
 
+// The hot update's teardown empties the animation cache: the loader's
+// record of loaded animation files goes with the main state.
+void forgetLoadedAnimations(lua_State*) {
+    ZRNLevelLoader::forgetLoadedAnimations();
+}
+
 void registerGameParsers(lua_State*) {
     registerGameXmlParsers();
+    lua_managerEx::addCloseListener(&forgetLoadedAnimations);
 }
 
 // Among the core's utilities of initConfig: the pool's release.

@@ -43,6 +43,7 @@ std::string classNameOf(rapidxml::xml_node<>* element) {
 } // namespace
 
 bool ZRNLevelLoader::m_bHasInitXmlParse = false;
+std::set<std::string> ZRNLevelLoader::m_setAnimationLoaded;
 
 ZRNLevelLoader::ZRNLevelLoader() {
     if (!m_bHasInitXmlParse) fillRegistry();
@@ -71,6 +72,14 @@ void ZRNLevelLoader::addXmlParse(ZRNLevelLoaderXmlNodeParser* parser) {
 ZRNLevelLoaderXmlNodeParser* ZRNLevelLoader::findXmlParse(const std::string& className) {
     const auto found = registry().find(className);
     return found == registry().end() ? nullptr : found->second.get();
+}
+
+ZRNLevelLoaderXmlNodeParser* ZRNLevelLoader::releaseXmlParse(const std::string& className) {
+    const auto found = registry().find(className);
+    if (found == registry().end()) return nullptr;
+    ZRNLevelLoaderXmlNodeParser* parser = found->second.release();
+    registry().erase(found);
+    return parser;
 }
 
 std::vector<std::string> ZRNLevelLoader::registeredClassNames() {

@@ -19,6 +19,7 @@ struct lua_State;
 class ModuleManager;
 class ZRNLevelLoaderXmlNodeParser;
 class qelScriptRef;
+class lua_Sprite;
 
 namespace engine {
 class Node;
@@ -93,11 +94,58 @@ public:
     lua_State* getScriptState() const { return m_pScriptState; }
     void setScriptState(lua_State* L) { m_pScriptState = L; }
 
+    // The first child of that name of the document's root, or null.
+    XmlNode* rootChild(const char* name) const;
+
+    // --- the older item format, animation files, time lines, lookups ---
+    // Builds the child items of the element under the parent, last first.
+    void initSprite(XmlNode* element, engine::Node* parent);
+    virtual engine::Node* initSpriteItem(XmlNode* element, engine::Node* parent);
+    virtual engine::Node* initSpriteItem(const ZRNLevelItemInfo& info, engine::Node* parent);
+    virtual engine::Node* createSprite(const ZRNLevelItemInfo& info);
+    engine::Node* initLayerItem(XmlNode* element, engine::Node* parent);
+    engine::Node* initBatchItem(XmlNode* element, engine::Node* parent);
+    engine::Node* initParticleSystemQuadItem(XmlNode* element, engine::Node* parent);
+    engine::Node* initGroup(XmlNode* element, engine::Node* parent) { return element ? parent : nullptr; }
+    // The item's "create" action script on the node.
+    void initMiniAction(engine::Node* node, const ZRNLevelItemInfo& info);
+    bool initAnimation();
+    bool loadAnimation(const std::string& name);
+    bool loadAnimationFromFile(const std::string& path);
+    static bool isAnimationLoaded(const std::string& path) { return m_setAnimationLoaded.count(path) != 0; }
+    static void forgetLoadedAnimations() { m_setAnimationLoaded.clear(); }
+    void initAction();
+    void initActionCombin();
+    engine::Node* GetSpriteByName(const std::string& name) const { return getNamedNode(name); }
+    // Forgets the name; the node is not released (the map holds none).
+    void RemoveSpriteByName(const std::string& name) { m_nameMap.erase(name); }
+    static ZRNLevelLoaderXmlNodeParser* getXmlParse(const std::string& className) {
+        return findXmlParse(className);
+    }
+    // With remove, the parser is deleted and null answered; otherwise the
+    // caller gets it.
+    static ZRNLevelLoaderXmlNodeParser* removeXmlParse(const std::string& className, bool remove);
+    engine::Size GetLevelEditorWinSize() const;
+    const engine::Point& getM_ptConvertRatio() const { return m_ptConvertRatio; }
+    // At commas outside braces; unbalanced braces end the splitting with a
+    // failed check.
+    static void spliteParams(const std::string& text, std::vector<std::string>& out);
+    // Cuts the writable text in place at any of the separators; the
+    // non-empty pieces are appended.
+    static void spliteString(char* text, const char* separators, std::vector<char*>& out);
+    void qelInitPngCBack(engine::Object*) {
+        if (m_nPendingPictures > 0) --m_nPendingPictures;
+    }
+    // "emNone" 0, "emStart" 1, "emEnd" 2, anything else 0.
+    static int stringToRepeatType(const std::string& text);
+
     // --- the class-name registry ---
     // Enters the parser under its name (replacing an entry of that name);
     // the registry owns it. A null parser is ignored.
     static void addXmlParse(ZRNLevelLoaderXmlNodeParser* parser);
     static ZRNLevelLoaderXmlNodeParser* findXmlParse(const std::string& className);
+    // Takes the parser out of the registry; the caller owns it.
+    static ZRNLevelLoaderXmlNodeParser* releaseXmlParse(const std::string& className);
     static std::vector<std::string> registeredClassNames();
     // Deletes every parser; the registry is not refilled afterwards.
     static void purge();
@@ -114,7 +162,6 @@ private:
     };
 
     XmlNode* root() const;
-    XmlNode* rootChild(const char* name) const;
     void queueChildren(XmlNode* container, engine::Node* parent);
     void buildElement(const ZRNLevelLoaderNodeInfo& entry);
     void pushToPool();
@@ -144,5 +191,13 @@ private:
     std::shared_ptr<const qelScriptRef> m_pBindTable;
     lua_State* m_pScriptState = nullptr;
 
+    void initSprite(XmlNode* element, engine::Node* parent, int depth);
+    void placeLegacySprite(lua_Sprite* sprite, const ZRNLevelItemInfo& info);
+    bool readAnimationFile(const std::string& path, const std::string& sheetFolder);
+
+    engine::Point m_ptConvertRatio{1, 1};
+    int m_nPendingPictures = 0;
+
     static bool m_bHasInitXmlParse;
+    static std::set<std::string> m_setAnimationLoaded;
 };
