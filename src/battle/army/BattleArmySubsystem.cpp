@@ -1,6 +1,5 @@
 #include "src/battle/army/BattleArmySubsystem.h"
 
-#include "src/battle/army/ArmyRiseLabels.h"
 #include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
@@ -17,7 +16,6 @@ const SingletonPurge kPurges[] = {
 void installServices() {
     CRVBattleArmyServices::install(BattleArmyServices::shared());
     CRVUnitDecorations::install(ArmyUnitDecorations::shared());
-    CRVUnitRiseLabels::install(ArmyRiseLabels::shared());
 }
 
 void removeServices() {

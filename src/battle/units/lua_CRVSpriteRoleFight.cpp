@@ -16,7 +16,6 @@
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVStatusParam.h"
 #include "src/battle/units/CRVUnitQueries.h"
-#include "src/battle/units/CRVUnitRiseLabels.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
@@ -207,7 +206,7 @@ bool lua_CRVSpriteRole::dodge(CRVSpriteFightParam* param) {
     const float odds = dodgeBonus(param);
     const int r = BF_rand() % 100;
     if (!(odds > r)) return false;
-    riseCharacter(this, kMissIcon, 1.2f, true, 0.8f);
+    riseCharacter(kMissIcon, 1.2f, true, 0.8f);
     return true;
 }
 
@@ -256,7 +255,7 @@ bool lua_CRVSpriteRole::block(int& damage) {
 
 void lua_CRVSpriteRole::addHP(int value, CRVSpriteFightParam* param) {
     setHP(std::min(getHP() + value, getMaxHP()));
-    CRVUnitRiseLabels::shared()->riseBloodLabel(this, static_cast<float>(value), param);
+    riseBloodLabel(value, param);
     refreshBlood();
 }
 

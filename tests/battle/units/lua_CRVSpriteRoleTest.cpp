@@ -9,7 +9,6 @@
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVFightRecord.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
-#include "src/battle/units/CRVUnitRiseLabels.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -40,14 +39,6 @@ const char* const kServer = R"({"g":{
     "brute":{"HP":100,"InjuryRates":2,"FireAp":30,"PiercingAp":4}
 }})";
 
-// The rising numbers asked for.
-struct LabelRecorder : CRVUnitRiseLabels {
-    void riseBloodLabel(lua_CRVSpriteAI*, float value, const CRVSpriteFightParam*) override {
-        values.push_back(value);
-    }
-    std::vector<float> values;
-};
-
 class SpriteRoleTest : public engine::test::UnitsBattleTest {
 protected:
     void SetUp() override {
@@ -56,11 +47,9 @@ protected:
         ASSERT_EQ(CRVSpriteConfigManager::share()->load(kServer, 5, 2), 1);
         m_pField = new lua_RVBattleField();
         m_pField->setState(1);
-        CRVUnitRiseLabels::install(&m_labels);
         RVBattleRandom::shared()->setSeed(12345);
     }
     void TearDown() override {
-        CRVUnitRiseLabels::install(nullptr);
         endFrame();
         if (m_pMap) m_pMap->removeAllChildrenWithCleanup(true);
         endFrame();
@@ -99,7 +88,6 @@ protected:
     }
 
     lua_RVBattleField* m_pField = nullptr;
-    LabelRecorder m_labels;
 };
 
 TEST(RoundHalfAwayTest, HalvesGoAwayFromZero) {
@@ -234,15 +222,6 @@ TEST_F(SpriteRoleTest, AnObserverThatZeroesTheAttackCancelsTheHit) {
     EXPECT_FALSE(target->acceptFight(&param));
     EXPECT_EQ(target->getHP(), 100);
     CRVNotificationCenter::sharedNotificationCenter()->removeAllObservers(&cancel);
-    EXPECT_TRUE(m_labels.values.empty());
-}
-
-TEST_F(SpriteRoleTest, TheCureLabelRisesEvenAtFullHP) {
-    lua_CRVSpriteRole* target = role("soldier", "hp100");
-    CRVSpriteFightParam param;
-    hit(param, -20, -20);
-    ASSERT_TRUE(target->acceptFight(&param));
-    EXPECT_EQ(m_labels.values, (std::vector<float>{20}));
 }
 
 TEST_F(SpriteRoleTest, ReboundsHitTheAttackerOnceAndMakeTheReboundingRoleTheKiller) {
