@@ -23,7 +23,9 @@ const char* const kUnits = R"({"g":{
     "soldier":{"sCustomArm":"unit","nType":1},
     "dodger":{"sCustomArm":"unit","nType":1,"fDodgeOdds":100.0},
     "eager":{"sCustomArm":"unit","nType":1,"fAcceptBonus":0.5},
-    "healer":{"sCustomArm":"unit","nType":1,"fTreatBonus":0.5}
+    "healer":{"sCustomArm":"unit","nType":1,"fTreatBonus":0.5},
+    "cut":{"fTirggerFrame":3.0,"fContinueTime":0.5},
+    "cut2":{"fTirggerFrame":30.0,"fContinueTime":2.0}
 }})";
 
 // Server items: HP and the fighting values.
@@ -36,6 +38,7 @@ const char* const kServer = R"({"g":{
     "thorns":{"HP":100,"ReboundDamage":5},
     "mirror":{"HP":100,"ReboundDamagePercent":0.5},
     "boss":{"HP":1000,"NpcType":5},
+    "angry":{"HP":100,"GethitAwakening":3.0},
     "brute":{"HP":100,"InjuryRates":2,"FireAp":30,"PiercingAp":4}
 }})";
 
@@ -293,6 +296,40 @@ TEST_F(SpriteRoleTest, FuryFilterAndOrders) {
     boss->setOrderLock(true);
     EXPECT_FALSE(boss->setTeamOrder(10003));
     EXPECT_EQ(boss->getOrder(), 10001);
+}
+
+TEST_F(SpriteRoleTest, AUnitHitTwiceByOneAttackGainsHitTakenFuryOnce) {
+    lua_CRVSpriteRole* attacker = role("soldier", "hp100", 1, 300);
+    lua_CRVSpriteRole* target = role("soldier", "angry");
+    attacker->injuredVisit(target, 10, 1);
+    attacker->injuredVisit(target, 10, 1);
+    EXPECT_FLOAT_EQ(target->getFury(), 3);
+    attacker->injuredVisit(target, 10, 2); // the next attack
+    EXPECT_FLOAT_EQ(target->getFury(), 6);
+    attacker->injuredVisit(target, 0, 3); // no damage: no fury
+    EXPECT_FLOAT_EQ(target->getFury(), 6);
+}
+
+TEST_F(SpriteRoleTest, ACutInPausesTheUnitFromItsTriggerForItsTime) {
+    lua_CRVSpriteRole* a = role("soldier", "hp100");
+    lua_CRVSpriteRole* b = role("soldier", "hp100", -1, 700);
+    a->setActive(true);
+    a->setCutIn("cut", nullptr); // 3 frames (0.1 s), then 0.5 s
+    ASSERT_TRUE(a->isCutInPending());
+    // A second cut-in while one is pending: only the other unit takes it.
+    a->setCutIn("cut2", b);
+    EXPECT_TRUE(b->isCutInPending());
+    a->update(0.05f);
+    EXPECT_FALSE(a->isInCutIn());
+    a->update(0.06f);
+    EXPECT_TRUE(a->isInCutIn());
+    EXPECT_EQ(a->getPauseCount(), 1);
+    a->update(0.3f);
+    EXPECT_TRUE(a->isInCutIn()); // the first item's 0.5 s, not the second's 2 s
+    a->update(0.3f);
+    EXPECT_FALSE(a->isInCutIn());
+    EXPECT_FALSE(a->isCutInPending());
+    EXPECT_EQ(a->getPauseCount(), 0);
 }
 
 TEST_F(SpriteRoleTest, TheScriptClassChangesActionsAndSetsTheActiveFlag) {
