@@ -219,7 +219,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteMoveEvil",
                             "CRVSpriteMoveFlagman",
                             "CRVSpriteFightAI",
-                            "CRVSpriteFightHeavy"}));
+                            "CRVSpriteFightHeavy",
+                            "CRVProperty"}));
 }
 
 namespace {

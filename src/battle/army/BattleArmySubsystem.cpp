@@ -2,6 +2,7 @@
 
 #include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
+#include "src/battle/army/CRVProperty.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 
 namespace {
@@ -11,6 +12,10 @@ const SingletonPurge kPurges[] = {
     {Singleton::CRVRiseLabelControl, &CRVRiseLabelControl::purge},
     {Singleton::CRVGroupsCreater, nullptr},
     {Singleton::lua_RVDramaScriptSystem, nullptr},
+};
+
+const DynamicClassEntry kClasses[] = {
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVProperty),
 };
 
 void installServices() {
@@ -29,6 +34,7 @@ const SubsystemDescription kBattleArmy = {
     .number = 6,
     .name = "armies and battle flow",
     .purges = kPurges,
+    .dynamicClasses = kClasses,
     .installServices = &installServices,
     .removeServices = &removeServices,
 };
