@@ -3,6 +3,7 @@
 #include "src/battle/field/CRVBloodHost.h"
 #include "src/battle/units/CRVFightRecord.h"
 #include "src/battle/units/CRVOppressedData.h"
+#include "src/battle/units/CRVTroopRole.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/binding/Lunar.h"
 
@@ -22,7 +23,7 @@ class CRVUnitShadow;
 // modules a wake swaps in, the wake with its cut-in pause, automatic
 // waking, fury filters, its team, HP bar, shadow and minimap flag, drops,
 // and the hit pipeline every hit of the battle ends in (acceptFight).
-class lua_CRVSpriteRole : public lua_CRVSpriteAI, public CRVBloodHost {
+class lua_CRVSpriteRole : public lua_CRVSpriteAI, public CRVBloodHost, public CRVTroopRole {
 public:
     VEK2_DYNAMIC_CLASS(lua_CRVSpriteRole)
     static const char className[];
@@ -117,7 +118,7 @@ public:
     virtual void defend(bool defend);
     virtual void onMateBuff(const std::vector<lua_CRVSpriteAI*>& units, const std::string& name);
     virtual bool isIntoField(float width, CRVSpriteTargetList* list);
-    virtual void enterBattle(int entry);
+    void enterBattle(int entry) override;
     virtual int getWakeFuryFlag() const { return m_nWakeFuryFlag; }
     virtual void setWakeFuryFlag(int flag) { m_nWakeFuryFlag = flag; }
     virtual bool buff(lua_CRVSpriteAI*) { return false; }
@@ -178,7 +179,7 @@ public:
     bool isFlagman() const { return m_bFlagman; }
     int getCorpsPriority() const { return m_nCorpsPriority; }
     void setCorpsPriority(int priority) { m_nCorpsPriority = priority; }
-    bool isEnteredBattle() const { return m_bEnteredBattle; }
+    bool isEnteredBattle() const override { return m_bEnteredBattle; }
     CRVSpriteModule* getControlModule() const { return m_pControlled; }
     CRVSpriteModule* getLimbsModule() const { return m_pLimbs; }
     CRVSpriteLimbs* limbs() const;
@@ -196,8 +197,8 @@ public:
     bool hasTargetBeforeSortie();
     bool enableControl() const;
     bool enableDeath() const;
-    bool askForWaitingStatus() const;
-    bool askForNoWaitStatus() const;
+    bool askForWaitingStatus() override;
+    bool askForNoWaitStatus(int arg) override;
     bool isInDisplayArea(float margin) const;
     void changeActionToward(int actionId);
 
@@ -207,9 +208,9 @@ public:
     void setBloodProgressOpacity(uint8_t value, bool direct);
     CRVLifeBar* getBloodProgress() const { return m_pLifeBar; }
     void initShadow();
-    void showShadow(bool show);
+    void showShadow(bool show) override;
     void changeShadowAction(int actionId);
-    void updateShadowPosY(float y);
+    void updateShadowPosY(float y) override;
     CRVUnitShadow* getShadow() const { return m_pShadow; }
     bool getShadowOnBirth() const { return m_bShadowOnBirth; }
     // The rising picture of a dodge.
@@ -261,3 +262,19 @@ protected:
     CRVUnitShadow* m_pShadow = nullptr;       // retained
     CRVMinimapFlag* m_pMinimapFlag = nullptr; // retained
 };
+
+// --- a role's team, read from outside (null role: zero point or null) ---
+// Its team's root team (the army).
+CRVGangUp* getRootTeam(lua_CRVSpriteRole* role);
+CRVMapUnit* getTeamFlagman(lua_CRVSpriteRole* role);
+engine::Point getRootTeamPos(lua_CRVSpriteRole* role);
+// The root team's position moved by half the army's length ("fArmyLength"
+// of the rules' item "Army", in tiles) ahead, respectively behind.
+engine::Point getRootTeamStartPos(lua_CRVSpriteRole* role);
+engine::Point getRootTeamEndPos(lua_CRVSpriteRole* role);
+// Whether the role stands ahead of its army's start.
+bool isCrossTeamStart(lua_CRVSpriteRole* role);
+// The middle of its team's head and tail units, else its own position.
+engine::Point getMidPosOfTeamHeadTail(lua_CRVSpriteRole* role);
+// The mean position of its team's units, else its own position.
+engine::Point getMidPosOfTeamAllUnit(lua_CRVSpriteRole* role);

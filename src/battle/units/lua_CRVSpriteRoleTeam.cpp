@@ -15,11 +15,14 @@
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVUnitDecorations.h"
 #include "src/battle/units/CRVUnitShadow.h"
+#include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/base/Assert.h"
 #include "engine/director/Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,12 +111,12 @@ bool lua_CRVSpriteRole::enableDeath() const {
     return !control || control->isEnableDeath();
 }
 
-bool lua_CRVSpriteRole::askForWaitingStatus() const {
+bool lua_CRVSpriteRole::askForWaitingStatus() {
     auto* control = dynamic_cast<CRVSpriteControlled*>(m_pControlled);
     return control && control->askForWaitingStatus();
 }
 
-bool lua_CRVSpriteRole::askForNoWaitStatus() const {
+bool lua_CRVSpriteRole::askForNoWaitStatus(int) {
     auto* control = dynamic_cast<CRVSpriteControlled*>(m_pControlled);
     return control && control->askForNoWaitStatus();
 }
@@ -304,3 +307,72 @@ void lua_CRVSpriteRole::addJumpEffect(engine::Object* request) {
 // --- drops ---
 
 void lua_CRVSpriteRole::dropSomething() {}
+
+// --- a role's team, read from outside ---
+
+namespace {
+
+float armyHalfLength(const lua_CRVSpriteRole* role) {
+    CRVSpriteConfig* global = CRVSpriteConfigManager::share()->getSpriteConfig(2);
+    CRVSpriteConfigItem* army = global ? global->find("Army") : nullptr;
+    CRVTMXTiledMap* map = CRVTMXTiledMap::share();
+    const float length = army ? army->getFloat("fArmyLength", 0.0f) : 0.0f;
+    return role->transNumByOffensive(length * 0.5f * (map ? map->getTileSize().width : 0.0f));
+}
+
+engine::Point unitPosition(CRVMapUnit* unit) {
+    engine::Node* node = unit ? unit->getUnitNode() : nullptr;
+    return node ? node->getPosition() : engine::Point();
+}
+
+} // namespace
+
+CRVGangUp* getRootTeam(lua_CRVSpriteRole* role) {
+    CRVGangUp* team = role ? role->getTeam() : nullptr;
+    return team ? team->getRootTeam() : nullptr;
+}
+
+CRVMapUnit* getTeamFlagman(lua_CRVSpriteRole* role) {
+    CRVGangUp* team = role ? role->getTeam() : nullptr;
+    return team ? team->getFlagman() : nullptr;
+}
+
+engine::Point getRootTeamPos(lua_CRVSpriteRole* role) {
+    CRVGangUp* root = getRootTeam(role);
+    return root ? root->getPosition() : engine::Point();
+}
+
+engine::Point getRootTeamStartPos(lua_CRVSpriteRole* role) {
+    if (!role) return engine::Point();
+    return getRootTeamPos(role) + engine::Point(armyHalfLength(role), 0);
+}
+
+engine::Point getRootTeamEndPos(lua_CRVSpriteRole* role) {
+    if (!role) return engine::Point();
+    return getRootTeamPos(role) - engine::Point(armyHalfLength(role), 0);
+}
+
+bool isCrossTeamStart(lua_CRVSpriteRole* role) {
+    return role && role->transNumByOffensive(role->getPosition().x - getRootTeamStartPos(role).x) > 0;
+}
+
+engine::Point getMidPosOfTeamHeadTail(lua_CRVSpriteRole* role) {
+    if (!role) return engine::Point();
+    CRVGangUp* team = role->getTeam();
+    CRVMapUnit* head = team ? team->getHeadUnit() : nullptr;
+    CRVMapUnit* tail = team ? team->getTailUnit() : nullptr;
+    if (!head || !tail) return role->getPosition();
+    return (unitPosition(head) + unitPosition(tail)) * 0.5f;
+}
+
+engine::Point getMidPosOfTeamAllUnit(lua_CRVSpriteRole* role) {
+    if (!role) return engine::Point();
+    CRVGangUp* team = role->getTeam();
+    if (!team) return role->getPosition();
+    CRVGangUp::UnitList units;
+    team->getAllUnits(units);
+    engine::Point sum;
+    for (CRVMapUnit* unit : units)
+        sum = sum + unitPosition(unit);
+    return sum * (1.0f / std::max<std::size_t>(units.size(), 1));
+}

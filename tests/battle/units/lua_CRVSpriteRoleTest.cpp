@@ -2,6 +2,7 @@
 // fury from HP lost, once-per-attack visits and the role's script class.
 #include "UnitsBattleFixture.h"
 
+#include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
@@ -11,6 +12,8 @@
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
+
+#include "engine/base/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@ const char* const kUnits = R"({"g":{
     "dodger":{"sCustomArm":"unit","nType":1,"fDodgeOdds":100.0},
     "eager":{"sCustomArm":"unit","nType":1,"fAcceptBonus":0.5},
     "healer":{"sCustomArm":"unit","nType":1,"fTreatBonus":0.5},
+    "mover":{"sCustomArm":"unit","nType":1,"sMove":"walk"},
+    "walk":{},
     "cut":{"fTirggerFrame":3.0,"fContinueTime":0.5},
     "cut2":{"fTirggerFrame":30.0,"fContinueTime":2.0}
 }})";
@@ -330,6 +335,62 @@ TEST_F(SpriteRoleTest, ACutInPausesTheUnitFromItsTriggerForItsTime) {
     EXPECT_FALSE(a->isInCutIn());
     EXPECT_FALSE(a->isCutInPending());
     EXPECT_EQ(a->getPauseCount(), 0);
+}
+
+// A team that answers its head and counts who left it.
+struct Team : CRVGangUp {
+    CRVMapUnit* getHeadUnit() override { return head; }
+    void reduceMenber(CRVMapUnit* unit, CRVGangUp*, int reason) override { left.push_back({unit, reason}); }
+    CRVMapUnit* head = nullptr;
+    std::vector<std::pair<CRVMapUnit*, int>> left;
+};
+
+TEST_F(SpriteRoleTest, TeamLinksAnswerLivingUnitsAndTheFormationPlace) {
+    Team team;
+    lua_CRVSpriteRole* head = role("soldier", "hp100", 1, 800);
+    lua_CRVSpriteRole* unit = role("soldier", "hp100", 1, 600);
+    EXPECT_EQ(unit->getTeamHead(), nullptr); // no team
+    EXPECT_TRUE(unit->isBackInTeam());
+    unit->setTeam(&team);
+    team.head = head;
+    EXPECT_EQ(unit->getTeamHead(), head);
+    head->setHP(0);
+    EXPECT_EQ(unit->getTeamHead(), nullptr); // a dead head is none
+    m_pMap->addChild(&team);
+    team.getMembers().push_back(unit);
+    team.setUnitPos(unit, engine::Point(640, 100)); // the team sits at the map's origin
+    EXPECT_EQ(unit->getSortiePos(nullptr), engine::Point(640, 100));
+    // The regroup distance is a tenth of the 100 pixel tile.
+    EXPECT_FALSE(unit->isBackInTeam());
+    unit->setPosition(engine::Point(632, 100));
+    EXPECT_TRUE(unit->isBackInTeam());
+    EXPECT_TRUE(unit->isBehindSortie()); // facing right, left of its place
+    // Death leaves the team, once.
+    unit->changeAction(3);
+    EXPECT_EQ(unit->getTeam(), nullptr);
+    ASSERT_EQ(team.left.size(), 1u);
+    EXPECT_EQ(team.left[0].first, unit);
+    EXPECT_EQ(team.left[0].second, 0);
+    team.removeFromParentAndCleanup(false);
+}
+
+TEST_F(SpriteRoleTest, AnUnknownEntryOnlyShowsTheUnitAndAsserts) {
+    lua_CRVSpriteRole* unit = role("mover", "hp100");
+    ASSERT_NE(unit->getMoveModule(), nullptr);
+    std::vector<std::string> checks;
+    engine::ScriptEngineManager::sharedManager()->setAssertHook(
+        [&](const char* m, const char*, const char*, int) {
+            checks.push_back(m);
+            return true;
+        });
+    unit->setVisible(false);
+    unit->enterBattle(5);
+    engine::ScriptEngineManager::sharedManager()->setAssertHook({});
+    EXPECT_TRUE(unit->isVisible());
+    EXPECT_EQ(checks, (std::vector<std::string>{"enterBattle ! entry type is wrong"}));
+    EXPECT_FALSE(unit->isEnteredBattle());
+    unit->enterBattle(1);
+    EXPECT_TRUE(unit->isEnteredBattle());
 }
 
 TEST_F(SpriteRoleTest, TheScriptClassChangesActionsAndSetsTheActiveFlag) {
