@@ -5,6 +5,7 @@
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
@@ -86,19 +87,28 @@ void StandInTroop::addBearers() {
 }
 
 void StandInTroop::addGuard() {
-    engine::Node* map = getParent();
-    if (m_units.empty() || !map || m_guard) return;
-    lua_CRVSpriteAI* guard = makeUnit("DemoGuard", -1);
+    if (m_units.empty() || m_guard) return;
+    lua_CRVSpriteAI* guard = addWatcher("DemoGuard", kGuardDistance);
     if (!guard) return;
-    map->addChild(guard, getZOrder());
-    guard->setPosition(getPositionX() + kGuardDistance, getPositionY());
-    guard->setGroundHeight(getPositionY());
-    addControl(guard);
-    guard->onFinishInit();
-    guard->changeAction(0);
-    guard->setPause(true); // it stands and watches
     m_guard.reset(guard);
-    showShadowOnMap(guard);
+    m_raider.reset(addWatcher("DemoRaider", kRaiderDistance));
+}
+
+// A unit of the other side on the map, the distance ahead of the troop,
+// with its status control; it stands and watches.
+lua_CRVSpriteAI* StandInTroop::addWatcher(const char* name, float distance) {
+    engine::Node* map = getParent();
+    lua_CRVSpriteAI* unit = map ? makeUnit(name, -1) : nullptr;
+    if (!unit) return nullptr;
+    map->addChild(unit, getZOrder());
+    unit->setPosition(getPositionX() + distance, getPositionY());
+    unit->setGroundHeight(getPositionY());
+    addControl(unit);
+    unit->onFinishInit();
+    unit->changeAction(0);
+    unit->setPause(true);
+    showShadowOnMap(unit);
+    return unit;
 }
 
 void StandInTroop::onEnter() {
@@ -116,11 +126,13 @@ void StandInTroop::onEnter() {
 void StandInTroop::onExit() {
     CRVCamera::releaseNode(this);
     unscheduleUpdate();
-    if (lua_CRVSpriteAI* guard = m_guard.get()) {
-        guard->reset();
-        guard->removeFromParent();
+    for (engine::RefPtr<lua_CRVSpriteAI>* watcher : {&m_guard, &m_raider}) {
+        if (lua_CRVSpriteAI* unit = watcher->get()) {
+            unit->reset();
+            unit->removeFromParent();
+        }
+        watcher->reset();
     }
-    m_guard.reset();
     CRVGangUp::onExit();
 }
 
@@ -172,10 +184,26 @@ void StandInTroop::attackWhenReady(lua_CRVSpriteAI* unit, int idleAction) {
     if (unit->getCurrentAction() != idleAction) unit->changeAction(idleAction);
 }
 
+// Until units have brains: every 0.1 s a unit with a troop mover that is
+// neither thrown nor stunned confronts the target it is close enough to,
+// or closes in on the one its mover keeps.
+void StandInTroop::moveTowardSight(lua_CRVSpriteAI* unit, float dt) {
+    m_fMoveClock += dt;
+    if (m_fMoveClock < 0.1f) return;
+    m_fMoveClock = 0;
+    auto* move = dynamic_cast<CRVSpriteMoveTroop*>(unit->getMoveModule());
+    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(unit);
+    if (!move || (control && control->isHitRecover())) return;
+    if (move->hasTargetCloseEnough())
+        move->setMoveStatus(CRVSpriteMoveTroop::enumConfront);
+    else if (move->getCloseTarget())
+        move->setMoveStatus(CRVSpriteMoveTroop::enumClose);
+}
+
 // The column strikes at what its eyes see and walks on, its head knocking
 // the guard back each time it comes to see it; the guard stands until it
 // sees the column, then fights back.
-void StandInTroop::showSight() {
+void StandInTroop::showSight(float dt) {
     const bool seen = seesEnemy();
     if (seen && !m_bColumnSees) strikeGuard();
     m_bColumnSees = seen;
@@ -187,6 +215,12 @@ void StandInTroop::showSight() {
         guard->setPause(false);
     }
     if (guard && m_bGuardAwake) attackWhenReady(guard, 2);
+    lua_CRVSpriteAI* raider = m_raider.get();
+    if (raider && !m_bRaiderAwake && sees(raider)) {
+        m_bRaiderAwake = true;
+        raider->setPause(false);
+    }
+    if (raider && m_bRaiderAwake) moveTowardSight(raider, dt);
 }
 
 void StandInTroop::update(float dt) {
@@ -194,7 +228,7 @@ void StandInTroop::update(float dt) {
     // The units stand still in the troop: their boxes move with it.
     for (const auto& unit : m_units)
         unit->updateEyePosition();
-    showSight();
+    showSight(dt);
 }
 
 void StandInTroop::setCameraFollow(bool follow) {

@@ -11,6 +11,7 @@
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
+#include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/shell/StandInTroop.h"
 #include "tests/host/ShellSession.h"
@@ -210,4 +211,31 @@ TEST_F(DemoBattleTest, TheColumnKnocksTheGuardBackAndStunsIt) {
     EXPECT_TRUE(control->hasStatus(status_kind::Coma));
     EXPECT_TRUE(control->isHitRecover());
     EXPECT_NEAR(guard->getPositionX() - start, 2.5f * CRVTMXTiledMap::share()->getTileSize().width, 1.0f);
+}
+
+// The raider farther ahead moves by its troop movement once it sees the
+// column: it closes in, confronts it, wandering forward and back, and
+// falls back before the marching column.
+TEST_F(DemoBattleTest, TheRaiderAheadClosesInConfrontsAndFallsBack) {
+    auto* troop = dynamic_cast<StandInTroop*>(army());
+    ASSERT_NE(troop, nullptr);
+    lua_CRVSpriteAI* raider = troop->getRaider();
+    ASSERT_NE(raider, nullptr);
+    auto* move = dynamic_cast<CRVSpriteMoveTroop*>(raider->getMoveModule());
+    ASSERT_NE(move, nullptr);
+    bool closed = false, confronted = false, forth = false, back = false;
+    for (int i = 0; i < 30 * 60 && !(closed && confronted && forth && back); ++i) {
+        const float x = raider->getPositionX();
+        frames(1);
+        const int status = move->getMoveStatus();
+        closed |= status == CRVSpriteMoveTroop::enumClose;
+        confronted |= status == CRVSpriteMoveTroop::enumConfront;
+        // The raider faces left, towards the column.
+        forth |= raider->getPositionX() < x - 0.1f;
+        back |= raider->getPositionX() > x + 0.1f;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(confronted);
+    EXPECT_TRUE(forth);
+    EXPECT_TRUE(back);
 }

@@ -6,6 +6,7 @@
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/units/ArmatureActionEvent.h"
+#include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVTroopRole.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -225,14 +226,18 @@ CRVTroopRole* CRVSpriteMoveTroop::role() const {
     return dynamic_cast<CRVTroopRole*>(m_pHost);
 }
 
+// A unit that is no role answers through its status control module, when
+// it has one.
 bool CRVSpriteMoveTroop::askForWaitingStatus(lua_CRVSpriteAI* unit) const {
-    auto* r = dynamic_cast<CRVTroopRole*>(unit);
-    return r && r->askForWaitingStatus();
+    if (auto* r = dynamic_cast<CRVTroopRole*>(unit)) return r->askForWaitingStatus();
+    const CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(unit);
+    return control && control->askForWaitingStatus();
 }
 
 bool CRVSpriteMoveTroop::askForNoWaitStatus(lua_CRVSpriteAI* unit) const {
-    auto* r = dynamic_cast<CRVTroopRole*>(unit);
-    return r && r->askForNoWaitStatus(0);
+    if (auto* r = dynamic_cast<CRVTroopRole*>(unit)) return r->askForNoWaitStatus(0);
+    const CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(unit);
+    return control && control->askForNoWaitStatus();
 }
 
 bool CRVSpriteMoveTroop::isMakingEntrance(lua_CRVSpriteAI* unit) const {

@@ -2,8 +2,9 @@
 
 // What troop movement asks of a fighting role beyond the unit core: the
 // status checks its control module answers, its entrance and its shadow.
-// The role implements it; a unit that is no role answers as a role without
-// a control module, entrance or shadow would (see CRVSpriteMoveTroop).
+// The role implements it; for a unit that is no role, troop movement asks
+// the unit's status control module, when it has one, and otherwise answers
+// as for a unit without entrance or shadow.
 class CRVTroopRole {
 public:
     virtual ~CRVTroopRole() = default;
