@@ -41,6 +41,11 @@ end
 addPieces(0, "hills", 1366, 0.5, 200, -3)
 addPieces(1, "ground", 1366, 1, 0, -2)
 
+-- The battle's HUD layer: the battle puts its quick-time button here.
+local hud = Layer()
+scene:addChild(hud, 20)
+g_GameUILayer = hud
+
 local field = RVBattleField()
 field:_Lua_LoadMap("map/battle_demo.tmx")
 camera:addChild(field, 0)

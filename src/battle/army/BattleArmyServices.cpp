@@ -1,5 +1,6 @@
 #include "src/battle/army/BattleArmyServices.h"
 
+#include "src/battle/army/CRVGoldLabel.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 
 namespace {
@@ -55,4 +56,8 @@ void BattleArmyServices::purgeRiseLabelControl() {
 BattleArmyServices* BattleArmyServices::shared() {
     static BattleArmyServices services;
     return &services;
+}
+
+void BattleArmyServices::purgeGoldLabel() {
+    CRVGoldLabel::purge();
 }

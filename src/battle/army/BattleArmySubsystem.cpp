@@ -2,6 +2,7 @@
 
 #include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
+#include "src/battle/army/BattleHudServices.h"
 #include "src/battle/army/CRVProperty.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 
@@ -21,6 +22,7 @@ const DynamicClassEntry kClasses[] = {
 void installServices() {
     CRVBattleArmyServices::install(BattleArmyServices::shared());
     CRVUnitDecorations::install(ArmyUnitDecorations::shared());
+    CRVBattleHudServices::install(BattleHudServices::shared());
 }
 
 void removeServices() {
@@ -28,6 +30,8 @@ void removeServices() {
         CRVBattleArmyServices::install(nullptr);
     if (CRVUnitDecorations::installed() == ArmyUnitDecorations::shared())
         CRVUnitDecorations::install(nullptr);
+    if (CRVBattleHudServices::installed() == BattleHudServices::shared())
+        CRVBattleHudServices::install(nullptr);
 }
 
 const SubsystemDescription kBattleArmy = {

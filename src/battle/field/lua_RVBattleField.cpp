@@ -23,6 +23,7 @@
 #include "src/core/config/CRVSpriteConfigItem.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/core/config/CRVUserInfo.h"
+#include "src/core/lua/LuaState.h"
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -515,4 +516,19 @@ engine::Point lua_RVBattleField::getLevelEndPoint() const {
     const float tile = m_pMap ? m_pMap->getTileSize().width : 0;
     const engine::Point last = CRVBattleArmyServices::shared()->getLastGroupsPos();
     return engine::Point(last.x * tile + 4 * tile, last.y * tile);
+}
+
+void lua_RVBattleField::QteNotify(bool success) {
+    if (success && m_pArmy) m_pArmy->dragUp(nullptr, 0);
+}
+
+engine::Node* lua_RVBattleField::getGameUILayer() {
+    if (m_pGameUILayer) return m_pGameUILayer;
+    if (lua_State* L = g_pLuaState) {
+        lua_getglobal(L, "g_GameUILayer");
+        m_pGameUILayer = dynamic_cast<engine::Node*>(getLunarEngineObject(L, -1));
+        lua_pop(L, 1);
+    }
+    ENGINE_ASSERT(m_pGameUILayer, "the ui layer not load yet?");
+    return m_pGameUILayer;
 }

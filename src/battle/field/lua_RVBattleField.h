@@ -132,6 +132,9 @@ public:
     // leave the plot folder.
     static std::string plotPathFor(const std::string& dramaName);
     static engine::Node* getPuaseUILayer() { return m_pPauseUILayer; }
+    // The battle HUD layer the scripts bind to "g_GameUILayer", cached at
+    // the first look that finds it; null (after a failed check) without it.
+    static engine::Node* getGameUILayer();
 
     CRVTMXTiledMap* getMap() const { return m_pMap; }
     CRVGangUp* getArmy() const { return m_pArmy; }
@@ -165,6 +168,9 @@ public:
     // Where the level ends, in map pixels: the last group's position in
     // tiles, scaled by the tile width, four tiles further on.
     engine::Point getLevelEndPoint() const;
+    // A quick-time event's result: on success the player's army jumps (an
+    // upward drag without a touch).
+    void QteNotify(bool success);
     engine::Node* getWakeProgress() const { return m_pWakeProgress; }
     engine::Node* getWakeIcon() const { return m_pWakeIcon; }
     engine::Object* getBloodReservoir() const { return m_pBloodReservoir; }
