@@ -202,6 +202,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVMapWater",
                             "CRVMapLava",
                             "lua_CRVSpriteAI",
+                            "lua_CRVSpriteRole",
                             "CRVSpriteEye",
                             "CRVSpriteMoveVector",
                             "CRVSpriteMoveSine",

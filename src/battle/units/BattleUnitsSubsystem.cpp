@@ -23,6 +23,7 @@
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/Lua_Armature.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const SingletonPurge kPurges[] = {
 // The classes configuration items name.
 const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),
+    VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteRole),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
@@ -89,6 +91,7 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
 // Those the unit pool may make.
 const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(lua_CRVSpriteAI),
+    VEK2_POOL_CLASS_ROW(lua_CRVSpriteRole),
 };
 
 // The battle field's unit services: a map load keeps every armature

@@ -6,6 +6,7 @@
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/units/ArmatureActionEvent.h"
 #include "src/battle/units/CRVActionEvent.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVUnitBowstring.h"
 #include "src/battle/units/CRVUnitDecorations.h"
 #include "src/battle/units/CRVUnitSilk.h"
@@ -64,6 +65,9 @@ lua_CRVSpriteAI* CRVSpriteLimbs::hostUnit() const {
 }
 
 lua_CRVSpriteAI* CRVSpriteLimbs::takeProp(const std::string& name) {
+    // A prop of the unit pool (roster level, recovered); else a copy of the
+    // configuration's template, for a prop class the pool does not make.
+    if (lua_CRVSpriteAI* prop = CRVSpriteCatch::share()->getProp(name, -1, true)) return prop;
     lua_CRVSpriteAI* model = lua_CRVSpriteAI::createFromConfig(name);
     if (!model) return nullptr;
     auto* prop = dynamic_cast<lua_CRVSpriteAI*>(model->copy());

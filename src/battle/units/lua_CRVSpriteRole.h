@@ -107,6 +107,9 @@ public:
     engine::Node* getBloodHostNode() override { return this; }
     int getBloodCurrentHP() const override { return getHP(); }
     int getBloodMaxHP() const override { return getMaxHP(); }
+    // Once, on the battle's minimap when it has one: the flag of the type
+    // (row 2 for NPC type 5, else the unit's layout row).
+    void initMinimapFlag(int type);
     void setMinimapFlag(CRVMinimapFlag* flag);
     CRVMinimapFlag* getMinimapFlag() const { return m_pMinimapFlag; }
 

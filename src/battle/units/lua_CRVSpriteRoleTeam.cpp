@@ -5,6 +5,7 @@
 
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVLifeBar.h"
+#include "src/battle/field/CRVMinimapFlag.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/ArmatureActionEvent.h"
@@ -277,6 +278,19 @@ void lua_CRVSpriteRole::updateShadowPosY(float y) {
     if (!m_pShadow) return;
     m_pShadow->setPosition(engine::Point(m_pShadow->getPosition().x, y < 0 ? getPosition().y : y));
     m_pShadow->updateZOrder();
+}
+
+// --- minimap flag ---
+
+void lua_CRVSpriteRole::initMinimapFlag(int type) {
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    engine::Node* minimap = field ? field->getMinimap() : nullptr;
+    if (m_pMinimapFlag || !minimap) return;
+    CRVMinimapFlag* flag = CRVMinimapFlag::create(type, getNpcType() == 5 ? 2.0f : getLayoutRow());
+    if (!flag) return;
+    minimap->addChild(flag, flag->getFlagZOrder());
+    flag->updatePosition(getPosition());
+    setMinimapFlag(flag);
 }
 
 // --- jump effect ---

@@ -12,6 +12,7 @@
 #include "src/battle/units/CRVSpriteCatchGlobals.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/binding/Lunar.h"
 #include "src/binding/LunarUserdata.h"
 #include "src/core/config/CRVUserInfo.h"
@@ -202,6 +203,8 @@ protected:
         L = luaL_newstate();
         luaL_openlibs(L);
         Lunar<Lua_ArmSprite>::Register_noGc(L);
+        // The pool's units are fighting roles.
+        Lunar<lua_CRVSpriteRole>::Register_noGc(L);
         lua_register(L, "getSpriteFromSpriteCatch", getSpriteFromSpriteCatch);
         lua_register(L, "giveBackToSpriteCatch", giveBackToSpriteCatch);
     }
