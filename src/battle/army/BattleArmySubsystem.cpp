@@ -5,6 +5,7 @@
 #include "src/battle/army/BattleHudServices.h"
 #include "src/battle/army/CRVProperty.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
+#include "src/battle/units/CRVSpriteCatchClasses.h"
 
 namespace {
 
@@ -19,13 +20,20 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVProperty),
 };
 
+// Those the unit pool may make.
+const CRVSpriteCatchClasses::Row kPoolClasses[] = {
+    VEK2_POOL_CLASS_ROW(CRVProperty),
+};
+
 void installServices() {
     CRVBattleArmyServices::install(BattleArmyServices::shared());
     CRVUnitDecorations::install(ArmyUnitDecorations::shared());
     CRVBattleHudServices::install(BattleHudServices::shared());
+    CRVSpriteCatchClasses::add(kPoolClasses);
 }
 
 void removeServices() {
+    CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVBattleArmyServices::installed() == BattleArmyServices::shared())
         CRVBattleArmyServices::install(nullptr);
     if (CRVUnitDecorations::installed() == ArmyUnitDecorations::shared())

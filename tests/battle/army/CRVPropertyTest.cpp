@@ -1,9 +1,11 @@
 // Props: a unit that belongs to a host, which queries find in its place.
 #include "UnitsBattleFixture.h"
 
+#include "src/battle/army/BattleArmySubsystem.h"
 #include "src/battle/army/CRVProperty.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/core/factory/DynamicClassFactory.h"
@@ -68,6 +70,18 @@ TEST_F(PropertyTest, APropAnswersAsAPropAndItsCopyIsOne) {
     copy->release();
     limb->setAnimationRate(0.7f);
     EXPECT_FLOAT_EQ(limb->getActionRate(1), limb->getAnimationRate());
+}
+
+TEST_F(PropertyTest, ThePoolMakesPropsOnceTheArmiesListThem) {
+    EXPECT_EQ(CRVSpriteCatch::share()->getProp("limb", 1, true), nullptr);
+    DynamicClassFactory::share()->reg("CRVProperty", &CRVProperty::createDynamicClass);
+    battleArmySubsystem().installServices();
+    lua_CRVSpriteAI* limb = CRVSpriteCatch::share()->getProp("limb", 1, true);
+    battleArmySubsystem().removeServices();
+    ASSERT_NE(limb, nullptr);
+    EXPECT_NE(dynamic_cast<CRVProperty*>(limb), nullptr);
+    EXPECT_TRUE(limb->isProperty());
+    CRVSpriteCatch::share()->giveBack(limb);
 }
 
 TEST_F(PropertyTest, TheHostIsRetainedUntilTheResetOrTheExit) {
