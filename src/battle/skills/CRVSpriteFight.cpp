@@ -13,6 +13,7 @@
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/RoundHalfAway.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ CRVSpriteFight::~CRVSpriteFight() {
 // --- set-up and life cycle ---
 
 void CRVSpriteFight::init(Lua_ArmSprite* host) {
+    m_pHostRole = dynamic_cast<lua_CRVSpriteRole*>(host);
     CRVSpriteModule::init(host);
 }
 

@@ -11,6 +11,7 @@
 class CRVSpriteFightParam;
 struct QueryFactor;
 class lua_CRVSpriteAI;
+class lua_CRVSpriteRole;
 struct structArmKitMaterial;
 
 // The attack module of a battle unit: reads the attack configuration,
@@ -121,6 +122,8 @@ public:
 
     // --- state ---
     lua_CRVSpriteAI* host() const { return getUnit(); }
+    // The host as a fighting role, or null.
+    lua_CRVSpriteRole* getHostRole() const { return m_pHostRole; }
     int getAttackType() const { return m_nAttackType; }
     int getTargetLimit() const { return m_nTargetLimit; }
     int getSectionCount() const { return m_nSectionCount; }
@@ -180,4 +183,5 @@ protected:
     bool m_bCritical = false;
     const structArmKitMaterial* m_pHitEntry = nullptr;
     int m_nAttackCount = 0;
+    lua_CRVSpriteRole* m_pHostRole = nullptr; // the host, not retained
 };
