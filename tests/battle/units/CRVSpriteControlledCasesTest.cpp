@@ -4,7 +4,9 @@
 // slows), the building variant and the ends that release the unit.
 #include "StatusTestSupport.h"
 
+#include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/units/CRVSpriteControlledVariants.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVStateShip.h"
 #include "src/battle/units/StatusValueData.h"
 
@@ -405,6 +407,56 @@ TEST_F(ControlledCasesTest, ABuildingOnlyReactsToHits) {
     EXPECT_FALSE(ctl->statusControl(12, nullptr));
     EXPECT_TRUE(ctl->statusControl(14, nullptr));
     EXPECT_EQ(currentKind(ctl), 14);
+}
+
+} // namespace
+
+namespace {
+
+// While frozen, the defence stage of a hit on the unit adds half the base
+// damage ("fAddAcceptHarm" 0.5, rounded half away from zero); hits on
+// others are left alone, and the harm ends with the freezing.
+TEST_F(ControlledCasesTest, AFrozenUnitTakesMoreHarm) {
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    lua_CRVSpriteAI* other = placeWithControl(600, 100);
+    ASSERT_TRUE(control(unit)->statusControl(3, nullptr));
+    auto post = [](CRVSpriteFightParam* hit) {
+        CRVNotificationCenter::sharedNotificationCenter()->postNotification(
+            "Notification_AcceptingFight_DefensePotion", hit);
+    };
+    CRVSpriteFightParam hit;
+    hit.m_pTarget = unit;
+    hit.m_nBaseDamage = 11;
+    hit.m_nDamage = 11;
+    post(&hit);
+    EXPECT_EQ(hit.m_nDamage, 17);
+    CRVSpriteFightParam elsewhere;
+    elsewhere.m_pTarget = other;
+    elsewhere.m_nBaseDamage = 11;
+    elsewhere.m_nDamage = 11;
+    post(&elsewhere);
+    EXPECT_EQ(elsewhere.m_nDamage, 11);
+    run(1.1f);
+    EXPECT_FALSE(control(unit)->hasStatus(3));
+    hit.m_nDamage = 11;
+    post(&hit);
+    EXPECT_EQ(hit.m_nDamage, 11);
+}
+
+// A hero's jump reaches the same top as the base one.
+TEST_F(ControlledCasesTest, AHeroJumpsWithItsOwnActions) {
+    lua_CRVSpriteAI* hero = placeWithControl(300, 100, 1, 0, "soldier", "ctl", "CRVSpriteControlledHero");
+    CRVSpriteControlled* ctl = control(hero);
+    ASSERT_NE(dynamic_cast<CRVSpriteControlledHero*>(ctl), nullptr);
+    ASSERT_TRUE(ctl->statusControl(17, nullptr));
+    float top = 0;
+    for (int i = 0; i < 200; ++i) {
+        run(0.01f, 0.01f);
+        top = std::max(top, hero->getPositionY());
+    }
+    EXPECT_NEAR(top, 100 + 2 * 50 + 0.3f * 50, 0.5f);
+    EXPECT_FLOAT_EQ(hero->getPositionY(), 100);
+    EXPECT_FALSE(ctl->hasStatus(17));
 }
 
 } // namespace
