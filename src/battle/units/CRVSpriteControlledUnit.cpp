@@ -1,7 +1,7 @@
 // What the control module asks of its unit. The unit classes above the
 // core (the role, heroes, buildings) answer through the unit's members; a
 // plain unit core, which forwards no status request, has its requests
-// taken here, and has no wake button or place in a line.
+// taken here. No unit has a wake button to hold back yet.
 #include "src/battle/units/CRVSpriteControlled.h"
 
 #include "src/battle/units/CRVJumpParam.h"
@@ -43,13 +43,18 @@ bool CRVSpriteControlled::unitSetStatus(int kind, CRVStatusParam* request) {
 
 void CRVSpriteControlled::unitRemandWakeButton(bool) {}
 
-void CRVSpriteControlled::unitSetFillGapAsBehindSortie() {}
+void CRVSpriteControlled::unitSetFillGapAsBehindSortie() {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->setFillGapAsBehindSortie();
+}
 
 void CRVSpriteControlled::unitAddJumpEffect(bool up, int show) {
     if (lua_CRVSpriteAI* unit = getUnit()) unit->addJumpEffect(CRVJumpParam::create(up ? 0 : 1, show));
 }
 
-void CRVSpriteControlled::unitRiseCharacter(const std::string&) {}
+// A debuff picture of the sprite frames, rising from the unit.
+void CRVSpriteControlled::unitRiseCharacter(const std::string& picture) {
+    if (lua_CRVSpriteAI* unit = getUnit()) unit->riseCharacter(picture, 1.0f, false, 1.0f);
+}
 
 void CRVSpriteControlled::unitRuns() {
     if (lua_CRVSpriteAI* unit = getUnit()) unit->runs();
