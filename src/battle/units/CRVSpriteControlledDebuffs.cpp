@@ -261,9 +261,8 @@ void CRVSpriteControlled::freezing_numeric(CRVStateShip* status) {
     if (!askStatus(status_kind::Immobilize, &immobilize)) return;
     const std::string effect = item->getString("sEffectPlugin", 1, "");
     if (effect.empty()) return;
-    CRVUnitPluginServices* plugins = CRVUnitPluginServices::shared();
-    if (Lua_ArmSprite* plugin = plugins->addPlugin(effect, unit, nullptr, unit, unit->getLevel()))
-        plugins->setPluginLifeTime(plugin, pause);
+    if (Lua_ArmSprite* plugin = unit->addPlugin(unit, nullptr, unit, effect))
+        CRVUnitPluginServices::shared()->setPluginLifeTime(plugin, pause);
 }
 
 void CRVSpriteControlled::freezing_buff(CRVStateShip* status, engine::Object* hit) {

@@ -91,7 +91,7 @@ void CRVSpriteControlledBuild::addPlugins(const char* key, bool oneAtRandom) {
     CRVUnitPluginServices* plugins = CRVUnitPluginServices::shared();
     for (const std::string& name : chosen) {
         if (name.empty()) continue;
-        if (Lua_ArmSprite* plugin = plugins->addPlugin(name, unit, nullptr, unit, unit->getLevel()))
+        if (Lua_ArmSprite* plugin = unit->addPlugin(unit, nullptr, unit, name))
             plugins->placePluginAround(plugin, position);
     }
 }

@@ -8,6 +8,7 @@
 #include "src/battle/units/CRVSpriteControlledVariants.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVStateShip.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/StatusValueData.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +458,101 @@ TEST_F(ControlledCasesTest, AHeroJumpsWithItsOwnActions) {
     EXPECT_NEAR(top, 100 + 2 * 50 + 0.3f * 50, 0.5f);
     EXPECT_FLOAT_EQ(hero->getPositionY(), 100);
     EXPECT_FALSE(ctl->hasStatus(17));
+}
+
+} // namespace
+
+namespace {
+
+// The skill plugins the statuses ask for, as the plugin manager sees them.
+class RecordingPlugins : public CRVUnitPluginServices {
+public:
+    struct Added {
+        std::string name;
+        lua_CRVSpriteAI* host;
+        lua_CRVSpriteAI* target;
+        int level;
+        float lifeTime = -1;
+        bool placed = false;
+    };
+    Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI*,
+                             lua_CRVSpriteAI* target, int level) override {
+        m_plugins.emplace_back(new Lua_ArmSprite());
+        m_plugins.back()->release();
+        added.push_back({name, host, target, level});
+        return m_plugins.back().get();
+    }
+    void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) override { of(plugin).lifeTime = seconds; }
+    void placePluginAround(Lua_ArmSprite* plugin, const engine::Point&) override { of(plugin).placed = true; }
+    void removePluginsOfType(lua_CRVSpriteAI* unit, int type) override { removed.emplace_back(unit, type); }
+
+    std::vector<Added> added;
+    std::vector<std::pair<lua_CRVSpriteAI*, int>> removed;
+
+private:
+    Added& of(Lua_ArmSprite* plugin) {
+        for (std::size_t i = 0; i < m_plugins.size(); ++i)
+            if (m_plugins[i].get() == plugin) return added[i];
+        return added.back();
+    }
+    std::vector<engine::RefPtr<Lua_ArmSprite>> m_plugins;
+};
+
+class ControlledPluginsTest : public engine::test::StatusTest {
+protected:
+    void SetUp() override {
+        StatusTest::SetUp();
+        CRVUnitPluginServices::install(&m_plugins);
+    }
+    void TearDown() override {
+        CRVUnitPluginServices::install(nullptr);
+        StatusTest::TearDown();
+    }
+    RecordingPlugins m_plugins;
+};
+
+// A debuff's plugins are cast by the status's source (the unit itself
+// without one) on the unit at the status's level, for the status's time;
+// a sleep takes the debuff plugins off first.
+TEST_F(ControlledPluginsTest, DebuffsAttachTheirPluginsForTheirTime) {
+    lua_CRVSpriteAI* caster = placeWithControl(700, 100, -1);
+    lua_CRVSpriteAI* unit = placeWithControl(300, 100);
+    CRVStatusParam stun;
+    stun.src = caster;
+    stun.level = 2;
+    stun.timeBonus = 0.5f;
+    ASSERT_TRUE(control(unit)->statusControl(1, &stun));
+    ASSERT_EQ(m_plugins.added.size(), 1u); // the empty name adds nothing
+    EXPECT_EQ(m_plugins.added[0].name, "Stars");
+    EXPECT_EQ(m_plugins.added[0].host, caster);
+    EXPECT_EQ(m_plugins.added[0].target, unit);
+    EXPECT_EQ(m_plugins.added[0].level, 2);
+    EXPECT_FLOAT_EQ(m_plugins.added[0].lifeTime, 1.5f);
+    control(unit)->stopStatus(1, nullptr);
+
+    lua_CRVSpriteAI* self = placeWithControl(1000, 100);
+    ASSERT_TRUE(control(self)->statusControl(1, nullptr));
+    EXPECT_EQ(m_plugins.added.back().host, self);
+
+    ASSERT_TRUE(control(unit)->statusControl(5, nullptr));
+    ASSERT_EQ(m_plugins.removed.size(), 1u);
+    EXPECT_EQ(m_plugins.removed[0], std::make_pair(unit, 128));
+}
+
+// A building's hit adds every plugin of "lsHitPlugins" and one of
+// "lsHitPlugins_Rand", each placed around a plug-in point.
+TEST_F(ControlledPluginsTest, ABuildingsHitAddsItsHitPlugins) {
+    lua_CRVSpriteAI* tower = placeWithControl(300, 100, -1, 0, "soldier", "ctl_build", "");
+    ASSERT_TRUE(control(tower)->statusControl(14, nullptr));
+    ASSERT_EQ(m_plugins.added.size(), 3u);
+    EXPECT_EQ(m_plugins.added[0].name, "Dust");
+    EXPECT_EQ(m_plugins.added[1].name, "Chips");
+    EXPECT_EQ(m_plugins.added[2].name, "Spark");
+    for (const RecordingPlugins::Added& added : m_plugins.added) {
+        EXPECT_EQ(added.host, tower);
+        EXPECT_EQ(added.target, tower);
+        EXPECT_TRUE(added.placed);
+    }
 }
 
 } // namespace

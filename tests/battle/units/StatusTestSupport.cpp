@@ -25,12 +25,13 @@ const char* const kUnits = R"({"g":{
     "ctl":{"fHitInterval":2.0,"ptJumpPower":"{0,2}","fJumpPrepareTime":0.2,"fJumpHangTime":0.2,
            "fJumpTime":1.0,"bJumpDust":false,"ptDodgePower":"{1,0}","ptDodgeVector":"{2,0}"},
     "ctl_still":{"ptDodgePower":"{1,0}","ptDodgeVector":"{0,0}"},
-    "ctl_build":{"sClass":"CRVSpriteControlledBuild","fHitInterval":0.0}
+    "ctl_build":{"sClass":"CRVSpriteControlledBuild","fHitInterval":0.0,"lsHitPlugins":["Dust","Chips"],
+                 "lsHitPlugins_Rand":["Spark"]}
 }})";
 
 // Every debuff lasts a second; burning runs about for two.
 const char* const kRules = R"({"g":{
-    "debuff_coma":{"fTime":1.0},
+    "debuff_coma":{"fTime":1.0,"lsPlugins":["Stars",""]},
     "debuff_sleep":{"fTime":1.0},
     "debuff_terror":{"fTime":1.0},
     "debuff_burn":{"fTime":1.0,"fRunTime":2.0},
