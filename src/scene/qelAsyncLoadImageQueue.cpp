@@ -1,5 +1,6 @@
 #include "src/scene/qelAsyncLoadImageQueue.h"
 
+#include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
 
 qelAsyncLoadImageQueue* qelAsyncLoadImageQueue::create() {
@@ -24,9 +25,11 @@ void qelAsyncLoadImageQueue::run() {
         finishNotify(nullptr);
     }
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::sharedSpriteFrameCache();
+    engine::FileUtils* files = engine::FileUtils::sharedFileUtils();
     const auto notify = static_cast<engine::SelTextureLoaded>(&qelAsyncLoadImageQueue::finishNotify);
     for (const std::string& plist : m_plists)
-        if (!frames->addSpriteFramesWithFileAsync(plist, this, notify)) finishNotify(nullptr);
+        if (!frames->addSpriteFramesWithFileAsync(files->fullPathForFilename(plist), this, notify))
+            finishNotify(nullptr);
     release();
 }
 

@@ -22,4 +22,5 @@ public:
 private:
     int m_nUseCount = 0;
     std::string m_strPath;
+    std::string m_strFullPath;
 };
