@@ -1,5 +1,6 @@
 // The fighting role: the hit pipeline with its notifications, rebounds,
 // fury from HP lost, once-per-attack visits and the role's script class.
+#include "StandInModules.h"
 #include "UnitsBattleFixture.h"
 
 #include "src/battle/field/CRVGangUp.h"
@@ -27,6 +28,11 @@ const char* const kUnits = R"({"g":{
     "dodger":{"sCustomArm":"unit","nType":1,"fDodgeOdds":100.0},
     "eager":{"sCustomArm":"unit","nType":1,"fAcceptBonus":0.5},
     "healer":{"sCustomArm":"unit","nType":1,"fTreatBonus":0.5},
+    "waker":{"sCustomArm":"unit","nType":1,"sFight":"fight_a","lsAdapt":["adapt2","adapt0"]},
+    "fight_a":{"sClass":"CountingFight"},
+    "adapt2":{"nAdaptType":2,"sFight":"fight_b"},
+    "adapt0":{"nAdaptType":0,"sFight":"fight_b"},
+    "fight_b":{"sClass":"CountingFight"},
     "mover":{"sCustomArm":"unit","nType":1,"sMove":"walk"},
     "walk":{},
     "cut":{"fTirggerFrame":3.0,"fContinueTime":0.5},
@@ -391,6 +397,24 @@ TEST_F(SpriteRoleTest, AnUnknownEntryOnlyShowsTheUnitAndAsserts) {
     EXPECT_FALSE(unit->isEnteredBattle());
     unit->enterBattle(1);
     EXPECT_TRUE(unit->isEnteredBattle());
+}
+
+TEST_F(SpriteRoleTest, AnAdaptiveWakeGivesBackTheExactAttackModule) {
+    engine::test::CountingModuleClasses classes;
+    lua_CRVSpriteRole* unit = role("waker", "hp100");
+    CRVSpriteFightModule* own = unit->getFightModule();
+    ASSERT_NE(own, nullptr);
+    CRVSpriteModule* adapted = unit->getAdaptModule("Fight2");
+    ASSERT_NE(adapted, nullptr);
+    EXPECT_EQ(unit->getAdaptModule("Fight0"), nullptr); // adapt type 0 is skipped
+    ASSERT_TRUE(unit->setWaking(true));
+    EXPECT_EQ(unit->getFightModule(), adapted);
+    EXPECT_EQ(unit->getWakeAttackCount(), 1);
+    EXPECT_FALSE(unit->setWaking(true)); // unchanged
+    ASSERT_TRUE(unit->setWaking(false));
+    EXPECT_EQ(unit->getFightModule(), own);
+    EXPECT_EQ(unit->getAdaptModule("Fight"), nullptr);
+    EXPECT_EQ(unit->getWakeAttackCount(), 0);
 }
 
 TEST_F(SpriteRoleTest, TheScriptClassChangesActionsAndSetsTheActiveFlag) {
