@@ -442,4 +442,61 @@ TEST_F(SpriteMoveTroopTest, OfTwoOverlappingArchersTheOneFacingAwayStepsApartAnd
     EXPECT_GT(box.getMidX() - 0.4f * box.size.width / 2, left->getCollisionAABB(0).getMaxX());
 }
 
+TEST_F(SpriteMoveTroopTest, AUnitFallsBackBehindATargetHeadThatIsFillingAGap) {
+    StandInRole* unit = role("soldier", 900, 100, 1);
+    StandInRole* head = role("soldier", 1000, 100, -1, false);
+    head->sortie = Point(800, 100); // its place lies behind the unit
+    head->fillGap = true;           // and it may not stop to wait
+    m_team.targetHead = head;
+    CRVSpriteMoveTroop* move = troopOf(unit);
+    move->setCloseTarget(head, 1);
+    move->setMoveStatus(2);
+    ASSERT_TRUE(move->isRegressing());
+    EXPECT_EQ(move->getMoveStatus(), 2);
+    EXPECT_EQ(move->getPendingConfrontDirection(), -1);
+    // Behind the head's place by half its width and a whole own width,
+    // and the arrival threshold.
+    const float headWidth = head->getCollisionAABB(0).size.width;
+    const float ownWidth = unit->getCollisionAABB(0).size.width;
+    const float behind = 800 - (headWidth * 0.5f + ownWidth) - 10;
+    EXPECT_FLOAT_EQ(move->getDestnPoint().x, behind);
+    EXPECT_EQ(move->getMoveDirection(), -1);
+    EXPECT_EQ(move->getVelocity(), Point()); // it eases in from standing
+    for (int i = 0; i < 600 && move->isMovingDestn(); ++i)
+        move->update(kFrame);
+    EXPECT_FALSE(move->isRegressing());
+    EXPECT_EQ(unit->getCurrentAction(), 2);
+    EXPECT_NEAR(unit->getPositionX(), behind, 10);
+
+    head->fillGap = false; // nothing to wait for: no fall back
+    move->setMoveStatus(5);
+    move->setMoveStatus(2);
+    EXPECT_FALSE(move->isRegressing());
+}
+
+TEST_F(SpriteMoveTroopTest, AFillRunsBackToThePlaceAndEndsTheFill) {
+    StandInRole* unit = role("soldier", 500, 100, 1);
+    m_team.setPosition(Point());
+    unit->sortie = Point(300, 100);
+    unit->fillGap = true;
+    CRVSpriteMoveTroop* move = troopOf(unit);
+    move->setMoveStatus(6);
+    EXPECT_EQ(move->getMoveStatus(), 6);
+    EXPECT_NEAR(move->getMoveSpeed().x, 1 + 2 * 0.7f, 1e-5f);
+    EXPECT_FLOAT_EQ(move->getEaseOutRange(), 0.4f);
+    for (int i = 0; i < 600 && move->isMovingDestn(); ++i)
+        move->update(kFrame);
+    EXPECT_FALSE(unit->fillGap);
+    EXPECT_EQ(unit->getCurrentAction(), 2);
+    EXPECT_NEAR(unit->getPositionX(), 300, 10);
+}
+
+TEST_F(SpriteMoveTroopTest, PrepareRunsForwardAtTwoAndAHalfTiles) {
+    StandInRole* unit = role("soldier", 500, 100, 1);
+    CRVSpriteMoveTroop* move = troopOf(unit);
+    move->setMoveStatus(7);
+    frames(move, 60);
+    EXPECT_NEAR(unit->getPositionX(), 750, 0.1f);
+}
+
 } // namespace
