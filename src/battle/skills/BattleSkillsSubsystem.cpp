@@ -4,6 +4,7 @@
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
+#include "src/battle/units/CRVUnitHitServices.h"
 
 namespace {
 
@@ -34,11 +35,23 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightHeavy),
 };
 
+// The units take their armour material from the hit table.
+class HitServices : public CRVUnitHitServices {
+public:
+    int getArmorMaterial(const std::string& armatureName) override {
+        return CRVHitManager::share()->getArmorMaterial(armatureName);
+    }
+};
+
+HitServices g_hitServices;
+
 void installServices() {
     CRVSpriteModuleClasses::add(kModuleClasses);
+    CRVUnitHitServices::install(&g_hitServices);
 }
 
 void removeServices() {
+    if (CRVUnitHitServices::installed() == &g_hitServices) CRVUnitHitServices::install(nullptr);
     CRVSpriteModuleClasses::remove(kModuleClasses);
 }
 

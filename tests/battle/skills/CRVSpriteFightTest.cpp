@@ -312,6 +312,14 @@ TEST_F(SpriteFightTest, EveryHitPlaysTheSoundAndAddsTheEffectOfTheHitTable) {
     CRVHitManager::purge();
 }
 
+TEST_F(SpriteFightTest, UnitsTakeTheirArmourMaterialFromTheHitTable) {
+    ASSERT_TRUE(CRVHitManager::share()->loadHitText(
+        R"(<root><armatures/><reuseArmatures/><armors><m name="unit" armorMaterial="3"/></armors></root>)",
+        "hits"));
+    EXPECT_EQ(placeAs<TargetDummy>("dummy", 530, 100, -1)->getArmourMaterial(), 3);
+    CRVHitManager::purge();
+}
+
 TEST_F(SpriteFightTest, BoolAlwayAnswersItsResultWhateverItsOneChildAnswers) {
     int ticks = 0;
     auto failing = [&ticks](void*) {
