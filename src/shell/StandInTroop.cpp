@@ -48,6 +48,9 @@ void showShadowOnMap(lua_CRVSpriteAI* unit) {
         map->convertToNodeSpace(role->getParent()->convertToWorldSpace(role->getPosition()));
     role->setGroundY(feet.y);
     role->showShadow(true);
+    // An HP bar follows a unit of the map (the guard); the column's units
+    // stand in the troop's space.
+    if (role->getParent() == map) role->showBloodProgress(true);
 }
 
 bool sees(lua_CRVSpriteAI* unit) {

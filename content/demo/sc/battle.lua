@@ -49,6 +49,24 @@ g_GameUILayer = hud
 local field = RVBattleField()
 field:_Lua_LoadMap("map/battle_demo.tmx")
 camera:addChild(field, 0)
+-- The template of the units' HP bars: a dark back with the red (tag 1,
+-- the player's side) and green (tag 2, the others) bars, left to right.
+-- Its frames come with the units' armature sheet (map/general).
+if Sprite and ProgressTimer then
+    local bar = Sprite("LifeBarBack.png")
+    local w, h = bar:getContentSize()
+    for tag, frame in ipairs({"LifeBarRed.png", "LifeBarGreen.png"}) do
+        local timer = ProgressTimer(frame, "lr")
+        timer:setTag(tag)
+        timer:setPercentage(100)
+        timer:setPosition(w / 2, h / 2)
+        timer:setIsVisible(false)
+        bar:addChild(timer)
+    end
+    bar:retain()
+    sBattleLifeBar = bar
+end
+
 field:_Lua_StartGame(1, 1, 1, "", 0, false)
 say("battle started: " .. tostring(field:isGaming()))
 

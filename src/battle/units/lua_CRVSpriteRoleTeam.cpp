@@ -214,7 +214,7 @@ void lua_CRVSpriteRole::showBloodProgress(bool show) {
     if (lua_RVBattleField::m_pShareBattleField && map && !m_pLifeBar->getParent()) {
         engine::Point at = getPlugInPositionInNode(1, map);
         at.y += 0.25f * map->getTileSize().height;
-        at.x = getCollisionAABB(0).getMidX();
+        at.x = getCollisionRect(map, 0).getMidX();
         m_pLifeBar->setPosition(at);
         map->addChild(m_pLifeBar, getZOrder() + 1);
         m_pLifeBar->recordStartPos();
