@@ -7,7 +7,9 @@
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/units/CRVActionEvent.h"
+#include "src/battle/units/CRVDataPlug.h"
 #include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
@@ -524,8 +526,7 @@ void CRVSpriteFight::attackTargetDefault(lua_CRVSpriteAI* target) {
     hit.iceAttack = unit->getIceAp();
     hit.thunderAttack = unit->getThunderAp();
     hit.critical = m_bCritical;
-    const std::string& custom = target->getCustomArm();
-    hit.targetArmour = table->getArmorMaterial(custom.empty() ? target->getName() : custom);
+    hit.targetArmour = target->getArmourMaterial();
     hit.attacker = unit;
     hit.target = target;
     table->dealHit(hit);
@@ -622,6 +623,35 @@ lua_CRVSpriteAI* CRVSpriteFight::createWeapon(const Point&, CRVSpriteFightParam&
         const std::string message = "null name weapon of " + (unit ? unit->getName() : std::string());
         ENGINE_ASSERT(false, message.c_str());
         return nullptr;
+    }
+    return nullptr;
+}
+
+// --- fight abilities ---
+
+Lua_ArmSprite* CRVSpriteFight::getAttackDelegate(int odds) {
+    lua_CRVSpriteAI* unit = host();
+    if (!unit || unit->getPassiveSkills().empty()) return nullptr;
+    const std::vector<PassiveSkill> abilities = unit->getPassiveSkills();
+    if (odds > 0 && !(static_cast<float>(BF_rand()) / 32767.0f * 100 < static_cast<float>(odds)))
+        return nullptr;
+    float r = static_cast<float>(BF_rand()) / 32767.0f * 100;
+    CRVSpriteCatch* pool = CRVSpriteCatch::share();
+    for (const PassiveSkill& ability : abilities) {
+        Lua_ArmSprite* plugin = pool->getPlug(ability.name, -1, true);
+        auto* data = dynamic_cast<CRVDataPlug*>(plugin);
+        if (!data) {
+            if (plugin) pool->giveBack(plugin);
+            continue;
+        }
+        const float share = odds < 1 ? static_cast<float>(data->getProbability())
+                                     : 100.0f / static_cast<float>(abilities.size());
+        if (r < share) {
+            data->setSkillInjuryRates(ability.value);
+            return plugin;
+        }
+        pool->giveBack(plugin);
+        r -= share;
     }
     return nullptr;
 }

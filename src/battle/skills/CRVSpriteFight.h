@@ -119,6 +119,12 @@ public:
     bool isLastWakeAttack() const;
     bool isEnableOtherActions(lua_CRVSpriteAI* unit) const;
     void checkWeaponEquip(const std::string& key);
+    // One of the host's fight abilities as a pooled plugin whose skill
+    // injury rate is the ability's value, or null: with odds above 0 a
+    // roll against them first, then one roll shared out among the
+    // abilities (by each plugin's probability when odds is below 1,
+    // evenly otherwise); a plugin not chosen goes back to the pool.
+    Lua_ArmSprite* getAttackDelegate(int odds);
 
     // --- state ---
     lua_CRVSpriteAI* host() const { return getUnit(); }

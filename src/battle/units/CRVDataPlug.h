@@ -31,6 +31,7 @@ public:
     int getParamType() const { return m_nParamType; }
     int getRelateTarget() const { return m_nRelateTarget; }
     float getSkillInjuryRates() const { return m_fSkillInjuryRates; }
+    void setSkillInjuryRates(float rates) { m_fSkillInjuryRates = rates; }
 
 protected:
     int m_nPluginType = 0;

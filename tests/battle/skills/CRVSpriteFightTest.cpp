@@ -5,8 +5,10 @@
 
 #include "AudioTestSupport.h"
 
+#include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/skills/BoolAlway.h"
 #include "src/battle/skills/CRVHitManager.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/RoundHalfAway.h"
@@ -318,6 +320,36 @@ TEST_F(SpriteFightTest, UnitsTakeTheirArmourMaterialFromTheHitTable) {
         "hits"));
     EXPECT_EQ(placeAs<TargetDummy>("dummy", 530, 100, -1)->getArmourMaterial(), 3);
     CRVHitManager::purge();
+}
+
+TEST_F(SpriteFightTest, AFightAbilityIsDrawnFromTheBattleGeneratorOnlyWhenTheUnitHasOne) {
+    lua_CRVSpriteAI* unit = placeAs<lua_CRVSpriteAI>("fighter", 500, 100, 1);
+    CRVSpriteFightAI* fight = fightOf(unit);
+    RVBattleRandom* random = RVBattleRandom::shared();
+    auto draws = [random](uint32_t from) {
+        RVBattleRandom replay;
+        replay.setSeed(from);
+        for (int n = 0; n < 4; ++n) {
+            if (replay.getSeed() == random->getSeed()) return n;
+            replay.BF_rand();
+        }
+        return -1;
+    };
+    uint32_t seed = random->getSeed();
+    EXPECT_EQ(fight->getAttackDelegate(0), nullptr);
+    EXPECT_EQ(draws(seed), 0); // no abilities: no draw
+
+    unit->addFightAbility({"NoSuchPlugin", 2.0f});
+    seed = random->getSeed();
+    EXPECT_EQ(fight->getAttackDelegate(0), nullptr);
+    EXPECT_EQ(draws(seed), 1); // the share roll; a missing plugin is skipped
+    seed = random->getSeed();
+    RVBattleRandom next;
+    next.setSeed(seed);
+    const bool passes = static_cast<float>(next.BF_rand()) / 32767.0f * 100 < 100;
+    EXPECT_EQ(fight->getAttackDelegate(100), nullptr);
+    EXPECT_EQ(draws(seed), passes ? 2 : 1); // the odds roll first
+    CRVSpriteCatch::purge();
 }
 
 TEST_F(SpriteFightTest, BoolAlwayAnswersItsResultWhateverItsOneChildAnswers) {
