@@ -7,6 +7,7 @@
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/units/CRVSpriteMoveEvil.h"
 #include "src/battle/units/CRVSpriteMoveFlagman.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/CRVSpriteMoveTroopFlash.h"
@@ -54,6 +55,10 @@ const char* const kUnits = R"({"g":{
     "flasher":{"sCustomArm":"trooper","sMove":"move_flash","sEye":"eye_troop","nType":1},
     "archer":{"sCustomArm":"trooper","sMove":"move_remote","sEye":"eye_troop","nType":1},
     "bearer":{"sCustomArm":"trooper","sMove":"move_flag","sEye":"eye_troop","nType":1},
+    "monster":{"sCustomArm":"trooper","sMove":"move_evil","sEye":"eye_troop","nType":1},
+    "rusher":{"sCustomArm":"trooper","sMove":"move_rush","sEye":"eye_troop","nType":1},
+    "move_evil":{"sClass":"CRVSpriteMoveEvil","ptVector":"{1,0}","ptRunVector":"{3,0}"},
+    "move_rush":{"sClass":"CRVSpriteMoveTroopRush","ptVector":"{1,0}","ptRunVector":"{3,0}"},
     "move_flash":{"sClass":"CRVSpriteMoveTroopFlash","ptVector":"{1,0}","ptRunVector":"{3,0}",
                   "fFlashFrame":0.0,"fFlashMaxDistance":3.0},
     "move_remote":{"sClass":"CRVSpriteMoveTroopRemote","ptVector":"{1,0}","ptRunVector":"{3,0}"},
@@ -497,6 +502,61 @@ TEST_F(SpriteMoveTroopTest, PrepareRunsForwardAtTwoAndAHalfTiles) {
     move->setMoveStatus(7);
     frames(move, 60);
     EXPECT_NEAR(unit->getPositionX(), 750, 0.1f);
+}
+
+TEST_F(SpriteMoveTroopTest, AMonsterInItsBandPausesClosingUntilItsEyeSeesNothing) {
+    StandInRole* unit = role("monster", 500, 100, 1);
+    // The enemy's near edge 1.5 tiles ahead of the monster's centre.
+    StandInRole* enemy = role("soldier", 500 + 150 + 20.4f, 100, -1, false);
+    auto* move = dynamic_cast<CRVSpriteMoveEvil*>(unit->getMoveModule());
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->isRemote());
+    move->setMoveStatus(2);
+    EXPECT_TRUE(move->isClosePaused());
+    EXPECT_EQ(move->getMoveStatus(), 0);
+    move->setMoveStatus(2); // still seeing it: the pause holds
+    EXPECT_TRUE(move->isClosePaused());
+    EXPECT_EQ(move->getMoveStatus(), 0);
+    enemy->setPosition(Point(1500, 100)); // out of its sight from the next frame
+    unit->update(kFrame);
+    move->setMoveStatus(5);
+    move->setMoveStatus(2);
+    EXPECT_FALSE(move->isClosePaused());
+    move->setMoveStatus(1); // a march ends a pause too
+    EXPECT_EQ(move->getMoveStatus(), 1);
+    EXPECT_EQ(move->getMoveSpeed(), Point()); // it eases in from standing
+}
+
+TEST_F(SpriteMoveTroopTest, ARusherFallsBackToItsAttackDistanceFromTheTarget) {
+    ASSERT_EQ(
+        CRVSpriteConfigManager::share()->load(R"({"g":{"reach":{"MaxAttackDistance":300,"HP":100}}})", 5, 2),
+        1);
+    struct Case {
+        float targetX;
+        int moveDirection; // 0: it stands
+        float speed;       // the walk eased on an ellipse of 2 tiles
+    } cases[] = {{800, 0, 0}, {700, -1, std::sqrt(0.75f)}, {1100, 1, 1}};
+    for (const Case& c : cases) {
+        StandInRole* unit = role("rusher", 500, 100, 1);
+        unit->recoverFromServer("reach");
+        StandInRole* target = role("soldier", c.targetX, 100, -1, false);
+        CRVSpriteMoveTroop* move = troopOf(unit);
+        ASSERT_TRUE(move->isRush());
+        move->setCloseTarget(target, 1);
+        move->setMoveStatus(4);
+        if (c.moveDirection == 0) {
+            EXPECT_EQ(unit->getCurrentAction(), 2) << c.targetX;
+        } else {
+            EXPECT_EQ(move->getMoveDirection(), c.moveDirection) << c.targetX;
+            EXPECT_EQ(move->getMoveStatus(), 4) << c.targetX;
+            EXPECT_EQ(move->getAppliedStatus(), 4) << c.targetX;
+            EXPECT_NEAR(move->getMoveSpeed().x, c.speed, 1e-5f) << c.targetX;
+        }
+        for (StandInRole* u : {unit, target}) {
+            u->reset();
+            u->removeFromParent();
+        }
+    }
 }
 
 } // namespace
