@@ -23,9 +23,10 @@ void registerGameParsers(lua_State*) {
     lua_managerEx::addCloseListener(&forgetLoadedAnimations);
 }
 
-// Among the core's utilities of initConfig: the pool's release.
+// Among the core's utilities of initConfig: the pool's two releases.
 void registerPoolGlobals(lua_State* L) {
     lua_register(L, "qelDwqMgrPool_popDwq", &qelDwqMgrPool_popDwq);
+    lua_register(L, "qelDwqMgrPool_popUnuseTexture", &qelDwqMgrPool_popUnuseTexture);
 }
 
 // Every step: the sheet batches, then the frame-sliced scene files.

@@ -3,6 +3,11 @@
 #include "src/scene/qelDwqNode.h"
 #include "src/scene/qelDwqPlistNode.h"
 
+#include "engine/sprite/TextureCache.h"
+#include "src/battle/units/ArmatureResourceManager.h"
+#include "src/battle/units/CRVSpriteCatch.h"
+#include "src/core/util/qelUtil.h"
+
 #include <lua.hpp>
 
 qelDwqMgrPool* qelDwqMgrPool::sharedDwqMgrPool() {
@@ -79,6 +84,14 @@ void qelDwqMgrPool::popPlistNode(const std::string& path) {
 int qelDwqMgrPool::plistUseCount(const std::string& path) const {
     const auto found = m_sheets.find(path);
     return found == m_sheets.end() ? 0 : found->second->useCount();
+}
+
+int qelDwqMgrPool_popUnuseTexture(lua_State*) {
+    ArmatureResourceManager::share()->closeCache();
+    CRVSpriteCatch::share()->setTemplateMaxCapacity(0);
+    qelUtil::removePlistAndTextureLeave();
+    engine::TextureCache::sharedTextureCache()->removeUnusedTextures();
+    return 0;
 }
 
 int qelDwqMgrPool_popDwq(lua_State* L) {

@@ -43,3 +43,7 @@ private:
 
 // The script global "qelDwqMgrPool_popDwq" (scene-file name).
 int qelDwqMgrPool_popDwq(struct lua_State* L);
+// The script global "qelDwqMgrPool_popUnuseTexture": frees what is kept for
+// reuse (cached armature resources no longer loaded, the unit pool's
+// templates, deferred sheet removals, textures nothing holds).
+int qelDwqMgrPool_popUnuseTexture(struct lua_State* L);

@@ -2,6 +2,7 @@
 
 #include "SheetFixture.h"
 #include "engine/render/EglContext.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 
 #include <chrono>
 #include <thread>
@@ -116,6 +117,19 @@ TEST_F(ScenePoolTest, FrameSlicedSheetsArriveBeforeTheBuild) {
     }
     EXPECT_EQ(global("done"), "2");
     EXPECT_TRUE(frameLoaded("red.png"));
+}
+
+TEST_F(ScenePoolTest, PoppingUnusedTexturesFreesWhatNothingHolds) {
+    ASSERT_NE(context, nullptr);
+    engine::TextureCache* cache = engine::TextureCache::sharedTextureCache();
+    const std::string picture = (dir / "a/sheet.png").string();
+    ASSERT_NE(cache->addImage(picture), nullptr);
+    CRVSpriteCatch::share()->setTemplateMaxCapacity(8);
+    lua_register(L, "qelDwqMgrPool_popUnuseTexture", &qelDwqMgrPool_popUnuseTexture);
+    run("qelDwqMgrPool_popUnuseTexture()");
+    EXPECT_EQ(cache->textureForKey(picture), nullptr);
+    EXPECT_EQ(CRVSpriteCatch::share()->getTemplateMaxCapacity(), 0);
+    CRVSpriteCatch::purge();
 }
 
 } // namespace
