@@ -178,10 +178,9 @@ void ZRNLevelLoader::initActionCombin() {
         ActionCombin* combination = ActionCombin::action();
         combination->setRepeat(BoolFromString(textOf(entry->first_node("isRepeat")).c_str()) ? 1 : 0);
         for (XmlNode* item : elements(items)) {
-            engine::Action* action = ActionCache::sharedActionCache()->actionByName(
+            // The cache hands out a copy of its own, which is ours.
+            engine::Action* copy = ActionCache::sharedActionCache()->actionByName(
                 textOf(item->first_node("ActionTimeLineName")));
-            if (!action) continue;
-            auto* copy = dynamic_cast<engine::Action*>(action->copy());
             if (!copy) continue;
             combination->addItem(textOf(item->first_node("NodeGUID")), copy);
             copy->release();

@@ -53,6 +53,7 @@ TEST_F(LegacyOperationsTest, TimeLineRepeatGroupsAndActionCombinations) {
     ASSERT_NE(wave, nullptr);
     // 1, 2, then 3 to 5 repeated 99999 times, then 6.
     EXPECT_FLOAT_EQ(wave->getDuration(), 1 + 2 + 99999.0f * (3 + 4 + 5) + 6);
+    wave->release(); // the cache's copy is ours
     EXPECT_EQ(std::count(failedChecks.begin(), failedChecks.end(),
                          "time line frame without nodeStatusSpan or ActionExport"),
               1);
