@@ -2,12 +2,15 @@
 
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
+#include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/sprite/Sprite.h"
 
@@ -18,17 +21,24 @@ constexpr float kBearerSpacing = 40.0f;
 
 constexpr float kUnitSpacing = 90.0f;
 
-// A fighting unit of the configuration, ready on the battle: recovered
-// (with its shadow), born, active and facing its side; null without the
-// configuration item.
-lua_CRVSpriteRole* makeUnit(const char* name, int side) {
-    lua_CRVSpriteRole* model = lua_CRVSpriteRole::createRoleFromConfig(name);
-    if (!model) return nullptr;
-    auto* unit = static_cast<lua_CRVSpriteRole*>(model->copy());
-    unit->autorelease();
-    unit->setValid(true);
-    unit->recover();
-    unit->recoverFromServer("");
+constexpr const char* kLevelData = "map/stand_in_level.json";
+
+// The server values (HP, attack, defence) that level data gives the
+// stand-in units: read into configuration set 5 for the battle, which
+// drops that set as it ends.
+void loadLevelData() {
+    CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
+    if (level && level->find("DemoGuardData")) return;
+    CRVSpriteConfigManager::share()->load(kLevelData, 5, 1);
+}
+
+// A fighting unit of the configuration from the unit pool, ready on the
+// battle: recovered (with its shadow) with the values of its server item,
+// born, active and facing its side; null without the configuration item.
+lua_CRVSpriteRole* makeUnit(const char* name, const char* serverItem, int side) {
+    auto* unit =
+        dynamic_cast<lua_CRVSpriteRole*>(CRVSpriteCatch::share()->getSprite(name, serverItem, 1, true));
+    if (!unit) return nullptr;
     unit->setHasBorn(true);
     unit->setOffensive(side);
     unit->setAttackDirection(side);
@@ -63,6 +73,7 @@ bool sees(lua_CRVSpriteAI* unit) {
 StandInTroop* StandInTroop::create() {
     auto* troop = new StandInTroop();
     troop->init();
+    loadLevelData();
     troop->addBearers();
     troop->autorelease();
     return troop;
@@ -70,11 +81,10 @@ StandInTroop* StandInTroop::create() {
 
 void StandInTroop::addBearers() {
     for (int i = 0; i < kBearers; ++i) {
-        lua_CRVSpriteAI* unit = makeUnit("DemoVanguard", 1);
+        lua_CRVSpriteAI* unit = makeUnit("DemoVanguard", "DemoVanguardData", 1);
         if (!unit) break;
         addChild(unit, kBearers - i);
         unit->setPosition(-i * kUnitSpacing, (i % 2) * 12.0f);
-        unit->onFinishInit();
         unit->changeAction(0);
         m_units.emplace_back(unit);
     }
@@ -89,25 +99,27 @@ void StandInTroop::addBearers() {
     }
 }
 
+// Each guard comes from the unit pool: after the first has died, the next
+// one is the same unit, given back and taken again.
 void StandInTroop::addGuard() {
     if (m_units.empty() || m_guard) return;
-    lua_CRVSpriteAI* guard = addWatcher("DemoGuard", kGuardDistance);
+    lua_CRVSpriteAI* guard = addWatcher("DemoGuard", "DemoGuardData", kGuardDistance);
     if (!guard) return;
     m_guard.reset(guard);
-    m_raider.reset(addWatcher("DemoRaider", kRaiderDistance));
 }
 
 // A unit of the other side on the map, the distance ahead of the troop,
-// with its status control; it stands and watches.
-lua_CRVSpriteAI* StandInTroop::addWatcher(const char* name, float distance) {
-    engine::Node* map = getParent();
-    lua_CRVSpriteAI* unit = map ? makeUnit(name, -1) : nullptr;
+// with its status control; it stands and watches. It is counted on the
+// map, which counts it off again as the unit's death ends.
+lua_CRVSpriteAI* StandInTroop::addWatcher(const char* name, const char* serverItem, float distance) {
+    auto* map = dynamic_cast<CRVTMXTiledMap*>(getParent());
+    lua_CRVSpriteAI* unit = map ? makeUnit(name, serverItem, -1) : nullptr;
     if (!unit) return nullptr;
     map->addChild(unit, getZOrder());
+    map->getMapCount().dealWithSprite(unit, true);
     unit->setPosition(getPositionX() + distance, getPositionY());
     unit->setGroundHeight(getPositionY());
     addControl(unit);
-    unit->onFinishInit();
     unit->changeAction(0);
     unit->setPause(true);
     showShadowOnMap(unit);
@@ -117,6 +129,7 @@ lua_CRVSpriteAI* StandInTroop::addWatcher(const char* name, float distance) {
 void StandInTroop::onEnter() {
     CRVGangUp::onEnter();
     addGuard();
+    if (!m_raider) m_raider.reset(addWatcher("DemoRaider", "DemoRaiderData", kRaiderDistance));
     for (const auto& unit : m_units) {
         unit->updateEyePosition();
         showShadowOnMap(unit.get());
@@ -208,7 +221,10 @@ void StandInTroop::moveTowardSight(lua_CRVSpriteAI* unit, float dt) {
 // sees the column, then fights back.
 void StandInTroop::showSight(float dt) {
     const bool seen = seesEnemy();
-    if (seen && !m_bColumnSees) strikeGuard();
+    if (seen && !m_bColumnSees && !m_bGuardStruck) {
+        m_bGuardStruck = true;
+        strikeGuard();
+    }
     m_bColumnSees = seen;
     for (const auto& unit : m_units)
         attackWhenReady(unit.get(), 0);
@@ -226,7 +242,30 @@ void StandInTroop::showSight(float dt) {
     if (raider && m_bRaiderAwake) moveTowardSight(raider, dt);
 }
 
+// Until units have brains: a unit whose HP is gone dies; a unit whose
+// death has ended is back in the pool and leaves the troop; a new guard
+// waits ahead once the last one is gone.
+void StandInTroop::buryTheDead() {
+    auto dies = [](lua_CRVSpriteAI* unit) {
+        if (unit && unit->getHP() < 1 && !unit->getDead()) unit->changeAction(3);
+    };
+    for (const auto& unit : m_units)
+        dies(unit.get());
+    dies(m_guard.get());
+    dies(m_raider.get());
+    std::erase_if(m_units, [](const engine::RefPtr<lua_CRVSpriteAI>& unit) { return !unit->getValid(); });
+    if (m_raider && !m_raider->getValid()) m_raider.reset();
+    if (m_guard && !m_guard->getValid()) {
+        m_guard.reset();
+        m_bGuardAwake = false;
+        m_bGuardStruck = false;
+        ++m_nGuardsDefeated;
+    }
+    if (!m_guard) addGuard();
+}
+
 void StandInTroop::update(float dt) {
+    buryTheDead();
     if (!m_bWaiting) setPositionX(getPositionX() + kSpeed * dt);
     // The units stand still in the troop: their boxes move with it.
     for (const auto& unit : m_units)

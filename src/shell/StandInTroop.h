@@ -40,16 +40,19 @@ public:
     const std::vector<engine::RefPtr<lua_CRVSpriteAI>>& getUnits() const { return m_units; }
     lua_CRVSpriteAI* getGuard() const { return m_guard.get(); }
     lua_CRVSpriteAI* getRaider() const { return m_raider.get(); }
+    // How many guards have died and gone back to the pool.
+    int getGuardsDefeated() const { return m_nGuardsDefeated; }
 
 private:
     StandInTroop() = default;
     void addBearers();
     void addGuard();
-    lua_CRVSpriteAI* addWatcher(const char* name, float distance);
+    lua_CRVSpriteAI* addWatcher(const char* name, const char* serverItem, float distance);
     void moveTowardSight(lua_CRVSpriteAI* unit, float dt);
     void addControl(lua_CRVSpriteAI* unit);
     void strikeGuard();
     void showSight(float dt);
+    void buryTheDead();
     void attackWhenReady(lua_CRVSpriteAI* unit, int idleAction);
 
     std::vector<engine::RefPtr<lua_CRVSpriteAI>> m_units;
@@ -59,4 +62,6 @@ private:
     float m_fMoveClock = 0; // seconds since the raider's last move decision
     bool m_bGuardAwake = false;
     bool m_bColumnSees = false;
+    bool m_bGuardStruck = false; // each guard is knocked back once
+    int m_nGuardsDefeated = 0;
 };

@@ -3,6 +3,7 @@
 // and zooms, and the scenery rows are spliced so that they always fill the
 // screen.
 
+#include "src/battle/army/CRVRiseLabelControl.h"
 #include "src/battle/field/CRVBackgroundSplice.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
@@ -238,4 +239,36 @@ TEST_F(DemoBattleTest, TheRaiderAheadClosesInConfrontsAndFallsBack) {
     EXPECT_TRUE(confronted);
     EXPECT_TRUE(forth);
     EXPECT_TRUE(back);
+}
+
+// The fight costs HP: numbers rise over the struck guard, it dies, falls
+// and fades, goes back to the unit pool, and the next guard ahead is the
+// same unit taken from the pool again, whole.
+TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromThePool) {
+    auto* troop = dynamic_cast<StandInTroop*>(army());
+    ASSERT_NE(troop, nullptr);
+    lua_CRVSpriteAI* first = troop->getGuard();
+    ASSERT_NE(first, nullptr);
+    const int full = first->getHP();
+    EXPECT_GT(full, 1); // from the stand-in's level data
+    EXPECT_EQ(first->getMaxHP(), full);
+    bool struck = false, numbers = false, dying = false;
+    for (int i = 0; i < 60 * 60 && troop->getGuardsDefeated() == 0; ++i) {
+        frames(1);
+        struck |= first->getHP() < full;
+        CRVRiseLabelControl* labels = CRVRiseLabelControl::node(CRVRiseLabelControl::kDamage);
+        numbers |= labels && labels->getChildrenCount() > 0;
+        dying |= first->getDead() && first->getCurrentAction() == 3; // the falling, fading Death
+    }
+    EXPECT_TRUE(struck);
+    EXPECT_TRUE(numbers);
+    EXPECT_TRUE(dying);
+    ASSERT_EQ(troop->getGuardsDefeated(), 1);
+    lua_CRVSpriteAI* next = troop->getGuard();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next, first);
+    EXPECT_FALSE(next->getDead());
+    EXPECT_EQ(next->getHP(), full);
+    EXPECT_GT(next->getPositionX(), troop->getPositionX());
+    EXPECT_EQ(troop->getUnits().size(), static_cast<size_t>(StandInTroop::kBearers));
 }

@@ -228,6 +228,7 @@ TEST_F(SpriteCatchScriptTest, ScriptsTakeUnitsAtLevelZeroUnrecoveredAndGiveThemB
            " missing = getSpriteFromSpriteCatch()");
     lua_CRVSpriteAI* unit = global("u");
     ASSERT_NE(unit, nullptr);
+    EXPECT_NE(dynamic_cast<lua_CRVSpriteRole*>(unit), nullptr); // a role, as scripts know it
     EXPECT_EQ(global("none"), nullptr);
     EXPECT_EQ(global("missing"), nullptr);
     EXPECT_EQ(unit->getLevel(), 0);
