@@ -12,6 +12,7 @@
 #include <string>
 
 class CRVGangUp;
+struct CRVDropProperty;
 class CRVSpriteControlled;
 class CRVSpriteLimbs;
 class CRVLifeBar;
@@ -216,6 +217,9 @@ public:
     void updateShadowPosY(float y) override;
     CRVUnitShadow* getShadow() const { return m_pShadow; }
     bool getShadowOnBirth() const { return m_bShadowOnBirth; }
+    // The picture of a drop: its own icon, or for gold (kind 3, currency 1)
+    // the pile its amount makes.
+    static std::string dropIconOf(const CRVDropProperty& drop);
     // The rising picture of a dodge.
     static constexpr const char* kMissIcon = "png/BuffIcon/MissIcon.png";
 

@@ -9,18 +9,21 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/ArmatureActionEvent.h"
+#include "src/battle/units/CRVDropProperty.h"
 #include "src/battle/units/CRVJumpParam.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVUnitDecorations.h"
+#include "src/battle/units/CRVUnitDropMaker.h"
 #include "src/battle/units/CRVUnitShadow.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
 #include <algorithm>
@@ -320,7 +323,25 @@ void lua_CRVSpriteRole::addJumpEffect(engine::Object* request) {
 
 // --- drops ---
 
-void lua_CRVSpriteRole::dropSomething() {}
+std::string lua_CRVSpriteRole::dropIconOf(const CRVDropProperty& drop) {
+    if (drop.PrizeResType != 3 || drop.CurrencyType != 1) return drop.DropIcon;
+    if (drop.PrizeResCount < 501) return "ui_tongbi.png";
+    if (drop.PrizeResCount < 3001) return "ui_jinbi.png";
+    if (drop.PrizeResCount < 10001) return "ui_zhibi.png";
+    return "ui_qiandai.png";
+}
+
+void lua_CRVSpriteRole::dropSomething() {
+    const std::vector<CRVDropProperty>& drops = getDropList();
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        const std::string icon = dropIconOf(drops[i]);
+        if (icon.empty())
+            engine::log("Then DropIcon is Empty!");
+        else
+            CRVUnitDropMaker::shared()->createDropThing(this, icon, drops[i], 0.15f * (i + 1));
+    }
+    clearDropList();
+}
 
 // --- a role's team, read from outside ---
 

@@ -9,8 +9,10 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/CRVDropProperty.h"
 #include "src/battle/units/CRVFightRecord.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
+#include "src/battle/units/CRVUnitDropMaker.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -415,6 +417,53 @@ TEST_F(SpriteRoleTest, AnAdaptiveWakeGivesBackTheExactAttackModule) {
     EXPECT_EQ(unit->getFightModule(), own);
     EXPECT_EQ(unit->getAdaptModule("Fight"), nullptr);
     EXPECT_EQ(unit->getWakeAttackCount(), 0);
+}
+
+TEST(RoleDropTest, GoldDropsShowThePileOfTheirAmount) {
+    struct Case {
+        int kind, currency, amount;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {3, 1, 500, "ui_tongbi.png"}, {3, 1, 501, "ui_jinbi.png"},   {3, 1, 3000, "ui_jinbi.png"},
+        {3, 1, 3001, "ui_zhibi.png"}, {3, 1, 10000, "ui_zhibi.png"}, {3, 1, 10001, "ui_qiandai.png"},
+        {3, 2, 10001, "own.png"},     {2, 1, 10001, "own.png"},
+    };
+    for (const Case& c : cases) {
+        CRVDropProperty drop;
+        drop.PrizeResType = c.kind;
+        drop.CurrencyType = c.currency;
+        drop.PrizeResCount = c.amount;
+        drop.DropIcon = "own.png";
+        EXPECT_EQ(lua_CRVSpriteRole::dropIconOf(drop), c.icon)
+            << c.kind << " " << c.currency << " " << c.amount;
+    }
+}
+
+TEST_F(SpriteRoleTest, DropsComeOutOneAfterAnotherAndTheListIsFreed) {
+    struct Maker : CRVUnitDropMaker {
+        void createDropThing(lua_CRVSpriteAI*, const std::string& icon, const CRVDropProperty&,
+                             float delay) override {
+            made.push_back({icon, delay});
+        }
+        std::vector<std::pair<std::string, float>> made;
+    } maker;
+    CRVUnitDropMaker::install(&maker);
+    lua_CRVSpriteRole* unit = role("soldier", "hp100");
+    std::vector<CRVDropProperty> drops(3);
+    drops[0].DropIcon = "a.png";
+    drops[2].PrizeResType = 3;
+    drops[2].CurrencyType = 1;
+    drops[2].PrizeResCount = 20000;
+    unit->setDropList(drops);
+    unit->dropSomething();
+    CRVUnitDropMaker::install(nullptr);
+    ASSERT_EQ(maker.made.size(), 2u); // the second has no icon
+    EXPECT_EQ(maker.made[0].first, "a.png");
+    EXPECT_FLOAT_EQ(maker.made[0].second, 0.15f);
+    EXPECT_EQ(maker.made[1].first, "ui_qiandai.png");
+    EXPECT_FLOAT_EQ(maker.made[1].second, 0.45f);
+    EXPECT_EQ(unit->getDropCount(), 0);
 }
 
 TEST_F(SpriteRoleTest, TheScriptClassChangesActionsAndSetsTheActiveFlag) {
