@@ -37,13 +37,6 @@ void releaseList(CRVSpriteTargetList*& list) {
     list = nullptr;
 }
 
-void retainInto(CRVSpriteTargetList*& slot, CRVSpriteTargetList* list) {
-    if (list == slot) return;
-    if (list) list->retain();
-    if (slot) slot->release();
-    slot = list;
-}
-
 CRVSpriteConfigItem* unitItem(const std::string& name) {
     CRVSpriteConfig* set = CRVSpriteConfigManager::share()->getSpriteConfig(0);
     return set ? set->find(name) : nullptr;
@@ -272,8 +265,33 @@ void lua_CRVSpriteAI::addFightAbility(const PassiveSkill& skill) {
     if (!skill.name.empty()) m_passiveSkills.push_back(skill);
 }
 
-void lua_CRVSpriteAI::setTargetSprite(CRVSpriteTargetList* list) {
-    retainInto(m_pTargetList, list);
+CRVSpriteTargetList* lua_CRVSpriteAI::getTargetSpriteSafe() {
+    if (!m_pTargetList) {
+        m_pTargetList = CRVSpriteTargetManager::share()->get();
+        ENGINE_ASSERT(m_pTargetList != nullptr, "getTargetSpriteSafe ! get target list failed?");
+        if (m_pTargetList) m_pTargetList->retain();
+    }
+    return m_pTargetList;
+}
+
+void lua_CRVSpriteAI::addTargetSprite(lua_CRVSpriteAI* unit) {
+    if (!unit) return;
+    if (CRVSpriteTargetList* own = getTargetSpriteSafe()) own->add(unit);
+}
+
+void lua_CRVSpriteAI::removeTargetSprite(lua_CRVSpriteAI* unit) {
+    if (unit && m_pTargetList) m_pTargetList->remove(unit);
+}
+
+void lua_CRVSpriteAI::setTargetSprite(CRVSpriteTargetList* list, bool append) {
+    if (!list) {
+        if (m_pTargetList) m_pTargetList->clean();
+        return;
+    }
+    CRVSpriteTargetList* own = getTargetSpriteSafe();
+    if (!own || own == list) return;
+    if (!append) own->clean();
+    own->add(list);
 }
 
 bool lua_CRVSpriteAI::hasTargetSprite() const {

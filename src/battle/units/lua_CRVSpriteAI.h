@@ -252,8 +252,15 @@ public:
     void endInAir() { m_bInAir = false; }
     void addFightAbility(const PassiveSkill& skill);
     const std::vector<PassiveSkill>& getPassiveSkills() const { return m_passiveSkills; }
-    // The specified targets (the unit's own target list), retained.
-    void setTargetSprite(CRVSpriteTargetList* list);
+    // The specified targets: the unit's own list, taken from the pool of
+    // target lists and kept on first use.
+    CRVSpriteTargetList* getTargetSpriteSafe();
+    // Null is ignored.
+    void addTargetSprite(lua_CRVSpriteAI* unit);
+    void removeTargetSprite(lua_CRVSpriteAI* unit);
+    // The live entries of list join the unit's own list, which is emptied
+    // first unless append; a null list empties it.
+    void setTargetSprite(CRVSpriteTargetList* list, bool append = false);
     CRVSpriteTargetList* getTargetSprite() const { return m_pTargetList; }
     bool hasTargetSprite() const;
 

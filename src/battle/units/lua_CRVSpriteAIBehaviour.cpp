@@ -143,7 +143,8 @@ void lua_CRVSpriteAI::leaveBattle() {
     for (engine::Node* child : getChildren())
         if (dynamic_cast<CRVSpriteModule*>(child)) centre->removeAllObservers(child);
     if (m_pEye) m_pEye->stop();
-    setTargetSprite(nullptr);
+    if (m_pTargetList) m_pTargetList->release();
+    m_pTargetList = nullptr;
     releaseQueryCaches();
     takeNewUnitID();
 }

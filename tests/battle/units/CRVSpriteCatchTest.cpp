@@ -166,8 +166,7 @@ TEST_F(SpriteCatchTest, AUnitGoesThroughABattleBackToThePoolAndIsReused) {
     ASSERT_GE(unit->getEye()->getProxyId(0), 0);
 
     lua_CRVSpriteAI* watcher = pool()->getSprite("archer", 1, true);
-    watcher->setTargetSprite(CRVSpriteTargetManager::share()->get());
-    watcher->getTargetSprite()->add(unit);
+    watcher->addTargetSprite(unit);
     RefPtr<CRVSpriteTargetList> held(CRVSpriteTargetList::create());
     held->add(unit);
     CRVNotificationCenter::sharedNotificationCenter()->addObserver(unit, nullptr, "Notification_Test",

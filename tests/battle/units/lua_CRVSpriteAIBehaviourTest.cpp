@@ -6,6 +6,8 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SimpleAudioPlayer.h"
 #include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/units/CRVActionRateConfig.h"
@@ -379,6 +381,71 @@ TEST_F(SpriteAIBehaviourTest, PluginsComeByNameAtTheHostsLevel) {
     unit->addPlugins(&item, unit, nullptr, unit, "lsNothing");
     unit->addRandPlugins(&item, unit, nullptr, unit, "lsNothing");
     EXPECT_TRUE(m_plugins.calls.empty());
+}
+
+// The unit's own targets: a pooled list kept from first use; setting
+// copies the live entries of another list, after emptying unless appended.
+TEST_F(SpriteAIBehaviourTest, SpecifiedTargetsAreTheUnitsOwnListFilledFromOthers) {
+    lua_CRVSpriteAI* unit = place("soldier", 100, 100, 1);
+    lua_CRVSpriteAI* a = place("soldier", 200, 100, -1);
+    lua_CRVSpriteAI* b = place("soldier", 300, 100, -1);
+    EXPECT_FALSE(unit->hasTargetSprite());
+    unit->addTargetSprite(nullptr);
+    EXPECT_EQ(unit->getTargetSprite(), nullptr);
+    unit->addTargetSprite(a);
+    CRVSpriteTargetList* own = unit->getTargetSprite();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isPooled());
+    EXPECT_TRUE(unit->hasTargetSprite());
+
+    RefPtr<CRVSpriteTargetList> other(CRVSpriteTargetList::create());
+    other->add(b);
+    unit->setTargetSprite(other.get(), true);
+    EXPECT_EQ(own->count(), 2u);
+    unit->setTargetSprite(other.get(), false);
+    EXPECT_EQ(own->count(), 1u);
+    EXPECT_EQ(own->get(0u), b);
+    EXPECT_EQ(unit->getTargetSprite(), own); // still the unit's own list
+    unit->removeTargetSprite(b);
+    unit->removeTargetSprite(nullptr);
+    EXPECT_EQ(own->count(), 0u);
+    unit->addTargetSprite(a);
+    unit->setTargetSprite(nullptr);
+    EXPECT_EQ(own->count(), 0u);
+    EXPECT_FALSE(unit->hasTargetSprite());
+}
+
+// Out of screen: beyond a tile width left or right of the screen, below
+// it, or more than a tile height above it; never for a unit whose record
+// allows it.
+TEST_F(SpriteAIBehaviourTest, AUnitIsOutOfScreenBeyondItsMargins) {
+    GLView view;
+    view.setFrameSize(1000, 500);
+    view.setDesignResolutionSize(1000, 500, ResolutionPolicy::FixedHeight);
+    Director* director = Director::sharedDirector();
+    director->setOpenGLView(&view);
+    const Size win = director->getWinSize();
+    EXPECT_GT(win.width, 0);
+    const Size tile = m_pMap->getTileSize(); // the map sits at the world's origin
+    lua_CRVSpriteAI* unit = place("soldier", 0, 0, 1);
+    struct Case {
+        float x, y;
+        bool out;
+    } cases[] = {
+        {win.width / 2, win.height / 2, false},
+        {-tile.width + 1, 10, false},
+        {-tile.width - 1, 10, true},
+        {win.width + tile.width - 1, 10, false},
+        {win.width + tile.width + 1, 10, true},
+        {10, -1, true},
+        {10, win.height + tile.height - 1, false},
+        {10, win.height + tile.height + 1, true},
+    };
+    for (const Case& c : cases) {
+        unit->setPosition(Point(c.x, c.y));
+        EXPECT_EQ(unit->isOutOfScreen(), c.out) << c.x << ", " << c.y;
+    }
+    director->setOpenGLView(nullptr);
 }
 
 } // namespace
