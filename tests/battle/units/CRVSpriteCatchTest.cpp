@@ -150,6 +150,22 @@ TEST_F(SpriteCatchTest, TheBookManagerBooksOneOfEachConfiguredDefaultSoldier) {
     EXPECT_EQ(pool()->reuseCount("Priest"), 0u);
 }
 
+TEST_F(SpriteCatchTest, RemovingAnArmatureTakesEveryTemplateAndPooledUnitOfIt) {
+    pool()->setTemplateMaxCapacity(-1);
+    pool()->book("soldier", 2);
+    pool()->book("archer", 1);
+    RefPtr<lua_CRVSpriteAI> waiting(pool()->getSprite("soldier", 1, true));
+    pool()->setTemplateMaxCapacity(0);
+    pool()->removeSpriteFromPoolByName("archer");
+    pool()->book("archer", 1); // no template now: it waits in the delete pool
+    ASSERT_EQ(pool()->deleteCount("archer"), 1u);
+    pool()->removeSpriteFromPoolByArmature("unit");
+    EXPECT_EQ(pool()->templateCount(), 0u);
+    EXPECT_EQ(pool()->reuseCount("soldier"), 0u);
+    EXPECT_EQ(pool()->deleteCount("archer"), 0u);
+    EXPECT_EQ(waiting->getParent(), nullptr); // a unit in use is not the pool's
+}
+
 // A unit dies on the map and comes back for the next request as a unit
 // that nothing of its first life still holds.
 TEST_F(SpriteCatchTest, AUnitGoesThroughABattleBackToThePoolAndIsReused) {
