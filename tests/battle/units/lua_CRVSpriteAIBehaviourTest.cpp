@@ -54,7 +54,13 @@ const char* const kUnits = R"({"g":{
 }})";
 
 const char* const kSounds =
-    "<sounds><soldier><EventSound><Walk>walk.ogg</Walk></EventSound></soldier></sounds>";
+    "<sounds>"
+    "<soldier><EventSound><Walk>walk.ogg</Walk><Fight_End>end.ogg</Fight_End></EventSound>"
+    "<FightSound><Metal>metal.ogg</Metal></FightSound>"
+    "<CustomSound><Shout>shout.ogg</Shout></CustomSound></soldier>"
+    "<Public><CustomSound><Cheer>cheer.ogg</Cheer></CustomSound>"
+    "<EventSound><Standby>rest.ogg</Standby></EventSound></Public>"
+    "</sounds>";
 
 class SpriteAIBehaviourTest : public UnitsBattleTest {
 protected:
@@ -446,6 +452,34 @@ TEST_F(SpriteAIBehaviourTest, AUnitIsOutOfScreenBeyondItsMargins) {
         EXPECT_EQ(unit->isOutOfScreen(), c.out) << c.x << ", " << c.y;
     }
     director->setOpenGLView(nullptr);
+}
+
+// A unit's sounds: its own entry first, else the public one.
+TEST_F(SpriteAIBehaviourTest, SoundsComeFromTheUnitsEntryElseThePublicOne) {
+    hearSounds();
+    lua_CRVSpriteAI* unit = place("soldier", 100, 100, 1);
+    struct Case {
+        int action;
+        int mode;
+        const char* name;
+        bool plays;
+    } cases[] = {
+        {0, 0, nullptr, true},   // Walk's begin sound
+        {1, 1, nullptr, true},   // Fight's end sound
+        {1, 0, nullptr, false},  // Fight has no begin sound
+        {2, 0, nullptr, true},   // Standby: the public entry's
+        {3, -1, nullptr, true},  // armour material 3 (metal)
+        {1, -1, nullptr, false}, // no sound for material 1
+        {0, 0, "Shout", true},   // a custom sound of the unit
+        {0, 0, "Cheer", true},   // a public custom sound
+        {0, 0, "Nothing", false},
+    };
+    for (const Case& c : cases) {
+        m_clock.advance(1.0);
+        const size_t before = soundsPlayed();
+        EXPECT_EQ(unit->playSound(c.action, c.mode, c.name), c.plays) << c.action << " " << c.mode;
+        EXPECT_EQ(soundsPlayed() - before, c.plays ? 1u : 0u) << c.action << " " << c.mode;
+    }
 }
 
 } // namespace
