@@ -145,6 +145,14 @@ void StandInTroop::onExit() {
     for (engine::RefPtr<lua_CRVSpriteAI>* watcher : {&m_guard, &m_raider}) {
         if (lua_CRVSpriteAI* unit = watcher->get()) {
             unit->reset();
+            // A map already leaving the scene does not take a child it loses
+            // out of the scene: the watcher leaves it itself, so that it lets
+            // go of its shadow (which holds it) and the rest it keeps.
+            engine::Node* map = unit->getParent();
+            if (unit->isRunning() && map && !map->isRunning()) {
+                unit->onExitTransitionDidStart();
+                unit->onExit();
+            }
             unit->removeFromParent();
         }
         watcher->reset();

@@ -61,6 +61,8 @@ TEST_F(LegacyOperationsTest, TimeLineRepeatGroupsAndActionCombinations) {
     ActionCombin* both = ActionCombinCache::sharedActionCache()->get("both");
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->count(), 1u);
+    // The item's copy of the time line is held by the combination alone.
+    EXPECT_EQ(both->get(0)->action->retainCount(), 1u);
     EXPECT_EQ(ActionCombinCache::sharedActionCache()->get("noItems"), nullptr);
 }
 
