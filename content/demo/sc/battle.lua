@@ -63,7 +63,12 @@ if Sprite and ProgressTimer then
         timer:setIsVisible(false)
         bar:addChild(timer)
     end
-    bar:retain()
+    -- The HUD keeps it, out of sight: the bars copy it while the battle
+    -- lasts, and the battle's end lets it go with the scene.
+    local shelf = Layer()
+    shelf:setIsVisible(false)
+    hud:addChild(shelf)
+    shelf:addChild(bar)
     sBattleLifeBar = bar
 end
 
