@@ -219,6 +219,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteMoveTroopFlash",
                             "CRVSpriteMoveEvil",
                             "CRVSpriteMoveFlagman",
+                            "CRVSpriteBrainSimply",
                             "CRVSpriteFightAI",
                             "CRVSpriteFightHeavy",
                             "CRVProperty"}));

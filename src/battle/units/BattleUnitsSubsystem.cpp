@@ -8,6 +8,7 @@
 #include "src/battle/units/CRVActionRateConfig.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteBookManager.h"
+#include "src/battle/units/CRVSpriteBrainSimply.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteControlledVariants.h"
@@ -66,6 +67,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveTroopFlash),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveEvil),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveFlagman),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainSimply),
 };
 
 // Those of them that are unit modules.
@@ -86,6 +88,7 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveTroopFlash),
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveEvil),
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveFlagman),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainSimply),
 };
 
 // Those the unit pool may make.

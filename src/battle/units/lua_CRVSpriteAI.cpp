@@ -126,7 +126,9 @@ void lua_CRVSpriteAI::onInitModule() {
                                                                      : fightClass);
     m_pEye = createModule<CRVSpriteEye>(this, item->getString("sEye", ""), defaultOf("sEye"));
     m_pMove = createModule<CRVSpriteMoveVector>(this, item->getString("sMove", ""), defaultOf("sMove"));
-    m_pBrain = createModule<CRVSpriteModule>(this, item->getString("sBrain", ""), defaultOf("sBrain"));
+    const std::string brainClass = defaultOf("sBrain");
+    m_pBrain = createModule<CRVSpriteModule>(this, item->getString("sBrain", ""),
+                                             brainClass.empty() ? "CRVSpriteBrainSimply" : brainClass);
 }
 
 void lua_CRVSpriteAI::setDefaultModuleClass(const std::string& key, const std::string& className) {
