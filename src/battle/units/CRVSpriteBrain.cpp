@@ -17,9 +17,14 @@ void CRVSpriteBrain::init(Lua_ArmSprite* host) {
     initBehaviorTree();
 }
 
+void* CRVSpriteBrain::getAgent() const {
+    return getUnit();
+}
+
 void CRVSpriteBrain::initBrain() {
-    if (!m_pRoot || !getUnit()) return;
-    m_pRoot->init(getUnit());
+    void* agent = getAgent();
+    if (!m_pRoot || !agent) return;
+    m_pRoot->init(agent);
     m_bNeedsInit = false;
 }
 
@@ -49,9 +54,9 @@ void CRVSpriteBrain::tick(float dt) {
     CRVSpriteModule::update(dt);
     if (m_bResetPending) reset();
     if (m_bNeedsInit) initBrain();
-    lua_CRVSpriteAI* unit = getUnit();
-    if (!m_pRoot || !unit || !getActive()) return;
+    void* agent = getAgent();
+    if (!m_pRoot || !agent || !getActive()) return;
     m_bTicking = true;
-    m_pRoot->execute(unit);
+    m_pRoot->execute(agent);
     m_bTicking = false;
 }

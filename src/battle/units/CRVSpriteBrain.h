@@ -22,6 +22,9 @@ public:
 
     // Builds the tree (root).
     virtual void initBehaviorTree() = 0;
+    // What the tree's leaves are called on, as the class they were built
+    // for; null: the tree does not run.
+    virtual void* getAgent() const;
 
     // The tree's init with the unit.
     void initBrain();

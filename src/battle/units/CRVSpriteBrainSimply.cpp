@@ -81,6 +81,10 @@ bool hasTargetInFireRange(Role* role) {
 
 } // namespace
 
+void* CRVSpriteBrainSimply::getAgent() const {
+    return dynamic_cast<lua_CRVSpriteRole*>(getUnit());
+}
+
 void CRVSpriteBrainSimply::initBehaviorTree() {
     auto* orderRoot = new PriorityNode();
     orderRoot->addChild(initBrainBorn());

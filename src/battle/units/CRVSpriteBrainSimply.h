@@ -17,6 +17,8 @@ public:
     VEK2_DYNAMIC_CLASS(CRVSpriteBrainSimply)
 
     void initBehaviorTree() override;
+    // The unit as a role; a unit of another class is not driven.
+    void* getAgent() const override;
 
     // --- virtual, in slot order; each answers a new subtree ---
     virtual BehaviorTree::BehaviorTreeNode* initBrainBorn();

@@ -115,6 +115,19 @@ TEST_F(SpriteBrainTest, AUnitWhoseBrainItemNamesNoClassGetsTheSoldierBrain) {
     EXPECT_NE(dynamic_cast<CRVSpriteBrainSimply*>(unit->getBrainModule()), nullptr);
 }
 
+TEST_F(SpriteBrainTest, TheSoldierBrainDrivesOnlyRoles) {
+    lua_CRVSpriteAI* unit = place("soldier", 500, 100, -1);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(dynamic_cast<lua_CRVSpriteRole*>(unit), nullptr);
+    auto* brain = dynamic_cast<CRVSpriteBrain*>(unit->getBrainModule());
+    ASSERT_NE(brain, nullptr);
+    unit->setHasBorn(false);
+    unit->changeAction_BT(0);
+    brain->update(0.06f);
+    EXPECT_EQ(unit->getCurrentAction(), 0)
+        << "a plain unit does not play its birth through the soldier brain";
+}
+
 TEST_F(SpriteBrainTest, EachOrderRunsItsBranchOnTheNextTick) {
     constexpr int kFight = 1, kSame = -1;
     struct Case {
