@@ -220,6 +220,9 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteMoveEvil",
                             "CRVSpriteMoveFlagman",
                             "CRVSpriteBrainSimply",
+                            "CRVSpriteBrainWeapon",
+                            "CRVSpriteBrainFightThenDeath",
+                            "CRVSpriteBrainThrowWeapon",
                             "CRVSpriteFightAI",
                             "CRVSpriteFightHeavy",
                             "CRVProperty"}));

@@ -9,6 +9,7 @@
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteBookManager.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
+#include "src/battle/units/CRVSpriteBrainWeaponVariants.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteControlledVariants.h"
@@ -68,6 +69,9 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveEvil),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveFlagman),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainSimply),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainFightThenDeath),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainThrowWeapon),
 };
 
 // Those of them that are unit modules.
@@ -89,6 +93,9 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveEvil),
     VEK2_MODULE_CLASS_ROW(CRVSpriteMoveFlagman),
     VEK2_MODULE_CLASS_ROW(CRVSpriteBrainSimply),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainFightThenDeath),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainThrowWeapon),
 };
 
 // Those the unit pool may make.

@@ -1,15 +1,16 @@
 #include "src/battle/units/CRVSpriteBrainSimply.h"
 
 #include "src/battle/units/CRVSpriteAIFunctions.h"
+#include "src/battle/units/CRVSpriteBrainNodes.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/behaviour/BehaviorTree.h"
 
-#include <initializer_list>
-
 namespace {
 
 using namespace BehaviorTree;
+using CRVSpriteBrainNodes::priority;
+using CRVSpriteBrainNodes::sequence;
 using Role = lua_CRVSpriteRole;
 using Node = BehaviorTreeNode;
 
@@ -19,30 +20,17 @@ constexpr int kActionDeath = 3;
 constexpr int kActionBorn = 4;
 constexpr int kActionDefend = 6;
 
-template <class Composite> Node* build(std::initializer_list<Node*> children) {
-    auto* node = new Composite();
-    for (Node* child : children)
-        node->addChild(child);
-    return node;
-}
-Node* sequence(std::initializer_list<Node*> children) {
-    return build<SequentialNode>(children);
-}
-Node* priority(std::initializer_list<Node*> children) {
-    return build<PriorityNode>(children);
-}
-
 Node* is(bool (*getter)(Role*), bool expected) {
-    return new BoolCondition<Role>(getter, expected);
+    return CRVSpriteBrainNodes::is<Role>(getter, expected);
 }
 Node* waitFor(bool (*getter)(Role*), bool expected) {
-    return new WaitForSignalFunction<Role>(getter, expected);
+    return CRVSpriteBrainNodes::waitFor<Role>(getter, expected);
 }
 Node* call(void (*function)(Role*)) {
-    return new FunctionCall<Role>(function);
+    return CRVSpriteBrainNodes::call<Role>(function);
 }
 Node* action(int id) {
-    return new FunctionCall<Role, int>([](Role* role, const int& n) { role->changeAction_BT(n); }, id);
+    return CRVSpriteBrainNodes::action<Role>(id);
 }
 Node* actionToward(int id) {
     return new FunctionCall<Role, int>([](Role* role, const int& n) { role->changeActionToward(n); }, id);
@@ -86,17 +74,9 @@ void* CRVSpriteBrainSimply::getAgent() const {
 }
 
 void CRVSpriteBrainSimply::initBehaviorTree() {
-    auto* orderRoot = new PriorityNode();
-    orderRoot->addChild(initBrainBorn());
-    orderRoot->addChild(initBrainShackle());
-    orderRoot->addChild(initBrainOrder());
-    m_pOrderRoot = orderRoot;
-    auto* forever = new RepeatNode(-1);
-    forever->addChild(orderRoot);
-    auto* root = new ParallelNode(FAIL_ON_ALL, SUCCEED_ON_ALL);
-    root->addChild(forever);
-    root->addChild(initBrainDead());
-    setRoot(root);
+    m_pOrderRoot = static_cast<BehaviorTreeInternalNode*>(
+        priority({initBrainBorn(), initBrainShackle(), initBrainOrder()}));
+    setRoot(CRVSpriteBrainNodes::parallel({CRVSpriteBrainNodes::forever(m_pOrderRoot), initBrainDead()}));
 }
 
 Node* CRVSpriteBrainSimply::initBrainBorn() {

@@ -1,11 +1,13 @@
 // Brains: the soldier brain's order branches, its birth and death, and the
 // tick interval of every brain.
+#include "StandInModules.h"
 #include "UnitsBattleFixture.h"
 
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
+#include "src/battle/units/CRVSpriteBrainWeaponVariants.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
@@ -45,7 +47,14 @@ key body start=0 dur=10
 const char* const kUnits = R"({"g":{
     "soldier":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sBrain":"brain"},
     "walk":{"sClass":"StatusLogMove"},
-    "brain":{}
+    "brain":{},
+    "axe":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"once"},
+    "dart":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"throw","nAcross":0},
+    "spear":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"plain"},
+    "shot":{"sClass":"OneShotFight"},
+    "once":{"sClass":"CRVSpriteBrainFightThenDeath"},
+    "throw":{"sClass":"CRVSpriteBrainThrowWeapon","fAnimationInterval":0.1,"fRemain":5.0},
+    "plain":{"sClass":"CRVSpriteBrainWeapon"}
 }})";
 
 const char* const kServer = R"({"g":{"hp100":{"HP":100},"guard":{"HP":100,"ClosePressing":1}}})";
@@ -61,7 +70,19 @@ public:
     std::vector<int> statuses;
 };
 
-const CRVSpriteModuleClasses::Row kTestModules[] = {VEK2_MODULE_CLASS_ROW(StatusLogMove)};
+// An attack module whose attacks start at once and are over at once.
+class OneShotFight : public engine::test::CountingFight {
+public:
+    VEK2_DYNAMIC_CLASS(OneShotFight)
+    bool executeFight() override {
+        ++attacks;
+        return true;
+    }
+    int attacks = 0;
+};
+
+const CRVSpriteModuleClasses::Row kTestModules[] = {VEK2_MODULE_CLASS_ROW(StatusLogMove),
+                                                    VEK2_MODULE_CLASS_ROW(OneShotFight)};
 
 StatusLogMove* logOf(lua_CRVSpriteRole* unit) {
     return dynamic_cast<StatusLogMove*>(unit->getMoveModule());
@@ -73,6 +94,7 @@ protected:
         UnitsBattleTest::SetUp();
         writeResource(kSoldierArmature, "soldier");
         DynamicClassFactory::share()->reg("StatusLogMove", &StatusLogMove::createDynamicClass);
+        DynamicClassFactory::share()->reg("OneShotFight", &OneShotFight::createDynamicClass);
         CRVSpriteModuleClasses::add(kTestModules);
         loadUnits(kUnits);
         ASSERT_EQ(CRVSpriteConfigManager::share()->load(kServer, 5, 2), 1);
@@ -207,6 +229,38 @@ TEST_F(SpriteBrainTest, TheTreeTicksOnlyOnceMoreThanTheIntervalHasPassed) {
     brain->setActive(false);
     brain->update(0.06f);
     EXPECT_EQ(brain->ticks, 3) << "an inactive brain does not tick";
+}
+
+TEST_F(SpriteBrainTest, WeaponsThatAttackOnceDieAfterTheirAttack) {
+    for (const char* name : {"axe", "dart"}) {
+        SCOPED_TRACE(name);
+        lua_CRVSpriteAI* weapon = place(name, 500, 100, -1);
+        ASSERT_NE(weapon, nullptr);
+        auto* brain = dynamic_cast<CRVSpriteBrainWeapon*>(weapon->getBrainModule());
+        ASSERT_NE(brain, nullptr);
+        for (int i = 0; i < 10; ++i)
+            brain->update(0.11f);
+        EXPECT_EQ(dynamic_cast<OneShotFight*>(weapon->getFightModule())->attacks, 1);
+        EXPECT_EQ(weapon->getCurrentAction(), 3) << "Death";
+    }
+}
+
+TEST_F(SpriteBrainTest, AWeaponBrainTicksByItsItemsAnimationInterval) {
+    EXPECT_EQ(CRVSpriteBrainWeapon().getTickInterval(), 0.0f) << "before its configuration";
+    lua_CRVSpriteAI* dart = place("dart", 500, 100, -1);
+    lua_CRVSpriteAI* spear = place("spear", 500, 100, -1);
+    ASSERT_NE(dart, nullptr);
+    ASSERT_NE(spear, nullptr);
+    EXPECT_FLOAT_EQ(dynamic_cast<CRVSpriteBrain*>(dart->getBrainModule())->getTickInterval(), 0.1f);
+    EXPECT_FLOAT_EQ(dynamic_cast<CRVSpriteBrain*>(spear->getBrainModule())->getTickInterval(), 0.05f);
+    auto* brain = dynamic_cast<CRVSpriteBrain*>(dart->getBrainModule());
+    auto* fight = dynamic_cast<OneShotFight*>(dart->getFightModule());
+    ASSERT_NE(fight, nullptr);
+    brain->update(0.06f);
+    brain->update(0.03f); // 0.09 is not more than 0.1: no tick yet
+    EXPECT_EQ(fight->attacks, 0);
+    brain->update(0.03f); // 0.12 > 0.1: the tree runs, the dart attacks
+    EXPECT_EQ(fight->attacks, 1);
 }
 
 } // namespace
