@@ -49,3 +49,4 @@
 #include "engine/actions/TintTo.h"
 #include "engine/actions/ToggleVisibility.h"
 #include "engine/actions/Tween.h"
+#include "engine/actions/WhiteFadeTo.h"

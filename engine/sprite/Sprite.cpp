@@ -306,11 +306,13 @@ void Sprite::draw() {
     // Sprites one after another join one draw call; the HSL program's
     // uniforms are the sprite's own, so such a sprite draws alone.
     TextureHooks::reportUsed(m_pTexture);
-    if (!m_bHSLSetUp &&
+    if (!hasOwnUniforms() &&
         QuadBatch::add(m_sQuad, program, m_pTexture, m_sBlendFunc) != QuadBatch::kDrawItYourself)
         return;
     NodeDraw::useProgram(program, m_sBlendFunc);
     applyHSLUniforms();
+    if (m_bWhiteningSetUp && m_nWhitenedLocation >= 0)
+        program->setUniformLocationWith1f(m_nWhitenedLocation, m_fWhitened);
     GLState::bindTexture2D(m_pTexture->getName());
     // The quad's corners tl, bl, tr, br make one strip.
     NodeDraw::pointAtTexturedVertices(&m_sQuad.tl);
@@ -396,7 +398,19 @@ void main() {
 }
 )";
 
+const char* const kWhitenedFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_whitened;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_fragmentColor;
+    gl_FragColor = vec4(mix(c.rgb, vec3(c.a), u_whitened), c.a);
+}
+)";
+
 const char* fragmentOf(const std::string& key) {
+    if (key == kShaderPositionTextureColorWhitened) return kWhitenedFrag;
     if (key == kShaderPositionTextureColorGray) return kGrayFrag;
     if (key == kShaderPositionTextureColorGlow) return kGlowFrag;
     if (key == kShaderPositionTextureColorHSL) return kHSLFrag;
@@ -448,12 +462,14 @@ void Sprite::setGray(bool gray) {
     setShaderProgram(
         spriteEffectProgram(gray ? kShaderPositionTextureColorGray : kShaderPositionTextureColor));
     m_bHSLSetUp = false;
+    m_bWhiteningSetUp = false;
 }
 
 void Sprite::setGlow(bool glow) {
     setShaderProgram(
         spriteEffectProgram(glow ? kShaderPositionTextureColorGlow : kShaderPositionTextureColor));
     m_bHSLSetUp = false;
+    m_bWhiteningSetUp = false;
 }
 
 void Sprite::setUpHSL() {
@@ -461,6 +477,7 @@ void Sprite::setUpHSL() {
     GLProgram* program = spriteEffectProgram(kShaderPositionTextureColorHSL);
     setShaderProgram(program);
     m_bHSLSetUp = true;
+    m_bWhiteningSetUp = false;
     m_nHueLocation = program ? program->getUniformLocation("AddHue") : -1;
     m_nSaturationLocation = program ? program->getUniformLocation("AddSat") : -1;
     m_nLightnessLocation = program ? program->getUniformLocation("AddLig") : -1;
@@ -489,6 +506,20 @@ void Sprite::setLightness(float lightness) {
     m_fLightness = lightness;
     m_sBlendFunc = lightness > 0 ? BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}
                                  : BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+}
+
+void Sprite::setUpWhitening() {
+    if (m_bWhiteningSetUp) return;
+    GLProgram* program = spriteEffectProgram(kShaderPositionTextureColorWhitened);
+    setShaderProgram(program);
+    m_bWhiteningSetUp = true;
+    m_bHSLSetUp = false;
+    m_nWhitenedLocation = program ? program->getUniformLocation("u_whitened") : -1;
+}
+
+void Sprite::setWhitened(float amount) {
+    setUpWhitening();
+    m_fWhitened = amount;
 }
 
 } // namespace engine

@@ -94,10 +94,17 @@ public:
     float getHue() const { return m_fHue; }
     float getSaturation() const { return m_fSaturation; }
     float getLightness() const { return m_fLightness; }
+    // Mixes the sprite's colours towards white by the amount (0 draws
+    // normally, 1 all white); the whitening program is set on first use.
+    void setWhitened(float amount);
+    float getWhitened() const { return m_fWhitened; }
 
 protected:
     void setUpHSL();
     void applyHSLUniforms();
+    void setUpWhitening();
+    // The sprite's own uniforms (HSL, whitening) keep it out of quad batches.
+    bool hasOwnUniforms() const { return m_bHSLSetUp || m_bWhiteningSetUp; }
 
     void updateColor();
     void updateVertices();
@@ -119,12 +126,16 @@ protected:
     float m_fHue = 0, m_fSaturation = 0, m_fLightness = 0;
     bool m_bHSLSetUp = false;
     int m_nHueLocation = -1, m_nSaturationLocation = -1, m_nLightnessLocation = -1;
+    float m_fWhitened = 0;
+    bool m_bWhiteningSetUp = false;
+    int m_nWhitenedLocation = -1;
 };
 
 // Program keys of the sprite shaders added by the system.
 inline constexpr const char* kShaderPositionTextureColorGray = "ShaderPositionTextureColor_Gray";
 inline constexpr const char* kShaderPositionTextureColorGlow = "ShaderPositionTextureColor_Glow";
 inline constexpr const char* kShaderPositionTextureColorHSL = "KShader_PositionTextureColor_HSL";
+inline constexpr const char* kShaderPositionTextureColorWhitened = "ShaderPositionTextureColor_Whitened";
 // The program of that key, built from its sources and cached on first use.
 GLProgram* spriteEffectProgram(const char* key);
 
