@@ -1,5 +1,6 @@
 #include "src/battle/army/BattleArmyServices.h"
 
+#include "src/battle/army/CRVDropThing.h"
 #include "src/battle/army/CRVGoldLabel.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 
@@ -60,4 +61,8 @@ BattleArmyServices* BattleArmyServices::shared() {
 
 void BattleArmyServices::purgeGoldLabel() {
     CRVGoldLabel::purge();
+}
+
+void BattleArmyServices::purgeDropThing() {
+    CRVDropThing::purge();
 }
