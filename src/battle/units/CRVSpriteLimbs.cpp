@@ -118,8 +118,8 @@ void CRVSpriteLimbs::initShadow(const std::string& name) {
         shadow->openColorOverlay();
         char key[32];
         std::snprintf(key, sizeof key, "c4bColor%d", i);
-        const engine::Color4B colour = item->getColor4B(key, 1, engine::Color4B(0, 0, 0, 0));
-        shadow->setColor(engine::Color3B(colour.r, colour.g, colour.b));
+        const engine::Color4B colour = item->getColor4B(key, 1, engine::Color4B{0, 0, 0, 0});
+        shadow->setColor(engine::Color3B{colour.r, colour.g, colour.b});
         shadow->setOpacity(colour.a);
         if (!m_shadowActions.empty()) shadow->setVisible(false);
         shadow->retain();
