@@ -5,6 +5,7 @@
 #include "src/ui/ActionCombinCache.h"
 #include "src/ui/UiBattleOverlays.h"
 #include "src/ui/UiUnitSilkMaker.h"
+#include "src/ui/UiUnitTrailMaker.h"
 #include "src/ui/lua_BeginnersGuide.h"
 #include "src/ui/lua_StringResource.h"
 #include "src/ui/lua_TouchInterface.h"
@@ -36,11 +37,13 @@ const SingletonPurge kPurges[] = {
 
 void installServices() {
     CRVUnitSilkMaker::install(UiUnitSilkMaker::shared());
+    CRVUnitTrailMaker::install(UiUnitTrailMaker::shared());
     CRVBattleOverlayServices::install(UiBattleOverlays::shared());
 }
 
 void removeServices() {
     if (CRVUnitSilkMaker::installed() == UiUnitSilkMaker::shared()) CRVUnitSilkMaker::install(nullptr);
+    if (CRVUnitTrailMaker::installed() == UiUnitTrailMaker::shared()) CRVUnitTrailMaker::install(nullptr);
     if (CRVBattleOverlayServices::installed() == UiBattleOverlays::shared())
         CRVBattleOverlayServices::install(nullptr);
 }

@@ -223,6 +223,9 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteBrainWeapon",
                             "CRVSpriteBrainFightThenDeath",
                             "CRVSpriteBrainThrowWeapon",
+                            "CRVSpriteWeapon",
+                            "CRVSpriteWeaponTrail",
+                            "CRVSpriteWeaponEnergy",
                             "CRVSpriteFightAI",
                             "CRVSpriteFightHeavy",
                             "CRVProperty"}));

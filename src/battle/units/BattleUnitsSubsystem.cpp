@@ -23,6 +23,8 @@
 #include "src/battle/units/CRVSpriteMoveTroopRush.h"
 #include "src/battle/units/CRVSpriteMoveTroopTank.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVSpriteWeaponEnergy.h"
+#include "src/battle/units/CRVSpriteWeaponTrail.h"
 #include "src/battle/units/Lua_Armature.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
@@ -72,6 +74,9 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainWeapon),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainFightThenDeath),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainThrowWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWeaponTrail),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWeaponEnergy),
 };
 
 // Those of them that are unit modules.
@@ -100,8 +105,9 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
 
 // Those the unit pool may make.
 const CRVSpriteCatchClasses::Row kPoolClasses[] = {
-    VEK2_POOL_CLASS_ROW(lua_CRVSpriteAI),
-    VEK2_POOL_CLASS_ROW(lua_CRVSpriteRole),
+    VEK2_POOL_CLASS_ROW(lua_CRVSpriteAI),       VEK2_POOL_CLASS_ROW(lua_CRVSpriteRole),
+    VEK2_POOL_CLASS_ROW(CRVSpriteWeapon),       VEK2_POOL_CLASS_ROW(CRVSpriteWeaponTrail),
+    VEK2_POOL_CLASS_ROW(CRVSpriteWeaponEnergy),
 };
 
 // The battle field's unit services: a map load keeps every armature
@@ -109,7 +115,8 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
 // template in the unit pool, the map is the armatures' environment node
 // while it lives, each map gets its query service, units come from the
 // pool and go back to it, and the pools and target lists go back to
-// nothing as the battle ends.
+// nothing as the battle ends; the weapons' same-target counts start empty
+// in every battle.
 class BattleUnitServices : public CRVBattleUnitServices {
 public:
     void prepareMapLoad() override {
@@ -126,6 +133,7 @@ public:
         if (auto* object = dynamic_cast<Lua_ArmSprite*>(unit ? unit->getUnitNode() : nullptr))
             CRVSpriteCatch::share()->giveBack(object);
     }
+    void initUnitServices(lua_RVBattleField*) override { CRVSpriteWeapon::clearSameTarget(); }
     void bookSprites() override { CRVSpriteBookManager::share()->book(); }
     void clearSpriteCatch() override { CRVSpriteCatch::share()->clear(); }
     void cleanSpritePools() override {
@@ -135,6 +143,7 @@ public:
         pool->cleanTemplatePool();
         pool->cleanDeletePool();
         CRVSpriteTargetManager::share()->cleanPool();
+        CRVSpriteWeapon::clearSameTarget();
     }
 };
 

@@ -11,6 +11,10 @@ void CRVSpriteBrainWeapon::setConfig(CRVSpriteConfigItem* item) {
     m_fTickInterval = item ? item->getFloat("fAnimationInterval", 1, 0.05f) : 0.05f;
 }
 
+void* CRVSpriteBrainWeapon::getAgent() const {
+    return dynamic_cast<CRVSpriteWeapon*>(getUnit());
+}
+
 CRVSpriteBrainWeapon::Node* CRVSpriteBrainWeapon::die() {
     return sequence({is(&isDead, false), call(&stopParticle), action(kActionDeath)});
 }

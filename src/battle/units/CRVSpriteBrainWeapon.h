@@ -8,7 +8,7 @@
 // attack, and dies when its pass-through count is used up, when it has
 // flown its distance or when it leaves the screen. It ticks at most once
 // per "fAnimationInterval" of its item (level 1, default 0.05 s). Agent:
-// the unit.
+// the weapon unit; a unit of another class is not driven.
 class CRVSpriteBrainWeapon : public CRVSpriteBrain {
 public:
     VEK2_DYNAMIC_CLASS(CRVSpriteBrainWeapon)
@@ -17,6 +17,7 @@ public:
     CRVSpriteBrainWeapon() { m_fTickInterval = 0; }
     void setConfig(CRVSpriteConfigItem* item) override;
     void initBehaviorTree() override;
+    void* getAgent() const override;
 
 protected:
     // Sequence(alive; stop the particles; Death).

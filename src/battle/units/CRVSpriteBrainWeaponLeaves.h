@@ -1,14 +1,13 @@
 #pragma once
 
 #include "src/battle/units/CRVSpriteBrainNodes.h"
-#include "src/battle/units/CRVSpriteMoveVector.h"
-#include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/battle/units/CRVSpriteWeapon.h"
 
 // The leaves of the weapon brains, on the weapon unit.
 namespace CRVSpriteBrainWeaponLeaves {
 
 using namespace CRVSpriteBrainNodes;
-using Unit = lua_CRVSpriteAI;
+using Unit = CRVSpriteWeapon;
 
 constexpr int kActionWalk = 0;
 constexpr int kActionDeath = 3;
@@ -51,10 +50,8 @@ inline bool fighting(Unit* unit) {
 inline bool outOfScreen(Unit* unit) {
     return unit->isOutOfScreen();
 }
-// The flight's end as the movement module tells it; never without one.
 inline bool outOfDistance(Unit* unit) {
-    CRVSpriteMoveVector* move = unit->getMoveModule();
-    return move && move->isOutOfDistance();
+    return unit->isOutOfDistance();
 }
 inline int currentAction(Unit* unit) {
     return unit->getCurrentAction();

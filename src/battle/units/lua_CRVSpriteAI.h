@@ -140,8 +140,9 @@ public:
     virtual bool playSound(int action, int mode, const char* name);
     // Turns to face dir (not 0) and points the modules that way.
     virtual void turnDirection(int direction);
-    virtual void setMoveDestnSprite(lua_CRVSpriteAI*) {}
-    virtual lua_CRVSpriteAI* getMoveDestnSprite() const { return nullptr; }
+    // Where a weapon flies to (its own list); nothing here.
+    virtual void setMoveDestnSprite(CRVSpriteTargetList*) {}
+    virtual CRVSpriteTargetList* getMoveDestnSprite() const { return nullptr; }
     // --- wake ---
     virtual bool waking();
     virtual bool setWaking(bool waking);

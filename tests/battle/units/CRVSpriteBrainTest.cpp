@@ -10,6 +10,7 @@
 #include "src/battle/units/CRVSpriteBrainWeaponVariants.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
+#include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/behaviour/BehaviorTree.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
@@ -234,7 +235,7 @@ TEST_F(SpriteBrainTest, TheTreeTicksOnlyOnceMoreThanTheIntervalHasPassed) {
 TEST_F(SpriteBrainTest, WeaponsThatAttackOnceDieAfterTheirAttack) {
     for (const char* name : {"axe", "dart"}) {
         SCOPED_TRACE(name);
-        lua_CRVSpriteAI* weapon = place(name, 500, 100, -1);
+        lua_CRVSpriteAI* weapon = placeAs<CRVSpriteWeapon>(name, 500, 100, -1);
         ASSERT_NE(weapon, nullptr);
         auto* brain = dynamic_cast<CRVSpriteBrainWeapon*>(weapon->getBrainModule());
         ASSERT_NE(brain, nullptr);
@@ -245,10 +246,21 @@ TEST_F(SpriteBrainTest, WeaponsThatAttackOnceDieAfterTheirAttack) {
     }
 }
 
+TEST_F(SpriteBrainTest, AWeaponBrainDrivesOnlyWeapons) {
+    lua_CRVSpriteAI* unit = place("spear", 500, 100, -1);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(dynamic_cast<CRVSpriteWeapon*>(unit), nullptr);
+    auto* brain = dynamic_cast<CRVSpriteBrain*>(unit->getBrainModule());
+    ASSERT_NE(brain, nullptr);
+    unit->changeAction_BT(0);
+    brain->update(0.06f);
+    EXPECT_EQ(unit->getCurrentAction(), 0) << "a plain unit does not play its birth through a weapon brain";
+}
+
 TEST_F(SpriteBrainTest, AWeaponBrainTicksByItsItemsAnimationInterval) {
     EXPECT_EQ(CRVSpriteBrainWeapon().getTickInterval(), 0.0f) << "before its configuration";
-    lua_CRVSpriteAI* dart = place("dart", 500, 100, -1);
-    lua_CRVSpriteAI* spear = place("spear", 500, 100, -1);
+    lua_CRVSpriteAI* dart = placeAs<CRVSpriteWeapon>("dart", 500, 100, -1);
+    lua_CRVSpriteAI* spear = placeAs<CRVSpriteWeapon>("spear", 500, 100, -1);
     ASSERT_NE(dart, nullptr);
     ASSERT_NE(spear, nullptr);
     EXPECT_FLOAT_EQ(dynamic_cast<CRVSpriteBrain*>(dart->getBrainModule())->getTickInterval(), 0.1f);

@@ -26,6 +26,7 @@ const char* const kUnits = R"({"g":{
     "soldier":{"sCustomArm":"unit","sEye":"eye","nType":1},
     "archer":{"sCustomArm":"unit","nType":1},
     "odd":{"sCustomArm":"unit","sClass":"CRVSpriteNobody","nType":1},
+    "sworn":{"sCustomArm":"unit","sClass":"lua_CRVSpriteRole","nType":1},
     "eye":{"sClass":"CRVSpriteEye"},
     "Archer":{"sCustomArm":"unit","nType":1},
     "Priest":{"sCustomArm":"unit","nType":1}
@@ -127,8 +128,9 @@ TEST_F(SpriteCatchTest, LevelsWrongNamesAndUnknownClasses) {
         EXPECT_EQ(unit != nullptr, c.made) << c.name;
         if (unit) EXPECT_EQ(unit->getLevel(), c.expectedLevel) << c.name;
     }
-    // A unit is no weapon, plugin or prop.
-    EXPECT_EQ(pool()->getWeapon("soldier", 1, false), nullptr);
+    // A unit is no weapon, plugin or prop (an item without a class is made
+    // of the class asked for).
+    EXPECT_EQ(pool()->getWeapon("sworn", 1, false), nullptr);
     EXPECT_EQ(pool()->getPlug("soldier", 1, false), nullptr);
     EXPECT_EQ(pool()->getProp("soldier", 1, false), nullptr);
     CRVUserInfo::share()->reloadFrom({});
