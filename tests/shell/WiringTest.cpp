@@ -203,6 +203,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVMapLava",
                             "lua_CRVSpriteAI",
                             "lua_CRVSpriteRole",
+                            "CRVSpriteWatchTower",
+                            "CRVSpriteRoleCitadel",
                             "CRVSpriteEye",
                             "CRVSpriteMoveVector",
                             "CRVSpriteMoveSine",

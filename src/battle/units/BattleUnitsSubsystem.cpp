@@ -22,7 +22,9 @@
 #include "src/battle/units/CRVSpriteMoveTroopFlash.h"
 #include "src/battle/units/CRVSpriteMoveTroopRush.h"
 #include "src/battle/units/CRVSpriteMoveTroopTank.h"
+#include "src/battle/units/CRVSpriteRoleCitadel.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVSpriteWatchTower.h"
 #include "src/battle/units/CRVSpriteWeaponEnergy.h"
 #include "src/battle/units/CRVSpriteWeaponTrail.h"
 #include "src/battle/units/Lua_Armature.h"
@@ -54,6 +56,8 @@ const SingletonPurge kPurges[] = {
 const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteAI),
     VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteRole),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWatchTower),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteRoleCitadel),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
@@ -105,9 +109,15 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
 
 // Those the unit pool may make.
 const CRVSpriteCatchClasses::Row kPoolClasses[] = {
-    VEK2_POOL_CLASS_ROW(lua_CRVSpriteAI),       VEK2_POOL_CLASS_ROW(lua_CRVSpriteRole),
-    VEK2_POOL_CLASS_ROW(CRVSpriteWeapon),       VEK2_POOL_CLASS_ROW(CRVSpriteWeaponTrail),
+    // clang-format off
+    VEK2_POOL_CLASS_ROW(lua_CRVSpriteAI),
+    VEK2_POOL_CLASS_ROW(lua_CRVSpriteRole),
+    VEK2_POOL_CLASS_ROW(CRVSpriteWeapon),
+    VEK2_POOL_CLASS_ROW(CRVSpriteWeaponTrail),
     VEK2_POOL_CLASS_ROW(CRVSpriteWeaponEnergy),
+    VEK2_POOL_CLASS_ROW(CRVSpriteWatchTower),
+    VEK2_POOL_CLASS_ROW(CRVSpriteRoleCitadel),
+    // clang-format on
 };
 
 // The battle field's unit services: a map load keeps every armature

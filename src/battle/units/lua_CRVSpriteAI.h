@@ -180,7 +180,7 @@ public:
 
     // --- behaviour ---
     // False for the action already playing and for a dead unit.
-    bool enableChangeAction(int actionId) const;
+    virtual bool enableChangeAction(int actionId) const;
     // A delay, then trashNow, as node actions.
     void trash(float delay);
     // Callback forms (node, argument).

@@ -89,16 +89,7 @@ lua_CRVSpriteRole* lua_CRVSpriteRole::createRoleFromConfig(const std::string& na
 // --- construction and set-up ---
 
 engine::Object* lua_CRVSpriteRole::copyWithZone(engine::CopyZone* zone) {
-    // A template carries no HP bar or shadow; a copy makes its own.
-    releaseAttachments();
-    auto* target = zone && zone->object ? dynamic_cast<lua_CRVSpriteRole*>(zone->object) : nullptr;
-    const bool made = target == nullptr;
-    if (made) {
-        target = new lua_CRVSpriteRole();
-        target->Lua_ArmSprite::init();
-    }
-    copyInto(target, made);
-    return target;
+    return copyRoleAs<lua_CRVSpriteRole>(zone);
 }
 
 void lua_CRVSpriteRole::initConfig(const std::string& name) {

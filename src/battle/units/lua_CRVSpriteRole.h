@@ -227,6 +227,20 @@ public:
     int _ChangeAction(lua_State* L);
 
 protected:
+    // A copy of this role as a T: into the given object when it is a T,
+    // else into a new T (whose sprite children are copied too). Every role
+    // class copies itself through it.
+    template <class T> engine::Object* copyRoleAs(engine::CopyZone* zone) {
+        releaseAttachments(); // a template carries no HP bar or shadow; a copy makes its own
+        auto* target = zone && zone->object ? dynamic_cast<T*>(zone->object) : nullptr;
+        const bool made = target == nullptr;
+        if (made) {
+            target = new T();
+            target->Lua_ArmSprite::init();
+        }
+        copyInto(target, made);
+        return target;
+    }
     void copyRoleInto(lua_CRVSpriteRole* target);
     void cutInUpdate(float dt);
     void leaveTeam();
