@@ -9,6 +9,7 @@
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteBookManager.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
+#include "src/battle/units/CRVSpriteBrainSimplyVariants.h"
 #include "src/battle/units/CRVSpriteBrainWeaponVariants.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
@@ -78,6 +79,14 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainWeapon),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainFightThenDeath),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainThrowWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainHero),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainNoMove),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainFlagman),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainThunder),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainDropThing),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainConvoluteWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainWeaponBounceHoriz),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainPowerAcross),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWeapon),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWeaponTrail),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWeaponEnergy),
@@ -105,6 +114,14 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteBrainWeapon),
     VEK2_MODULE_CLASS_ROW(CRVSpriteBrainFightThenDeath),
     VEK2_MODULE_CLASS_ROW(CRVSpriteBrainThrowWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainHero),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainNoMove),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainFlagman),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainThunder),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainDropThing),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainConvoluteWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainWeaponBounceHoriz),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainPowerAcross),
 };
 
 // Those the unit pool may make.

@@ -1,73 +1,12 @@
 #include "src/battle/units/CRVSpriteBrainSimply.h"
 
 #include "src/battle/units/CRVSpriteAIFunctions.h"
-#include "src/battle/units/CRVSpriteBrainNodes.h"
-#include "src/battle/units/CRVSpriteMoveVector.h"
-#include "src/battle/units/lua_CRVSpriteRole.h"
+#include "src/battle/units/CRVSpriteBrainRoleLeaves.h"
 #include "src/core/behaviour/BehaviorTree.h"
 
-namespace {
-
-using namespace BehaviorTree;
-using CRVSpriteBrainNodes::priority;
-using CRVSpriteBrainNodes::sequence;
-using Role = lua_CRVSpriteRole;
-using Node = BehaviorTreeNode;
-
-constexpr int kActionWalk = 0;
-constexpr int kActionStandby = 2;
-constexpr int kActionDeath = 3;
-constexpr int kActionBorn = 4;
-constexpr int kActionDefend = 6;
-
-Node* is(bool (*getter)(Role*), bool expected) {
-    return CRVSpriteBrainNodes::is<Role>(getter, expected);
-}
-Node* waitFor(bool (*getter)(Role*), bool expected) {
-    return CRVSpriteBrainNodes::waitFor<Role>(getter, expected);
-}
-Node* call(void (*function)(Role*)) {
-    return CRVSpriteBrainNodes::call<Role>(function);
-}
-Node* action(int id) {
-    return CRVSpriteBrainNodes::action<Role>(id);
-}
-Node* actionToward(int id) {
-    return new FunctionCall<Role, int>([](Role* role, const int& n) { role->changeActionToward(n); }, id);
-}
-Node* randAction(int id) {
-    return new FunctionCall<Role, int>([](Role* role, const int& n) { role->changeRandAction(n); }, id);
-}
-Node* moveStatus(int status) {
-    return new FunctionCall<Role, int>(
-        [](Role* role, const int& s) {
-            if (CRVSpriteMoveVector* move = role->getMoveModule()) move->setMoveStatus(s);
-        },
-        status);
-}
-Node* orderIs(int code) {
-    return new IntCondition<Role>([](Role* role) { return role->getOrder(); }, EQUAL, code);
-}
-
-bool isDead(Role* role) {
-    return role->isDead();
-}
-bool hasBorn(Role* role) {
-    return role->getHasBorn();
-}
-bool fightCooldown(Role* role) {
-    return role->isFightCooldown();
-}
-// A target the unit may hit from where it stands: a waking fighting role
-// always has one; otherwise its movement module judges, and a unit that
-// cannot move has one.
-bool hasTargetInFireRange(Role* role) {
-    if (role->getType() == 1 && role->isWaking()) return true;
-    CRVSpriteMoveVector* move = role->getMoveModule();
-    return !move || move->hasTargetCloseEnough();
-}
-
-} // namespace
+using namespace CRVSpriteBrainRoleLeaves;
+using BehaviorTree::AlwaysSuccess;
+using BehaviorTree::BehaviorTreeInternalNode;
 
 void* CRVSpriteBrainSimply::getAgent() const {
     return dynamic_cast<lua_CRVSpriteRole*>(getUnit());
@@ -89,14 +28,11 @@ Node* CRVSpriteBrainSimply::initBrainDead() {
 }
 
 Node* CRVSpriteBrainSimply::initBrainAttack() {
-    return sequence({is(&fightCooldown, true), is([](Role* r) { return r->checkFrenzy(); }, true),
-                     is([](Role* r) { return r->fight(); }, true),
-                     call([](Role* r) { r->enableFightBehaviorTree(true); }),
-                     waitFor([](Role* r) { return r->isPlayingFightingAction(); }, false),
-                     priority({is([](Role* r) { return r->isFighting(); }, false),
-                               sequence({action(kActionStandby),
-                                         waitFor([](Role* r) { return r->isFighting(); }, false)})}),
-                     call([](Role* r) { r->onFightFinish(); })});
+    return sequence(
+        {is(&fightCooldown, true), is(&checkFrenzy, true), is(&fight, true), call(&enableFight),
+         waitFor(&playingFight, false),
+         priority({is(&fighting, false), sequence({action(kActionStandby), waitFor(&fighting, false)})}),
+         call([](Role* r) { r->onFightFinish(); })});
 }
 
 Node* CRVSpriteBrainSimply::initBrainIdle() {
@@ -115,7 +51,7 @@ Node* CRVSpriteBrainSimply::initBrainPrepare() {
 }
 
 Node* CRVSpriteBrainSimply::initBrainWait() {
-    return sequence({call([](Role* r) { r->stopMove(); }), action(kActionStandby)});
+    return sequence({call(&stopMove), action(kActionStandby)});
 }
 
 Node* CRVSpriteBrainSimply::initBrainShackle() {

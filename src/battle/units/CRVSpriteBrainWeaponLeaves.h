@@ -12,6 +12,7 @@ using Unit = CRVSpriteWeapon;
 constexpr int kActionWalk = 0;
 constexpr int kActionDeath = 3;
 constexpr int kActionBorn = 4;
+constexpr int kActionDisappear = 32;
 
 inline Node* is(bool (*getter)(Unit*), bool expected) {
     return CRVSpriteBrainNodes::is<Unit>(getter, expected);
@@ -52,6 +53,12 @@ inline bool outOfScreen(Unit* unit) {
 }
 inline bool outOfDistance(Unit* unit) {
     return unit->isOutOfDistance();
+}
+inline bool visible(Unit* unit) {
+    return unit->isVisible();
+}
+inline bool disappeared(Unit* unit) {
+    return unit->isDisappear();
 }
 inline int currentAction(Unit* unit) {
     return unit->getCurrentAction();

@@ -22,3 +22,32 @@ public:
     void initBehaviorTree() override;
     virtual Node* initBrainAttack();
 };
+
+// A spinning weapon: it attacks whenever it can, without a cool-down, and
+// dies when used up or once it is hidden.
+class CRVSpriteBrainConvoluteWeapon : public CRVSpriteBrainWeapon {
+public:
+    VEK2_DYNAMIC_CLASS(CRVSpriteBrainConvoluteWeapon)
+    void initBehaviorTree() override;
+};
+
+// A weapon that bounces along: one attack, then it waits for its death and
+// plays Death.
+class CRVSpriteBrainWeaponBounceHoriz : public CRVSpriteBrainWeapon {
+public:
+    VEK2_DYNAMIC_CLASS(CRVSpriteBrainWeaponBounceHoriz)
+    void initBehaviorTree() override;
+};
+
+// Like the plain weapon, but it ends with its Disappear action and dies
+// once that has finished.
+class CRVSpriteBrainPowerAcross : public CRVSpriteBrainWeapon {
+public:
+    VEK2_DYNAMIC_CLASS(CRVSpriteBrainPowerAcross)
+    void initBehaviorTree() override;
+
+private:
+    // Sequence(alive; Disappear; fly on; wait for its end; stop the
+    // particles; Death).
+    static Node* fade();
+};

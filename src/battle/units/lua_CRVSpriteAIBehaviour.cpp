@@ -18,6 +18,8 @@
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
+
+#include "src/battle/units/CRVSpriteBrain.h"
 #include "src/core/audio/CRVSound.h"
 #include "src/core/audio/lua_CRVSoundCatch.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
@@ -83,8 +85,12 @@ void lua_CRVSpriteAI::dieNow() {
     dropSomething();
 }
 
+// A reset asked from inside the brain's own tick waits for its next tick.
 void lua_CRVSpriteAI::resetBrain() {
-    if (m_pBrain) m_pBrain->reset();
+    if (auto* brain = dynamic_cast<CRVSpriteBrain*>(m_pBrain))
+        brain->safeReset();
+    else if (m_pBrain)
+        m_pBrain->reset();
 }
 
 void lua_CRVSpriteAI::changeActionEnforce(int actionId) {

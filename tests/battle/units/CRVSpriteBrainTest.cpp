@@ -3,14 +3,18 @@
 #include "StandInModules.h"
 #include "UnitsBattleFixture.h"
 
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
 #include "src/battle/units/CRVSpriteBrainWeaponVariants.h"
+#include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/CRVSpriteWeapon.h"
+#include "src/battle/units/CRVStatusParam.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/behaviour/BehaviorTree.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
@@ -42,6 +46,8 @@ movement Defend frames=10 loop=1
 key body start=0 dur=10
 movement Fight frames=10
 key body start=0 dur=10
+movement Disappear frames=4
+key body start=0 dur=4
 )";
 
 // "brain" names no class: the unit falls back to the soldier brain.
@@ -55,7 +61,30 @@ const char* const kUnits = R"({"g":{
     "shot":{"sClass":"OneShotFight"},
     "once":{"sClass":"CRVSpriteBrainFightThenDeath"},
     "throw":{"sClass":"CRVSpriteBrainThrowWeapon","fAnimationInterval":0.1,"fRemain":5.0},
-    "plain":{"sClass":"CRVSpriteBrainWeapon"}
+    "plain":{"sClass":"CRVSpriteBrainWeapon"},
+    "hero":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sBrain":"hero_brain"},
+    "statue":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sBrain":"still_brain"},
+    "flagman":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sBrain":"flag_brain"},
+    "thunder":{"sCustomArm":"soldier","nType":1,"sFight":"shot","sBrain":"thunder_brain"},
+    "drop":{"sCustomArm":"soldier","nType":1,"sBrain":"drop_brain"},
+    "spin":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"spin_brain","nAcross":0},
+    "spin_through":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"spin_brain","nAcross":2},
+    "bounce":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"bounce_brain","nAcross":2},
+    "power":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"power_brain","nAcross":0},
+    "power_through":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"power_brain","nAcross":3},
+    "held":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sControlled":"ctl","sBrain":"brain"},
+    "ctl":{"sClass":"CRVSpriteControlled","fHitInterval":2.0,"ptJumpPower":"{0,2}","fJumpPrepareTime":0.2,
+           "fJumpHangTime":0.2,"fJumpTime":1.0,"bJumpDust":false},
+    "restless":{"sCustomArm":"soldier","nType":1,"sBrain":"restless_brain"},
+    "restless_brain":{"sClass":"SelfResettingBrain"},
+    "hero_brain":{"sClass":"CRVSpriteBrainHero"},
+    "still_brain":{"sClass":"CRVSpriteBrainNoMove"},
+    "flag_brain":{"sClass":"CRVSpriteBrainFlagman"},
+    "thunder_brain":{"sClass":"CRVSpriteBrainThunder"},
+    "drop_brain":{"sClass":"CRVSpriteBrainDropThing"},
+    "spin_brain":{"sClass":"CRVSpriteBrainConvoluteWeapon"},
+    "bounce_brain":{"sClass":"CRVSpriteBrainWeaponBounceHoriz"},
+    "power_brain":{"sClass":"CRVSpriteBrainPowerAcross"}
 }})";
 
 const char* const kServer = R"({"g":{"hp100":{"HP":100},"guard":{"HP":100,"ClosePressing":1}}})";
@@ -82,8 +111,28 @@ public:
     int attacks = 0;
 };
 
+// A brain whose tree asks its own unit to reset the brain, as a leaf that
+// forces an action does; it counts its ticks and resets.
+class SelfResettingBrain : public CRVSpriteBrain {
+public:
+    VEK2_DYNAMIC_CLASS(SelfResettingBrain)
+    void initBehaviorTree() override {
+        setRoot(new BehaviorTree::FunctionCall<lua_CRVSpriteAI>([this](lua_CRVSpriteAI* unit) {
+            ++ticks;
+            unit->resetBrain();
+        }));
+    }
+    void reset() override {
+        CRVSpriteBrain::reset();
+        ++resets;
+    }
+    int ticks = 0;
+    int resets = 0;
+};
+
 const CRVSpriteModuleClasses::Row kTestModules[] = {VEK2_MODULE_CLASS_ROW(StatusLogMove),
-                                                    VEK2_MODULE_CLASS_ROW(OneShotFight)};
+                                                    VEK2_MODULE_CLASS_ROW(OneShotFight),
+                                                    VEK2_MODULE_CLASS_ROW(SelfResettingBrain)};
 
 StatusLogMove* logOf(lua_CRVSpriteRole* unit) {
     return dynamic_cast<StatusLogMove*>(unit->getMoveModule());
@@ -96,6 +145,7 @@ protected:
         writeResource(kSoldierArmature, "soldier");
         DynamicClassFactory::share()->reg("StatusLogMove", &StatusLogMove::createDynamicClass);
         DynamicClassFactory::share()->reg("OneShotFight", &OneShotFight::createDynamicClass);
+        DynamicClassFactory::share()->reg("SelfResettingBrain", &SelfResettingBrain::createDynamicClass);
         CRVSpriteModuleClasses::add(kTestModules);
         loadUnits(kUnits);
         ASSERT_EQ(CRVSpriteConfigManager::share()->load(kServer, 5, 2), 1);
@@ -111,12 +161,12 @@ protected:
         CRVSpriteModuleClasses::remove(kTestModules);
         UnitsBattleTest::TearDown();
     }
-    lua_CRVSpriteRole* soldier(const std::string& server = "hp100") {
-        auto* unit = placeAs<lua_CRVSpriteRole>("soldier", 500, 100, -1);
+    lua_CRVSpriteRole* soldier(const std::string& server = "hp100", const std::string& name = "soldier") {
+        auto* unit = placeAs<lua_CRVSpriteRole>(name, 500, 100, -1);
         if (unit) unit->recoverFromServer(server);
         return unit;
     }
-    static CRVSpriteBrain* brainOf(lua_CRVSpriteRole* unit) {
+    static CRVSpriteBrain* brainOf(lua_CRVSpriteAI* unit) {
         return dynamic_cast<CRVSpriteBrain*>(unit->getBrainModule());
     }
 
@@ -155,26 +205,44 @@ TEST_F(SpriteBrainTest, EachOrderRunsItsBranchOnTheNextTick) {
     constexpr int kFight = 1, kSame = -1;
     struct Case {
         const char* what;
+        const char* name;
         const char* server;
         int order;
         std::vector<int> moveStatuses;
         int action; // kSame: the Fight action played before the tick stays
     };
-    // A fresh unit's attack cool-down has not elapsed yet.
+    // A fresh unit's attack cool-down has not elapsed yet. The soldier's
+    // brain, then the hero, no-move and flag-bearer variants.
     const Case cases[] = {
-        {"no order: nothing", "hp100", 0, {}, kSame},
-        {"10000 stay, already in place: stop and stand by", "hp100", 10000, {5}, 2},
-        {"10001 march: march and walk", "hp100", 10001, {1}, 0},
-        {"10002 wait: stand by", "hp100", 10002, {}, 2},
-        {"10008 prepare: prepare and walk", "hp100", 10008, {7}, 0},
-        {"10003 fight, cooling down: confront", "hp100", 10003, {4}, kSame},
-        {"10004 defend, cooling down: confront", "hp100", 10004, {4}, kSame},
-        {"10004 defend, close fighter cooling down: hold Defend", "guard", 10004, {}, 6},
-        {"unknown order: nothing", "hp100", 12345, {}, kSame},
+        {"no order: nothing", "soldier", "hp100", 0, {}, kSame},
+        {"10000 stay, already in place: stop and stand by", "soldier", "hp100", 10000, {5}, 2},
+        {"10001 march: march and walk", "soldier", "hp100", 10001, {1}, 0},
+        {"10002 wait: stand by", "soldier", "hp100", 10002, {}, 2},
+        {"10008 prepare: prepare and walk", "soldier", "hp100", 10008, {7}, 0},
+        {"10003 fight, cooling down: confront", "soldier", "hp100", 10003, {4}, kSame},
+        {"10004 defend, cooling down: confront", "soldier", "hp100", 10004, {4}, kSame},
+        {"10004 defend, close fighter cooling down: hold Defend", "soldier", "guard", 10004, {}, 6},
+        {"unknown order: nothing", "soldier", "hp100", 12345, {}, kSame},
+        {"hero, 10004 as a close fighter cooling down: confronts, no Defend",
+         "hero",
+         "guard",
+         10004,
+         {4},
+         kSame},
+        {"hero, 10003 cooling down: confronts", "hero", "hp100", 10003, {4}, kSame},
+        {"no-move, 10003 cooling down: stands by", "statue", "hp100", 10003, {}, 2},
+        {"no-move, 10004 as a close fighter cooling down: holds Defend", "statue", "guard", 10004, {}, 6},
+        {"no-move, 10001: marches as a soldier", "statue", "hp100", 10001, {1}, 0},
+        {"flag bearer, 10003: closes in, walking", "flagman", "hp100", 10003, {2}, 0},
+        {"flag bearer, 10004: stops, walking", "flagman", "hp100", 10004, {}, 0},
+        {"flag bearer, 10001: marches", "flagman", "hp100", 10001, {1}, 0},
+        {"flag bearer, 10002: waits, walking", "flagman", "hp100", 10002, {}, 0},
+        {"flag bearer, 10008: prepares", "flagman", "hp100", 10008, {7}, 0},
+        {"flag bearer, no order: walks", "flagman", "hp100", 0, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        lua_CRVSpriteRole* unit = soldier(c.server);
+        lua_CRVSpriteRole* unit = soldier(c.server, c.name);
         ASSERT_NE(unit, nullptr);
         CRVSpriteBrain* brain = brainOf(unit);
         ASSERT_NE(brain, nullptr);
@@ -232,6 +300,22 @@ TEST_F(SpriteBrainTest, TheTreeTicksOnlyOnceMoreThanTheIntervalHasPassed) {
     EXPECT_EQ(brain->ticks, 3) << "an inactive brain does not tick";
 }
 
+TEST_F(SpriteBrainTest, AResetAskedFromInsideATickWaitsForTheNextTick) {
+    lua_CRVSpriteAI* unit = place("restless", 500, 100, -1);
+    ASSERT_NE(unit, nullptr);
+    auto* brain = dynamic_cast<SelfResettingBrain*>(unit->getBrainModule());
+    ASSERT_NE(brain, nullptr);
+    const int resetsBefore = brain->resets;
+    brain->update(0.06f);
+    EXPECT_EQ(brain->ticks, 1);
+    EXPECT_EQ(brain->resets, resetsBefore) << "not torn down under its own tick";
+    brain->update(0.06f);
+    EXPECT_EQ(brain->resets, resetsBefore + 1) << "the pending reset runs before the next tick";
+    EXPECT_EQ(brain->ticks, 2);
+    unit->resetBrain(); // outside a tick: at once
+    EXPECT_EQ(brain->resets, resetsBefore + 2);
+}
+
 TEST_F(SpriteBrainTest, WeaponsThatAttackOnceDieAfterTheirAttack) {
     for (const char* name : {"axe", "dart"}) {
         SCOPED_TRACE(name);
@@ -273,6 +357,169 @@ TEST_F(SpriteBrainTest, AWeaponBrainTicksByItsItemsAnimationInterval) {
     EXPECT_EQ(fight->attacks, 0);
     brain->update(0.03f); // 0.12 > 0.1: the tree runs, the dart attacks
     EXPECT_EQ(fight->attacks, 1);
+}
+
+TEST_F(SpriteBrainTest, AThunderStrikesOnceAfterItsBirthAndKillsItself) {
+    lua_CRVSpriteRole* unit = soldier("hp100", "thunder");
+    ASSERT_NE(unit, nullptr);
+    CRVSpriteBrain* brain = brainOf(unit);
+    auto* fight = dynamic_cast<OneShotFight*>(unit->getFightModule());
+    ASSERT_NE(fight, nullptr);
+    unit->setHasBorn(false);
+    brain->update(0.06f);
+    EXPECT_EQ(unit->getCurrentAction(), 4) << "Born";
+    unit->setHasBorn(true);
+    brain->update(0.06f); // the birth ends
+    // The lightning shakes the node above the battle field's parent.
+    engine::Node* scene = engine::Node::create();
+    engine::Node* layer = engine::Node::create();
+    scene->addChild(layer);
+    layer->addChild(m_pField);
+    brain->update(0.06f); // the strike starts and waits 0.05 s of the battle clock
+    EXPECT_EQ(fight->attacks, 1);
+    brain->update(0.06f);
+    EXPECT_EQ(scene->numberOfRunningActions(), 0u) << "no lightning before the delay";
+    BehaviorTree::Delay::m_fTime += 0.06f;
+    brain->update(0.06f);
+    EXPECT_EQ(scene->numberOfRunningActions(), 1u) << "the lightning's shake";
+    EXPECT_EQ(unit->getCurrentAction(), 3) << "Death";
+    EXPECT_EQ(fight->attacks, 1);
+    layer->removeChild(m_pField, false);
+}
+
+TEST_F(SpriteBrainTest, ADroppedThingDisappearsThreeSecondsAfterItsBirth) {
+    lua_CRVSpriteRole* unit = soldier("hp100", "drop");
+    ASSERT_NE(unit, nullptr);
+    CRVSpriteBrain* brain = brainOf(unit);
+    unit->setHasBorn(false);
+    brain->update(0.06f);
+    unit->setHasBorn(true);
+    brain->update(0.06f); // the birth ends
+    brain->update(0.06f); // the three seconds start
+    BehaviorTree::Delay::m_fTime += 2.9f;
+    brain->update(0.06f);
+    EXPECT_NE(unit->getCurrentAction(), 3);
+    BehaviorTree::Delay::m_fTime += 0.2f;
+    brain->update(0.06f);
+    EXPECT_EQ(unit->getCurrentAction(), 3) << "Death";
+}
+
+TEST_F(SpriteBrainTest, TheWeaponBrainVariantsAttackAndEndTheirOwnWay) {
+    enum Step { Tick, Hide, Die, Disappeared, FlownOut };
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<Step> steps;
+        int attacks;
+        int action;
+    };
+    const Case cases[] = {
+        {"spinning, used up: dies after one attack", "spin", {Tick}, 1, 3},
+        {"spinning, piercing: walks on", "spin_through", {Tick, Tick}, 1, 0},
+        {"spinning, hidden: dies", "spin_through", {Tick, Hide, Tick}, 1, 3},
+        {"bouncing: one attack, then waits", "bounce", {Tick, Tick, Tick}, 1, 0},
+        {"bouncing: Death once dead", "bounce", {Tick, Die, Tick}, 1, 3},
+        {"power, used up: disappears", "power", {Tick}, 1, 32},
+        {"power, used up: Death once disappeared", "power", {Tick, Disappeared, Tick}, 1, 3},
+        {"power, piercing: walks on", "power_through", {Tick, Tick}, 2, 0},
+        {"power, flown out: disappears", "power_through", {Tick, FlownOut, Tick}, 2, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* weapon = placeAs<CRVSpriteWeapon>(c.name, 500, 100, -1);
+        ASSERT_NE(weapon, nullptr);
+        weapon->setEnableOutOfScreen(true); // the test's map is not on a screen
+        CRVSpriteBrain* brain = brainOf(weapon);
+        auto* fight = dynamic_cast<OneShotFight*>(weapon->getFightModule());
+        ASSERT_NE(brain, nullptr);
+        ASSERT_NE(fight, nullptr);
+        for (Step step : c.steps) {
+            switch (step) {
+            case Tick:
+                brain->update(0.06f);
+                break;
+            case Hide:
+                weapon->setVisible(false);
+                break;
+            case Die:
+                weapon->setHP(0);
+                break;
+            case Disappeared:
+                weapon->onActionFinish(weapon, 32);
+                break;
+            case FlownOut:
+                weapon->setOutOfDistance(true);
+                break;
+            }
+        }
+        EXPECT_EQ(fight->attacks, c.attacks);
+        EXPECT_EQ(weapon->getCurrentAction(), c.action);
+        weapon->removeFromParentAndCleanup(true);
+    }
+}
+
+// Units under statuses, on a map on stage whose scheduler runs the units,
+// their modules and brains.
+class SpriteBrainStatusTest : public SpriteBrainTest {
+protected:
+    void SetUp() override {
+        SpriteBrainTest::SetUp();
+        ASSERT_EQ(CRVSpriteConfigManager::share()->load(R"({"g":{"debuff_coma":{"fTime":1.0}}})", 2, 2), 1);
+        m_pMap->onEnter();
+    }
+    void TearDown() override {
+        m_pMap->onExit();
+        SpriteBrainTest::TearDown();
+    }
+    static void run(float seconds) {
+        engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i)
+            scheduler->update(0.01f);
+    }
+    lua_CRVSpriteRole* held() {
+        lua_CRVSpriteRole* unit = soldier("hp100", "held");
+        if (!unit) return nullptr;
+        unit->setGroundHeight(100);
+        EXPECT_NE(CRVSpriteControlled::controlledOf(unit), nullptr);
+        EXPECT_NE(brainOf(unit), nullptr);
+        return unit;
+    }
+};
+
+TEST_F(SpriteBrainStatusTest, AComaHoldsTheUnitOutOfItsFightUntilItEnds) {
+    lua_CRVSpriteRole* unit = held();
+    ASSERT_NE(unit, nullptr);
+    CRVStatusParam coma;
+    coma.time = 1.0f;
+    ASSERT_TRUE(unit->setStatus(1, &coma));
+    ASSERT_FALSE(unit->enableControl());
+    ASSERT_TRUE(unit->setTeamOrder(10003));
+    logOf(unit)->statuses.clear();
+    run(0.5f);
+    EXPECT_TRUE(logOf(unit)->statuses.empty()) << "nothing of the fight branch while the coma holds";
+    run(1.0f);
+    EXPECT_TRUE(unit->enableControl());
+    ASSERT_FALSE(logOf(unit)->statuses.empty());
+    EXPECT_EQ(logOf(unit)->statuses.front(), 4) << "confronts while cooling down, once the coma is over";
+}
+
+TEST_F(SpriteBrainStatusTest, AUnitKilledInTheAirDiesOnceItHasLanded) {
+    lua_CRVSpriteRole* unit = held();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->setStatus(17, nullptr)); // the army's jump
+    run(0.4f);
+    ASSERT_TRUE(unit->isInAir());
+    unit->setHP(0);
+    run(0.2f);
+    EXPECT_FALSE(unit->enableDeath());
+    EXPECT_NE(unit->getCurrentAction(), 3) << "no Death in the air";
+    bool landed = false;
+    for (int i = 0; i < 200 && !unit->getDead(); ++i) {
+        run(0.01f);
+        landed = landed || !unit->isInAir();
+    }
+    EXPECT_TRUE(unit->getDead()) << "Death once landed";
+    EXPECT_TRUE(landed) << "not before";
 }
 
 } // namespace
