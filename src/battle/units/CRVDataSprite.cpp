@@ -12,6 +12,7 @@ void CRVDataSprite::onInitSpriteConfig(CRVSpriteConfigItem* item) {
     m_fActionRateFactor = 1.0f;
     m_bWakeEnabled = true;
     m_nWakeDriveBits = 0;
+    m_nIgnoreDefence = 0;
     m_fMoveSpeedFactor = 1.0f;
     m_bTransformed = false;
     m_fFury = 0;

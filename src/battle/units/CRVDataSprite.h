@@ -76,8 +76,11 @@ public:
     bool getWakeEnabled() const { return m_bWakeEnabled; }
     void setWakeEnabled(bool enabled) { m_bWakeEnabled = enabled; }
     int getWakeDriveBits() const { return m_nWakeDriveBits; }
+    void setWakeDriveBits(int bits) { m_nWakeDriveBits = bits; }
     int getAwakenPercent() const { return m_nAwakenPercent; }
+    void setAwakenPercent(int percent) { m_nAwakenPercent = percent; }
     unsigned getResistanceBits() const { return m_uResistanceBits; }
+    void setResistanceBits(unsigned bits) { m_uResistanceBits = bits; }
     // What the unit drops when it dies, set by the corps for each use; the
     // unit's drop code frees it once the drops are out.
     int getDropCount() const { return static_cast<int>(m_drops.size()); }
@@ -87,7 +90,9 @@ public:
     const std::string& getSpawnLabel() const { return m_sSpawnLabel; }
     void setSpawnLabel(const std::string& label) { m_sSpawnLabel = label; }
     float getTreatBonus() const { return m_fTreatBonus; }
+    void setTreatBonus(float bonus) { m_fTreatBonus = bonus; }
     float getAcceptBonus() const { return m_fAcceptBonus; }
+    void setAcceptBonus(float bonus) { m_fAcceptBonus = bonus; }
     float getMoveSpeedFactor() const { return m_fMoveSpeedFactor; }
     void setMoveSpeedFactor(float factor) { m_fMoveSpeedFactor = factor; }
     const engine::Point& getLayoutPoint() const { return m_layoutPoint; }
@@ -99,7 +104,9 @@ public:
     float getGroundHeight() const { return m_fGroundHeight; }
     void setGroundHeight(float y) { m_fGroundHeight = y; }
     int getBlockOdds() const { return m_nBlockOdds; }
+    void setBlockOdds(int odds) { m_nBlockOdds = odds; }
     float getBlockRates() const { return m_fBlockRates; }
+    void setBlockRates(float rates) { m_fBlockRates = rates; }
     bool getEnableJump() const { return m_bEnableJump; }
     float getDodgeOdds() const { return m_fDodgeOdds; }
     float getAttackFactor() const { return m_fAttackFactor; }
@@ -117,7 +124,9 @@ public:
     void setNpcSize(int size) { m_nNpcSize = size; }
     bool getIsCharacter() const { return m_bIsCharacter; }
     int getMinAp() const { return m_nMinAp; }
+    void setMinAp(int ap) { m_nMinAp = ap; }
     int getMaxAp() const { return m_nMaxAp; }
+    void setMaxAp(int ap) { m_nMaxAp = ap; }
     int getDp() const { return m_nDp; }
     void setDp(int dp) { m_nDp = dp; }
     int getFireAp() const { return m_nFireAp; }
@@ -125,8 +134,11 @@ public:
     int getThunderAp() const { return m_nThunderAp; }
     int getPiercingAp() const { return m_nPiercingAp; }
     int getFireResistence() const { return m_nFireResistence; }
+    void setFireResistence(int value) { m_nFireResistence = value; }
     int getIceResistence() const { return m_nIceResistence; }
+    void setIceResistence(int value) { m_nIceResistence = value; }
     int getThunderResistence() const { return m_nThunderResistence; }
+    void setThunderResistence(int value) { m_nThunderResistence = value; }
     int getIgniting() const { return m_nIgniting; }
     void setIgniting(int points) { m_nIgniting = points; }
     int getFreezing() const { return m_nFreezing; }
@@ -134,6 +146,7 @@ public:
     int getParalysing() const { return m_nParalysing; }
     void setParalysing(int points) { m_nParalysing = points; }
     int getCriticalStrike() const { return m_nCriticalStrike; }
+    void setCriticalStrike(int odds) { m_nCriticalStrike = odds; }
     float getCritDamageDouble() const { return m_fCritDamageDouble; }
     float getAttackInterval() const { return m_fAttackInterval; }
     void setAttackInterval(float interval) { m_fAttackInterval = interval; }
@@ -145,7 +158,9 @@ public:
     int getLocation() const { return m_nLocation; }
     int getResurrectionTime() const { return m_nResurrectionTime; }
     float getGethitAwakening() const { return m_fGethitAwakening; }
+    void setGethitAwakening(float fury) { m_fGethitAwakening = fury; }
     float getAttackAwakening() const { return m_fAttackAwakening; }
+    void setAttackAwakening(float fury) { m_fAttackAwakening = fury; }
     int getHitTakenFuryCounter() const { return m_nHitTakenFuryCounter; }
     int getHitGivenFuryCounter() const { return m_nHitGivenFuryCounter; }
     int getDamageAddition() const { return m_nDamageAddition; }
@@ -158,6 +173,9 @@ public:
     int getReboundDamage() const { return m_nReboundDamage; }
     float getReboundDamagePercent() const { return m_fReboundDamagePercent; }
     int getClosePressing() const { return m_nClosePressing; }
+    // The defence a skill lets the unit's hits ignore; skills set it.
+    int getIgnoreDefence() const { return m_nIgnoreDefence; }
+    void setIgnoreDefence(int value) { m_nIgnoreDefence = value; }
 
 protected:
     bool m_bRebel = false;
@@ -170,6 +188,7 @@ protected:
     int m_nPriority = 0;
     bool m_bWakeEnabled = true;
     int m_nWakeDriveBits = 0;
+    int m_nIgnoreDefence = 0;
     int m_nAwakenPercent = 0;
     unsigned m_uResistanceBits = 0;
     std::vector<CRVDropProperty> m_drops;
