@@ -2,7 +2,12 @@
 
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
+#include "src/battle/skills/CRVSpriteFightCure.h"
+#include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
+#include "src/battle/skills/CRVSpriteFightOnceCollision.h"
+#include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
+#include "src/battle/skills/CRVSpriteFightTreat.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVUnitHitServices.h"
 
@@ -28,11 +33,21 @@ const SingletonPurge kPurges[] = {
 const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightAI),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightHeavy),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightOnceCollision),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightOnceFullScene),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightEnergy),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightTreat),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCure),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightAI),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightHeavy),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightOnceCollision),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightOnceFullScene),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightEnergy),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightTreat),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCure),
 };
 
 // The units take their armour material from the hit table.

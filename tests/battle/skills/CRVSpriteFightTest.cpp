@@ -20,6 +20,7 @@
 namespace {
 
 using engine::test::CountingAttacker;
+using engine::test::RecordingPlugins;
 using engine::test::SeenHit;
 using engine::test::TargetDummy;
 
@@ -253,27 +254,6 @@ TEST_F(SpriteFightTest, WeaponsSkipUnitsTheyHitAndSkippedUnitsDoNotUseUpTheLimit
     shot->fightAttackList(listOf({4}));
     EXPECT_EQ(hitsOf(), (std::vector<size_t>{1, 1, 1, 1, 1}));
 }
-
-// Effect plugins as the plugin services add them: a node per plugin, named.
-class RecordingPlugins : public CRVUnitPluginServices {
-public:
-    Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI*,
-                             lua_CRVSpriteAI* target, int level) override {
-        auto* effect = new Lua_ArmSprite();
-        effect->init();
-        effect->autorelease();
-        added.push_back({name, host, target, level, effect});
-        return effect;
-    }
-    struct Added {
-        std::string name;
-        lua_CRVSpriteAI* host;
-        lua_CRVSpriteAI* target;
-        int level;
-        engine::RefPtr<Lua_ArmSprite> effect;
-    };
-    std::vector<Added> added;
-};
 
 TEST_F(SpriteFightTest, EveryHitPlaysTheSoundAndAddsTheEffectOfTheHitTable) {
     ASSERT_TRUE(CRVHitManager::share()->loadHitText(R"(<root>

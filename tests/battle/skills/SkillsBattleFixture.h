@@ -6,8 +6,10 @@
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVStatusParam.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/core/factory/DynamicClassFactory.h"
 
+#include <string>
 #include <vector>
 
 namespace engine::test {
@@ -21,6 +23,10 @@ struct SeenHit {
     bool later = false;
     bool critical = false;
     float clock = 0; // the attacker's module clock
+    int fixedAddition = 0;
+    bool attackDamage = true;
+    bool treatment = false;
+    lua_CRVSpriteAI* attacker = nullptr; // for identity only
 };
 
 // A target that takes every hit, writes down what it saw and answers the
@@ -32,7 +38,8 @@ public:
                                          : nullptr;
         seen.push_back({fight ? fight->getAttackSerialNum() : 0, param->m_nMinAttack, param->m_nMaxAttack,
                         param->m_fBonusFactor, param->m_bLaterSection != 0, param->m_bCritical != 0,
-                        fight ? fight->getModuleClock() : 0});
+                        fight ? fight->getModuleClock() : 0, param->m_nFixedAddition,
+                        param->m_bAttackDamage != 0, param->m_bTreatment != 0, param->m_pAttacker});
         param->m_nDamage = damage;
         return true;
     }
@@ -52,6 +59,36 @@ public:
     std::vector<Status> statuses;
     int damage = 10;
     bool halted = false;
+};
+
+// A dummy that belongs to another unit, as a weapon belongs to its
+// shooter.
+class OwnedDummy : public TargetDummy {
+public:
+    lua_CRVSpriteAI* getHost() const override { return owner.get(); }
+
+    engine::RefPtr<lua_CRVSpriteAI> owner;
+};
+
+// Effect plugins as the plugin services add them: a node per plugin, named.
+class RecordingPlugins : public CRVUnitPluginServices {
+public:
+    Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI*,
+                             lua_CRVSpriteAI* target, int level) override {
+        auto* effect = new Lua_ArmSprite();
+        effect->init();
+        effect->autorelease();
+        added.push_back({name, host, target, level, effect});
+        return effect;
+    }
+    struct Added {
+        std::string name;
+        lua_CRVSpriteAI* host;
+        lua_CRVSpriteAI* target;
+        int level;
+        engine::RefPtr<Lua_ArmSprite> effect;
+    };
+    std::vector<Added> added;
 };
 
 // An attacker that counts its visits.
