@@ -238,6 +238,11 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteWeaponEnergy",
                             "CRVSpriteFightAI",
                             "CRVSpriteFightHeavy",
+                            "CRVSpriteFightOnceCollision",
+                            "CRVSpriteFightOnceFullScene",
+                            "CRVSpriteFightEnergy",
+                            "CRVSpriteFightTreat",
+                            "CRVSpriteFightCure",
                             "CRVProperty"}));
 }
 
