@@ -243,6 +243,10 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightEnergy",
                             "CRVSpriteFightTreat",
                             "CRVSpriteFightCure",
+                            "CRVSpriteFightMultiShot",
+                            "CRVSpriteFightMultiBarrel",
+                            "CRVSpriteFightDoubleBarrel",
+                            "CRVSpriteFightScatter",
                             "CRVProperty"}));
 }
 

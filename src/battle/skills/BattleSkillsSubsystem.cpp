@@ -3,10 +3,14 @@
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightCure.h"
+#include "src/battle/skills/CRVSpriteFightDoubleBarrel.h"
 #include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
+#include "src/battle/skills/CRVSpriteFightMultiBarrel.h"
+#include "src/battle/skills/CRVSpriteFightMultiShot.h"
 #include "src/battle/skills/CRVSpriteFightOnceCollision.h"
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
+#include "src/battle/skills/CRVSpriteFightScatter.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVUnitHitServices.h"
@@ -38,6 +42,10 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightEnergy),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightTreat),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCure),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightMultiShot),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightMultiBarrel),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightDoubleBarrel),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightScatter),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -48,6 +56,10 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightEnergy),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightTreat),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightCure),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightMultiShot),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightMultiBarrel),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightDoubleBarrel),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightScatter),
 };
 
 // The units take their armour material from the hit table.
