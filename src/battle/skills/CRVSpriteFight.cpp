@@ -5,6 +5,7 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
+#include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVDataPlug.h"
@@ -13,6 +14,7 @@
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/battle/units/RoundHalfAway.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
@@ -438,7 +440,7 @@ lua_CRVSpriteAI* CRVSpriteFight::fightAttackThrownWeapon() {
     lua_CRVSpriteAI* weapon = createWeapon(getWeaponShootPosition(), param, "");
     if (!weapon) return nullptr;
     lua_CRVSpriteAI* unit = host();
-    weapon->setTargetSprite(m_pTargetList);
+    weapon->setMoveDestnSprite(m_pTargetList);
     weapon->setActive(true);
     if (CRVTMXTiledMap* map = CRVTMXTiledMap::share()) map->addToMap(weapon);
     if (unit && unit->getRebel()) weapon->setRebel(true);
@@ -616,7 +618,8 @@ Point CRVSpriteFight::getWeaponShootPosition() {
     return unit->getPosition();
 }
 
-lua_CRVSpriteAI* CRVSpriteFight::createWeapon(const Point&, CRVSpriteFightParam&, const std::string& name) {
+lua_CRVSpriteAI* CRVSpriteFight::createWeapon(const Point& point, CRVSpriteFightParam& param,
+                                              const std::string& name) {
     const std::string weaponName = name.empty() ? m_sWeaponName : name;
     lua_CRVSpriteAI* unit = host();
     if (weaponName.empty()) {
@@ -624,7 +627,33 @@ lua_CRVSpriteAI* CRVSpriteFight::createWeapon(const Point&, CRVSpriteFightParam&
         ENGINE_ASSERT(false, message.c_str());
         return nullptr;
     }
-    return nullptr;
+    if (!unit) return nullptr;
+    lua_CRVSpriteAI* weapon = CRVSpriteCatch::share()->getWeapon(weaponName, unit->getLevel(), true);
+    if (!weapon) return nullptr;
+    weapon->setScaleX(weapon->getScaleX() * lua_RVBattleField::m_fRoleScale);
+    weapon->setScaleY(weapon->getScaleY() * lua_RVBattleField::m_fRoleScale);
+    weapon->copyProperty(*unit);
+    weapon->setOffensive(unit->getRebel() ? -unit->getOffensive() : unit->getOffensive());
+    weapon->turnDirection(unit->getAttackDirection());
+    if (param.m_pTarget) checkNewTargetPos(param.m_pTarget);
+    auto* thrown = dynamic_cast<CRVSpriteWeapon*>(weapon);
+    if (thrown && !thrown->getHost()) thrown->setHost(unit);
+    // Its reach counts from the host's front.
+    const Point front = unit->getCollisionPos(0, Point(1, 0.5f), true);
+    const float ahead = (point.x - front.x) * static_cast<float>(unit->getAttackDirection());
+    weapon->setMaxAttackDistance(weapon->getMaxAttackDistance() - static_cast<int>(ahead));
+    weapon->setAttackFactor(param.m_fBonusFactor);
+    if (thrown) thrown->setAttackSerial(unit->getFightID());
+    weapon->setTargetSprite(unit->getTargetSprite());
+    if (m_bCritical) weapon->setCriticalStrike(100);
+    if (CRVSpriteFightModule* fight = weapon->getFightModule()) {
+        fight->setNewTargetPos(m_newTargetPos);
+        fight->setWeaponPosition(point);
+    }
+    weapon->setPosition(point);
+    m_weaponPosition = point;
+    if (weapon->getAcross() == 0) weapon->setAcross(unit->getAcross());
+    return weapon;
 }
 
 // --- fight abilities ---

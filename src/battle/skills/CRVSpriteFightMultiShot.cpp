@@ -3,6 +3,7 @@
 #include "engine/base/Assert.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/units/CRVActionEvent.h"
+#include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/behaviour/BehaviorTree.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
@@ -176,4 +177,9 @@ BehaviorTreeNode* CRVSpriteFightMultiShot::initFightEnd() {
     return node;
 }
 
-void CRVSpriteFightMultiShot::limitSameTarget(lua_CRVSpriteAI*) {}
+// The weapons of the combo hit one target at most the cap's times; the
+// last one's hit clears the counts.
+void CRVSpriteFightMultiShot::limitSameTarget(lua_CRVSpriteAI* weapon) {
+    auto* thrown = dynamic_cast<CRVSpriteWeapon*>(weapon);
+    if (thrown && m_nSameTargetCap != 0) thrown->limitSameTarget(m_nSameTargetCap, isLastCombo());
+}

@@ -84,12 +84,8 @@ protected:
         SkillsBattleTest::SetUp();
         writeResource(kComboArmature, "combo");
         loadUnits(kUnits);
-        ASSERT_EQ(CRVSpriteConfigManager::share()->load(kServer, 5, 2), 1);
+        loadServerItems(kServer);
         RVBattleRandom::shared()->setSeed(7);
-    }
-    void TearDown() override {
-        CRVSpriteConfigManager::share()->remove(5);
-        SkillsBattleTest::TearDown();
     }
     ActionNoting* attacker(const char* name) {
         auto* unit = placeAs<ActionNoting>(name, 500, 100, 1);

@@ -69,11 +69,7 @@ protected:
     void SetUp() override {
         SkillsBattleTest::SetUp();
         loadUnits(kUnits);
-        ASSERT_EQ(CRVSpriteConfigManager::share()->load(kServer, 5, 2), 1);
-    }
-    void TearDown() override {
-        CRVSpriteConfigManager::share()->remove(5);
-        SkillsBattleTest::TearDown();
+        loadServerItems(kServer);
     }
     static void attack(lua_CRVSpriteAI* unit) {
         ASSERT_TRUE(unit->fight());

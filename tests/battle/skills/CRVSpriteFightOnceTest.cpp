@@ -42,12 +42,11 @@ protected:
     void SetUp() override {
         SkillsBattleTest::SetUp();
         loadUnits(kUnits);
-        ASSERT_EQ(CRVSpriteConfigManager::share()->load(kServer, 5, 2), 1);
+        loadServerItems(kServer);
         CRVUnitPluginServices::install(&m_plugins);
     }
     void TearDown() override {
         CRVUnitPluginServices::install(nullptr);
-        CRVSpriteConfigManager::share()->remove(5);
         SkillsBattleTest::TearDown();
     }
     // The attacker at (500, 100) facing right; three enemies overlap it,

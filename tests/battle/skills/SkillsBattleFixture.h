@@ -7,6 +7,7 @@
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVStatusParam.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/core/factory/DynamicClassFactory.h"
 
 #include <string>
@@ -112,9 +113,16 @@ protected:
         skills.installServices();
     }
     void TearDown() override {
+        if (m_bServerItems) CRVSpriteConfigManager::share()->remove(5);
         battleSkillsSubsystem().removeServices();
         UnitsBattleTest::TearDown();
     }
+    // Server items (configuration set 5) for the test, gone at its end.
+    void loadServerItems(const char* json) {
+        ASSERT_EQ(CRVSpriteConfigManager::share()->load(json, 5, 2), 1);
+        m_bServerItems = true;
+    }
+    bool m_bServerItems = false;
     static CRVSpriteFightAI* fightOf(lua_CRVSpriteAI* unit) {
         return dynamic_cast<CRVSpriteFightAI*>(unit->getFightModule());
     }
