@@ -205,6 +205,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "lua_CRVSpriteRole",
                             "CRVSpriteWatchTower",
                             "CRVSpriteRoleCitadel",
+                            "CRVSpriteHero",
                             "CRVSpriteEye",
                             "CRVSpriteMoveVector",
                             "CRVSpriteMoveSine",

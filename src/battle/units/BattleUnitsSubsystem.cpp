@@ -15,6 +15,7 @@
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteControlledVariants.h"
 #include "src/battle/units/CRVSpriteEye.h"
+#include "src/battle/units/CRVSpriteHero.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveFlagman.h"
 #include "src/battle/units/CRVSpriteMoveSine.h"
@@ -59,6 +60,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteRole),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWatchTower),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteRoleCitadel),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteHero),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
@@ -134,6 +136,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVSpriteWeaponEnergy),
     VEK2_POOL_CLASS_ROW(CRVSpriteWatchTower),
     VEK2_POOL_CLASS_ROW(CRVSpriteRoleCitadel),
+    VEK2_POOL_CLASS_ROW(CRVSpriteHero),
     // clang-format on
 };
 
@@ -171,6 +174,7 @@ public:
         pool->cleanDeletePool();
         CRVSpriteTargetManager::share()->cleanPool();
         CRVSpriteWeapon::clearSameTarget();
+        CRVSpriteHero::resetWakePauses();
     }
 };
 

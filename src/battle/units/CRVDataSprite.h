@@ -155,7 +155,12 @@ public:
     void setMaxAttackDistance(int distance) { m_nMaxAttackDistance = distance; }
     int getAttackRange() const { return m_nAttackRange; }
     int getAttackLocation() const { return m_nAttackLocation; }
+    void setAttackLocation(int location) { m_nAttackLocation = location; }
     int getLocation() const { return m_nLocation; }
+    void setLocation(int location) {
+        m_nLocation = location;
+        onQueryStateChanged();
+    }
     int getResurrectionTime() const { return m_nResurrectionTime; }
     float getGethitAwakening() const { return m_fGethitAwakening; }
     void setGethitAwakening(float fury) { m_fGethitAwakening = fury; }
@@ -165,6 +170,7 @@ public:
     int getHitGivenFuryCounter() const { return m_nHitGivenFuryCounter; }
     int getDamageAddition() const { return m_nDamageAddition; }
     float getGrowthFactor() const { return m_fGrowthFactor; }
+    void setGrowthFactor(float factor) { m_fGrowthFactor = factor; }
     float getInjuryRates() const { return m_fInjuryRates; }
     float getSkillInjuryRates() const { return m_fSkillInjuryRates; }
     float getSkillInjuryTimer() const { return m_fSkillInjuryTimer; }

@@ -30,4 +30,15 @@ public:
     virtual void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) {}
     // Puts a plugin at a map point, then at a random spot around it.
     virtual void placePluginAround(Lua_ArmSprite* plugin, const engine::Point& position) {}
+    // Runs a plugin's enter behaviours once on the unit, then trashes it
+    // (no exit behaviours run).
+    virtual void executePluginOnce(Lua_ArmSprite* plugin, lua_CRVSpriteAI* unit) {}
+    // The first plugin of that name recorded on the target, of any host.
+    virtual Lua_ArmSprite* getPluginInTarget(const std::string& name, lua_CRVSpriteAI* target) {
+        return nullptr;
+    }
+    // An executor plugin runs another plugin on the unit (call 1 enter, 2 exit).
+    virtual void execute(Lua_ArmSprite* executor, lua_CRVSpriteAI* unit, Lua_ArmSprite* plugin, int call) {}
+    // The plugin goes, running its exit behaviours.
+    virtual void removePlugin(Lua_ArmSprite* plugin) {}
 };
