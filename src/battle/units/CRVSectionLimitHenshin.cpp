@@ -1,0 +1,6 @@
+#include "src/battle/units/CRVSectionLimitHenshin.h"
+
+void CRVSectionLimitHenshin::init() {
+    CRVHenshin::init();
+    m_nSectionLimit = 0;
+}
