@@ -147,10 +147,11 @@ TEST_F(WiringTest, TheResetRunsThePurgesOfTheInstalledSubsystemsInItsOrder) {
     Names provided;
     for (Singleton s : resetPurgeOrder())
         if (Subsystems::shared().purgeOf(s)) provided.push_back(singletonName(s));
-    EXPECT_EQ(provided, (Names{"CRVRiseLabelControl", "CRVSpriteCatch", "CRVSpriteTargetManager",
-                               "CRVSpriteConfigManager", "CRVConfigXml", "CRVConfigJson",
-                               "ZRNSpriteConfigManager", "ArmatureResourceManager", "CRVSpriteBookManager",
-                               "lua_CRVSoundCatch", "CRVRecord", "CRVNotificationCenter"}));
+    EXPECT_EQ(provided,
+              (Names{"CRVPluginManager", "CRVRiseLabelControl", "CRVSpriteCatch", "CRVSpriteTargetManager",
+                     "CRVSpriteConfigManager", "CRVConfigXml", "CRVConfigJson", "ZRNSpriteConfigManager",
+                     "ArmatureResourceManager", "CRVSpriteBookManager", "lua_CRVSoundCatch", "CRVRecord",
+                     "CRVNotificationCenter"}));
 }
 
 TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
@@ -248,6 +249,9 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightMultiBarrel",
                             "CRVSpriteFightDoubleBarrel",
                             "CRVSpriteFightScatter",
+                            "CRVPlugin",
+                            "CRVPluginTool",
+                            "CRVPluginBrain",
                             "CRVProperty"}));
 }
 

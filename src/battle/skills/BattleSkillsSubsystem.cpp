@@ -1,6 +1,10 @@
 #include "src/battle/skills/BattleSkillsSubsystem.h"
 
 #include "src/battle/skills/CRVHitManager.h"
+#include "src/battle/skills/CRVPlugin.h"
+#include "src/battle/skills/CRVPluginBrain.h"
+#include "src/battle/skills/CRVPluginManager.h"
+#include "src/battle/skills/CRVPluginTool.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightCure.h"
 #include "src/battle/skills/CRVSpriteFightDoubleBarrel.h"
@@ -12,8 +16,11 @@
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
+#include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVUnitHitServices.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
+#include "src/battle/units/lua_CRVSpriteAI.h"
 
 namespace {
 
@@ -28,7 +35,7 @@ const StartupStep kSteps[] = {
 };
 
 const SingletonPurge kPurges[] = {
-    {Singleton::CRVPluginManager, nullptr},
+    {Singleton::CRVPluginManager, &CRVPluginManager::purge},
 };
 
 // The attack classes configuration items name. The plain attack is also
@@ -46,6 +53,9 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightMultiBarrel),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightDoubleBarrel),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightScatter),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPlugin),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginTool),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginBrain),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -60,6 +70,13 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightMultiBarrel),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightDoubleBarrel),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightScatter),
+    VEK2_MODULE_CLASS_ROW(CRVPluginBrain),
+};
+
+// The plugin classes the unit pool may make.
+const CRVSpriteCatchClasses::Row kPoolClasses[] = {
+    VEK2_POOL_CLASS_ROW(CRVPlugin),
+    VEK2_POOL_CLASS_ROW(CRVPluginTool),
 };
 
 // The units take their armour material from the hit table.
@@ -72,12 +89,69 @@ public:
 
 HitServices g_hitServices;
 
+// The units reach the plugin manager through their plugin services.
+class PluginServices : public CRVUnitPluginServices {
+public:
+    Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* alternative,
+                             lua_CRVSpriteAI* target, int level) override {
+        return CRVPluginManager::share()->addPlugin(name, host, alternative, target, level);
+    }
+    void removeAllPlugins(lua_CRVSpriteAI* unit) override {
+        if (CRVPluginManager* manager = CRVPluginManager::existing()) manager->remove(unit);
+    }
+    void removePluginsOfType(lua_CRVSpriteAI* unit, int pluginType) override {
+        if (CRVPluginManager* manager = CRVPluginManager::existing())
+            manager->removeByType(unit, pluginType, true);
+    }
+    void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) override {
+        if (auto* p = dynamic_cast<CRVPlugin*>(plugin)) p->setLifeTime(seconds);
+    }
+    void placePluginAround(Lua_ArmSprite* plugin, const engine::Point& position) override {
+        auto* p = dynamic_cast<CRVPlugin*>(plugin);
+        if (!p) return;
+        p->setPosition(position);
+        CRVSpriteConfigItem* item = p->getConfigItem();
+        p->randPosition(item ? item->getPoint("ptPosZone", p->getLevel(), engine::Point()) : engine::Point());
+    }
+    void executePluginOnce(Lua_ArmSprite* plugin, lua_CRVSpriteAI* unit) override {
+        CRVPlugin::executePluginOnce(dynamic_cast<CRVPlugin*>(plugin), unit);
+    }
+    Lua_ArmSprite* getPluginInTarget(const std::string& name, lua_CRVSpriteAI* target) override {
+        CRVPluginManager* manager = CRVPluginManager::existing();
+        return manager ? manager->getPluginInTarget(name, target, PluginSelector::any()) : nullptr;
+    }
+    void execute(Lua_ArmSprite* executor, lua_CRVSpriteAI* unit, Lua_ArmSprite* plugin, int call) override {
+        if (auto* p = dynamic_cast<CRVPlugin*>(executor))
+            p->execute(unit, dynamic_cast<CRVPlugin*>(plugin), call);
+    }
+    // Out of the record with its exit; one that is not recorded runs its
+    // exit and goes back to the pool all the same.
+    void removePlugin(Lua_ArmSprite* plugin) override {
+        auto* p = dynamic_cast<CRVPlugin*>(plugin);
+        if (!p || !p->getValid()) return;
+        engine::RefPtr<CRVPlugin> keep(p);
+        CRVPluginManager* manager = CRVPluginManager::existing();
+        if (manager && manager->isRecorded(p->getTargetID(), p)) {
+            manager->remove(p->getTargetID(), p, true);
+            return;
+        }
+        p->onPluginExit();
+        p->trashNow();
+    }
+};
+
+PluginServices g_pluginServices;
+
 void installServices() {
     CRVSpriteModuleClasses::add(kModuleClasses);
     CRVUnitHitServices::install(&g_hitServices);
+    CRVSpriteCatchClasses::add(kPoolClasses);
+    CRVUnitPluginServices::install(&g_pluginServices);
 }
 
 void removeServices() {
+    if (CRVUnitPluginServices::installed() == &g_pluginServices) CRVUnitPluginServices::install(nullptr);
+    CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVUnitHitServices::installed() == &g_hitServices) CRVUnitHitServices::install(nullptr);
     CRVSpriteModuleClasses::remove(kModuleClasses);
 }
