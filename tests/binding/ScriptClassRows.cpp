@@ -479,8 +479,7 @@ const std::vector<ClassAmendment>& classAmendments() {
          {},
          {"_GetLevelInfo", "checkSpriteCount", "setEnableLuaTouch", "getSpriteSetting_int",
           "getSpriteSetting_string", "setSendTroops", "setLevelData", "setDropData", "getHeroNum",
-          "quickGameFinish", "showGameEnd", "setKillEnemyCallBack", "setDropCallBack", "setWaveCallBack",
-          "LuaGetDamageStatistic"}},
+          "quickGameFinish", "showGameEnd", "setDropCallBack", "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",

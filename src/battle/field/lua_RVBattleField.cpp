@@ -83,6 +83,8 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"isGaming", &lua_RVBattleField::isGaming},
     {"_Lua_SetSceneScale", &lua_RVBattleField::_Lua_SetSceneScale},
     {"testButton", &lua_RVBattleField::testButton},
+    {"setKillEnemyCallBack", &lua_RVBattleField::setKillEnemyCallBack},
+    {"setWaveCallBack", &lua_RVBattleField::setWaveCallBack},
     {nullptr, nullptr},
 };
 

@@ -102,6 +102,10 @@ public:
     int _Lua_SetSceneScale(lua_State* L);
     // (n): switch n of the debug panel; answers the panel's number.
     int testButton(lua_State* L);
+    // (name; nil clears it): the callback object's function the kill and
+    // wave notices call.
+    int setKillEnemyCallBack(lua_State* L);
+    int setWaveCallBack(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.
@@ -171,6 +175,15 @@ public:
     // A quick-time event's result: on success the player's army jumps (an
     // upward drag without a touch).
     void QteNotify(bool success);
+    // The script notices (see lua_RVBattleFieldNotices.cpp): a corps lost
+    // an enemy unit of that group key; a wave came (its number, the wave
+    // count, the seconds to the next group and the next leader's NpcID or
+    // -1); a boss group came.
+    void luaNoticeKillEnemy(const std::string& text);
+    void luaNoticeWave(int wave, int count, float secondsToNext, int nextLeader);
+    void warning();
+    // Whether the script minimap is shown.
+    bool isEnableMinimap() const;
     engine::Node* getWakeProgress() const { return m_pWakeProgress; }
     engine::Node* getWakeIcon() const { return m_pWakeIcon; }
     engine::Object* getBloodReservoir() const { return m_pBloodReservoir; }
@@ -238,6 +251,8 @@ private:
     AsyncApply m_asyncApply;
     bool m_bDispatchEnabled = true;
     int32_t m_nDispatchLimit = -1;
+    std::string m_strKillCallback;
+    std::string m_strWaveCallback;
 };
 
 // Registers the script class "RVBattleField" with the state (objects that

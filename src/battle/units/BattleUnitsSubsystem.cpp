@@ -159,6 +159,11 @@ public:
     }
     engine::Node* createSprite(lua_RVBattleField* field, float column, float row, const std::string& name,
                                const std::string& dataName, int level, bool active) override;
+    engine::Node* createReverseSprite(lua_RVBattleField* field, float column, float row,
+                                      const std::string& name, const std::string& dataName, int level,
+                                      bool active) override;
+    engine::Node* createOfSide(lua_RVBattleField* field, int side, float column, float row,
+                               const std::string& name, const std::string& dataName, int level, bool active);
     void giveBackSprite(CRVMapUnit* unit) override {
         if (auto* object = dynamic_cast<Lua_ArmSprite*>(unit ? unit->getUnitNode() : nullptr))
             CRVSpriteCatch::share()->giveBack(object);
@@ -183,10 +188,16 @@ public:
 engine::Node* BattleUnitServices::createSprite(lua_RVBattleField* field, float column, float row,
                                                const std::string& name, const std::string& dataName,
                                                int level, bool active) {
+    return createOfSide(field, field ? field->getPlayerSide() : 0, column, row, name, dataName, level,
+                        active);
+}
+
+engine::Node* BattleUnitServices::createOfSide(lua_RVBattleField* field, int side, float column, float row,
+                                               const std::string& name, const std::string& dataName,
+                                               int level, bool active) {
     CRVTMXTiledMap* map = field ? field->getMap() : nullptr;
     lua_CRVSpriteAI* unit = map ? CRVSpriteCatch::share()->getSprite(name, dataName, level, true) : nullptr;
     if (!unit) return nullptr;
-    const int side = field->getPlayerSide();
     unit->setOffensive(side);
     unit->setScaleX(unit->getScaleX() * lua_RVBattleField::m_fRoleScale);
     unit->setScaleY(unit->getScaleY() * lua_RVBattleField::m_fRoleScale);
@@ -194,6 +205,14 @@ engine::Node* BattleUnitServices::createSprite(lua_RVBattleField* field, float c
     map->addToMap(unit);
     unit->setActive(active);
     return unit;
+}
+
+// The same unit for the other side: the player's side negated.
+engine::Node* BattleUnitServices::createReverseSprite(lua_RVBattleField* field, float column, float row,
+                                                      const std::string& name, const std::string& dataName,
+                                                      int level, bool active) {
+    return createOfSide(field, field ? -field->getPlayerSide() : 0, column, row, name, dataName, level,
+                        active);
 }
 
 BattleUnitServices g_services;

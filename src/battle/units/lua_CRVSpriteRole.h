@@ -217,6 +217,7 @@ public:
     void updateShadowPosY(float y) override;
     CRVUnitShadow* getShadow() const { return m_pShadow; }
     bool getShadowOnBirth() const { return m_bShadowOnBirth; }
+    void setShadowOnBirth(bool show) { m_bShadowOnBirth = show; }
     // The picture of a drop: its own icon, or for gold (kind 3, currency 1)
     // the pile its amount makes.
     static std::string dropIconOf(const CRVDropProperty& drop);
