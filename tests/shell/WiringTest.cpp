@@ -249,6 +249,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightMultiBarrel",
                             "CRVSpriteFightDoubleBarrel",
                             "CRVSpriteFightScatter",
+                            "CRVSpriteFightThrow",
+                            "CRVSpriteFightThrowCleave",
                             "CRVPlugin",
                             "CRVPluginTool",
                             "CRVPluginBrain",

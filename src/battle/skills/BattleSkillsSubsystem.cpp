@@ -15,6 +15,8 @@
 #include "src/battle/skills/CRVSpriteFightOnceCollision.h"
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
+#include "src/battle/skills/CRVSpriteFightThrow.h"
+#include "src/battle/skills/CRVSpriteFightThrowCleave.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
@@ -53,6 +55,8 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightMultiBarrel),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightDoubleBarrel),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightScatter),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightThrow),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightThrowCleave),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPlugin),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginTool),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginBrain),
@@ -70,6 +74,8 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightMultiBarrel),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightDoubleBarrel),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightScatter),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightThrow),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightThrowCleave),
     VEK2_MODULE_CLASS_ROW(CRVPluginBrain),
 };
 

@@ -3,10 +3,14 @@
 // sprite heals the unit that owns it and fills its fury.
 #include "SkillsBattleFixture.h"
 
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/skills/CRVEnergyCreator.h"
 #include "src/battle/skills/CRVSpriteFightCure.h"
 #include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
+#include "src/battle/units/CRVSpriteMoveVector.h"
+#include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -36,6 +40,8 @@ const char* const kUnits = R"({"g":{
     "fight_cure_shared":{"sClass":"CRVSpriteFightCure","nAttackSectionLimit":3,"nCureHpPercent":5,
                          "nCureProbabilityTotal":60,"nCureProbability":100},
     "energy_late":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"fight_energy_late","nType":4},
+    "orb":{"sCustomArm":"unit","nType":8,"sMove":"orb_move"},
+    "orb_move":{},
     "fight_energy":{"sClass":"CRVSpriteFightEnergy","fSuckBloodFromAp":0.3125,"fAddFury":12.0},
     "fight_energy_late":{"sClass":"CRVSpriteFightEnergy","fSuckBloodFromAp":0.3125,"fAddFury":12.0,
                          "fAttackFrameFight":5.0,"fAttackFrameFight2":5.0}
@@ -250,6 +256,43 @@ TEST_F(SpriteFightHealingTest, TheEnergyHealsALivingOwnerItReachesAndFillsTheFur
         owner->removeFromParentAndCleanup(true);
         endFrame();
     }
+}
+
+TEST_F(SpriteFightHealingTest, AnEnergyGoesHomeToTheAttackerOrToTheUnitThatOwnsTheAttackingWeapon) {
+    auto* role = placeAs<TargetDummy>("medic", 300, 100, 1);
+    auto* weapon = placeAs<OwnedDummy>("energy", 600, 100, 1); // an attacking weapon of the role
+    weapon->owner = role;
+    auto* stray = placeAs<OwnedDummy>("energy", 700, 100, 1); // a weapon nobody owns
+    role->setRebel(true);
+    struct Case {
+        const char* what;
+        lua_CRVSpriteAI* attacker;
+        lua_CRVSpriteAI* home; // null: nothing happens
+        bool rebel;
+    } cases[] = {
+        {"the attacker", role, role, true},
+        {"the attacking weapon's owner", weapon, role, false},
+        {"a weapon without owner", stray, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        auto* orb = placeAs<CRVSpriteWeapon>("orb", 900, 100, 1);
+        orb->removeFromParentAndCleanup(false);
+        orb->setActive(false);
+        CRVEnergyCreator::setEnergyToFightSpriteHost(
+            orb, dynamic_cast<CRVSpriteFight*>(c.attacker->getFightModule()));
+        EXPECT_EQ(orb->getHost(), c.home) << c.what;
+        EXPECT_EQ(orb->getActive(), c.home != nullptr) << c.what;
+        EXPECT_EQ(orb->getParent() == static_cast<engine::Node*>(m_pMap), c.home != nullptr) << c.what;
+        EXPECT_EQ(orb->getRebel(), c.rebel) << c.what;
+        ASSERT_NE(orb->getMoveModule(), nullptr);
+        EXPECT_EQ(orb->getMoveModule()->getDestnNode(), c.home) << c.what;
+        orb->removeFromParentAndCleanup(true);
+    }
+    auto* orb = placeAs<CRVSpriteWeapon>("orb", 900, 100, 1);
+    CRVEnergyCreator::setEnergyToFightSpriteHost(orb, nullptr);
+    CRVEnergyCreator::setEnergyToFightSpriteHost(nullptr,
+                                                 dynamic_cast<CRVSpriteFight*>(role->getFightModule()));
+    EXPECT_EQ(orb->getHost(), nullptr);
 }
 
 } // namespace

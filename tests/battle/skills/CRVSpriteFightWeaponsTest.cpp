@@ -6,6 +6,7 @@
 
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/skills/CRVSpriteFightMeteor.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteWeapon.h"
@@ -40,6 +41,9 @@ const char* const kUnits = R"({"g":{
                    "fShootInterval":0.1,"nRayNum":3,"fScatterAngle":30.0},
     "fight_single_ray":{"sClass":"CRVSpriteFightScatter","sWeaponFight":"bolt","nShootTotal":3,
                         "fShootInterval":0.05,"fScatterAngle":30.0},
+    "caster":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"fight_meteor","nType":1},
+    "fight_meteor":{"sClass":"CRVSpriteFightHeavy","sWeaponFight":"bolt","nShootTotal":6,"fShootInterval":0.05,
+                    "nRayNum":3,"fRange":6.0,"fRangeOffset":2.0,"fAxisAngle":60.0,"ptVector":"{4,0}"},
     "fight_idle":{"sClass":"CRVSpriteFightScatter","sWeaponFight":"bolt"}
 }})";
 
@@ -186,6 +190,42 @@ TEST_F(SpriteFightWeaponsTest, AFanHasAtLeastOneRayAndNoTimeNorCountShootsNothin
     attack(idle);
     EXPECT_FALSE(dynamic_cast<CRVSpriteFightScatter*>(fightOf(idle))->isScattering());
     EXPECT_TRUE(weapons().empty());
+}
+
+TEST_F(SpriteFightWeaponsTest, MeteorsFallFromTheEdgeBehindOntoTheSlotsOfTheirRange) {
+    lua_CRVSpriteAI* unit = attacker("caster");
+    CRVSpriteConfigItem* item = fightOf(unit)->getConfigItem();
+    // Nothing makes a meteor attack by name: it is put in by hand.
+    auto* meteor = new CRVSpriteFightMeteor();
+    meteor->autorelease();
+    meteor->setHost(unit);
+    meteor->init(unit);
+    meteor->setConfig(item);
+    unit->replaceFight(meteor);
+    meteor->checkFightAction();
+    meteor->onRealFight();
+    for (int i = 0; meteor->isScattering() && i < 600; ++i)
+        meteor->update(1 / 60.0f);
+    EXPECT_EQ(meteor->getShotsFired(), 6);
+    const std::vector<CRVSpriteWeapon*> meteors = weapons();
+    ASSERT_EQ(meteors.size(), 6u);
+    const float edge = meteor->edgeBehind();
+    // Slots of 2 tiles from 2 tiles ahead: their middles 3, 5 and 7 tiles
+    // ahead of the caster at 500.
+    std::vector<int> round;
+    for (size_t i = 0; i < meteors.size(); ++i) {
+        const engine::Point start = meteors[i]->getPosition();
+        EXPECT_FLOAT_EQ(start.x, edge) << i;
+        const float theta = unit->degreesToRotateByAttackDir(meteors[i]->getRotation()) / 57.29578f;
+        const float landing = start.x + (100 - start.y) / std::sin(theta) * std::cos(theta);
+        EXPECT_NEAR(start.y - 100, std::fabs(landing - edge) * std::tan(60 / 57.29578f), 0.05f) << i;
+        round.push_back(static_cast<int>(std::lround(landing)));
+        if (round.size() == 3) {
+            std::sort(round.begin(), round.end());
+            EXPECT_EQ(round, (std::vector<int>{800, 1000, 1200})) << i;
+            round.clear();
+        }
+    }
 }
 
 } // namespace
