@@ -9,6 +9,8 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/skills/CRVPlugin.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
@@ -93,6 +95,16 @@ protected:
         }
         if (covered < kWidth) gap += kWidth - covered;
         return gap;
+    }
+
+    // The live plugin of that name on the battle map, or null.
+    static CRVPlugin* pluginOnMap(const std::string& name) {
+        CRVTMXTiledMap* map = CRVTMXTiledMap::share();
+        if (!map) return nullptr;
+        for (engine::Node* child : map->getChildren())
+            if (auto* plugin = dynamic_cast<CRVPlugin*>(child); plugin && plugin->getName() == name)
+                return plugin;
+        return nullptr;
     }
 
     fs::path m_root;
@@ -242,8 +254,9 @@ TEST_F(DemoBattleTest, TheRaiderAheadClosesInConfrontsAndFallsBack) {
 }
 
 // The fight costs HP: numbers rise over the struck guard, it dies, falls
-// and fades, goes back to the unit pool, and the next guard ahead is the
-// same unit taken from the pool again, whole.
+// and fades, leaving its ghost (a plugin on the map that plays the fall
+// once more and goes back to the pool), goes back to the unit pool, and
+// the next guard ahead is the same unit taken from the pool again, whole.
 TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromThePool) {
     auto* troop = dynamic_cast<StandInTroop*>(army());
     ASSERT_NE(troop, nullptr);
@@ -252,9 +265,10 @@ TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromTheP
     const int full = first->getHP();
     EXPECT_GT(full, 1); // from the stand-in's level data
     EXPECT_EQ(first->getMaxHP(), full);
-    bool struck = false, numbers = false, dying = false;
+    bool struck = false, numbers = false, dying = false, ghost = false;
     for (int i = 0; i < 60 * 60 && troop->getGuardsDefeated() == 0; ++i) {
         frames(1);
+        if (CRVPlugin* plugin = pluginOnMap("Ghost")) ghost |= plugin->getCurrentAction() == 3;
         struck |= first->getHP() < full;
         CRVRiseLabelControl* labels = CRVRiseLabelControl::node(CRVRiseLabelControl::kDamage);
         numbers |= labels && labels->getChildrenCount() > 0;
@@ -263,6 +277,11 @@ TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromTheP
     EXPECT_TRUE(struck);
     EXPECT_TRUE(numbers);
     EXPECT_TRUE(dying);
+    EXPECT_TRUE(ghost);
+    seconds(1.5);
+    EXPECT_EQ(pluginOnMap("Ghost"), nullptr);
+    EXPECT_EQ(CRVSpriteCatch::share()->reuseCount("Ghost") + CRVSpriteCatch::share()->deleteCount("Ghost"),
+              1u);
     ASSERT_EQ(troop->getGuardsDefeated(), 1);
     lua_CRVSpriteAI* next = troop->getGuard();
     ASSERT_NE(next, nullptr);

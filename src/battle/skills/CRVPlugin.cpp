@@ -13,6 +13,7 @@
 #include "src/battle/skills/CRVPluginBrain.h"
 #include "src/battle/skills/CRVPluginManager.h"
 #include "src/battle/skills/FunctionCallEx.h"
+#include "src/battle/units/ArmatureResourceManager.h"
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
@@ -101,8 +102,7 @@ void CRVPlugin::copyInto(CRVPlugin* target) {
     engine::CopyZone into{target};
     Lua_Armature::copyWithZone(&into);
     target->initConfig(getName());
-    const std::string& custom = getCustomArm();
-    if (target->init(qelGetArmatureNameBySpriteName(custom.empty() ? getName() : custom))) {
+    if (target->init(ArmatureResourceManager::getTureName(qelGetArmatureNameBySpriteName(getName())))) {
         target->setScale(1.02f);
         target->resetAnimationRate();
     }
@@ -120,8 +120,6 @@ void CRVPlugin::initConfig(const std::string& name) {
     CRVSpriteConfigItem* item = pluginItem(name);
     ENGINE_ASSERT(item != nullptr, "");
     if (item) onInitSpriteConfig(item);
-    const std::string& custom = getCustomArm();
-    if (!custom.empty()) m_sArmatureResource = qelGetArmatureNameBySpriteName(custom);
     setActionTable(CRVActionEvent::share());
 }
 
