@@ -21,15 +21,18 @@ constexpr float kBearerSpacing = 40.0f;
 
 constexpr float kUnitSpacing = 90.0f;
 
-constexpr const char* kLevelData = "map/stand_in_level.json";
+// The demo's level data (the player's army, the groups ahead), which the
+// battle script hands to the field; read here when the script did not.
+constexpr const char* kLevelFiles[] = {"conf/TEST_Troop.json", "conf/TEST_NPC.json"};
 
 // The server values (HP, attack, defence) that level data gives the
-// stand-in units: read into configuration set 5 for the battle, which
-// drops that set as it ends.
+// stand-in units: in configuration set 5 for the battle, which drops that
+// set as it ends.
 void loadLevelData() {
     CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
     if (level && level->find("DemoGuardData")) return;
-    CRVSpriteConfigManager::share()->load(kLevelData, 5, 1);
+    for (const char* file : kLevelFiles)
+        CRVSpriteConfigManager::share()->load(file, 5, 1);
 }
 
 // A fighting unit of the configuration from the unit pool, ready on the

@@ -478,8 +478,8 @@ const std::vector<ClassAmendment>& classAmendments() {
         {"RVBattleField",
          {},
          {"_GetLevelInfo", "checkSpriteCount", "setEnableLuaTouch", "getSpriteSetting_int",
-          "getSpriteSetting_string", "setSendTroops", "setLevelData", "setDropData", "getHeroNum",
-          "quickGameFinish", "showGameEnd", "setDropCallBack", "LuaGetDamageStatistic"}},
+          "getSpriteSetting_string", "getHeroNum", "quickGameFinish", "showGameEnd", "setDropCallBack",
+          "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",

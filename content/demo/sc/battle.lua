@@ -72,6 +72,12 @@ if Sprite and ProgressTimer then
     sBattleLifeBar = bar
 end
 
+-- The level data: the player's army, the groups ahead and their drops,
+-- the three tables the level data fixture writer makes from conf/level.txt
+-- (read as the level's test tables).
+field:setSendTroops("null", true)
+field:setLevelData("null", true)
+field:setDropData("null", true)
 field:_Lua_StartGame(1, 1, 1, "", 0, false)
 say("battle started: " .. tostring(field:isGaming()))
 

@@ -85,6 +85,9 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"testButton", &lua_RVBattleField::testButton},
     {"setKillEnemyCallBack", &lua_RVBattleField::setKillEnemyCallBack},
     {"setWaveCallBack", &lua_RVBattleField::setWaveCallBack},
+    {"setSendTroops", &lua_RVBattleField::setSendTroops},
+    {"setLevelData", &lua_RVBattleField::setLevelData},
+    {"setDropData", &lua_RVBattleField::setDropData},
     {nullptr, nullptr},
 };
 

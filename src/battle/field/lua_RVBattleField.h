@@ -106,6 +106,12 @@ public:
     // wave notices call.
     int setKillEnemyCallBack(lua_State* L);
     int setWaveCallBack(lua_State* L);
+    // (JSON text or "null"; optional test flag): the level's troops,
+    // groups and drops into configuration set 5; with the flag true from
+    // "conf/TEST_Troop.json", "conf/TEST_NPC.json", "conf/TEST_Drop.json".
+    int setSendTroops(lua_State* L);
+    int setLevelData(lua_State* L);
+    int setDropData(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.

@@ -491,3 +491,32 @@ TEST_F(BattleFieldTest, DemoMapLoads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BattleFieldTest, LevelDataComesAsTextOrFromTheTestFilesIntoSetFive) {
+    ASSERT_NE(scriptField(), nullptr);
+    struct Case {
+        const char* call;
+        const char* item; // the item it adds to set 5, or null for none
+    } cases[] = {
+        {"bf:setLevelData('null')", nullptr},
+        {"bf:setLevelData(nil)", nullptr},
+        {"bf:setLevelData('null', false)", nullptr},
+        {R"(bf:setLevelData('{"g":{"fromText":{"n":1}}}'))", "fromText"},
+        {R"(bf:setDropData('{"g":{"dropText":{"n":1}}}', false))", "dropText"},
+        {"bf:setSendTroops('null', true)", "fromTroopFile"},
+        {"bf:setLevelData('ignored', true)", "fromNPCFile"},
+        {"bf:setDropData(nil, true)", "fromDropFile"},
+    };
+    for (const Case& c : cases) {
+        CRVSpriteConfigManager::share()->remove(5);
+        run(c.call);
+        CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
+        const std::size_t items = level ? level->getItems().size() : 0;
+        EXPECT_EQ(items, c.item ? 1u : 0u) << c.call;
+        if (c.item) EXPECT_NE(level->find(c.item), nullptr) << c.call;
+    }
+}
+
+} // namespace
