@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/battle/units/CRVSpriteBrainNodes.h"
+#include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 
@@ -78,10 +79,12 @@ inline void stopMove(Role* role) {
 inline void kill(Role* role) {
     role->kill();
 }
-// A target the unit may hit from where it stands: a waking fighting role
-// always has one; otherwise its movement module judges, and a unit that
-// cannot move has one.
+// A target the unit may hit from where it stands: one its attack module
+// finds through the eye, or any for a waking fighting role; otherwise its
+// movement module judges, and a unit that cannot move has one.
 inline bool hasTargetInFireRange(Role* role) {
+    if (CRVSpriteFightModule* attack = role->getFightModule(); attack && attack->storePreTargetFromEye())
+        return true;
     if (role->getType() == 1 && role->isWaking()) return true;
     CRVSpriteMoveVector* move = role->getMoveModule();
     return !move || move->hasTargetCloseEnough();

@@ -72,6 +72,9 @@ const char* const kUnits = R"({"g":{
     "bounce":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"bounce_brain","nAcross":2},
     "power":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"power_brain","nAcross":0},
     "power_through":{"sCustomArm":"soldier","nType":8,"sFight":"shot","sBrain":"power_brain","nAcross":3},
+    "archer":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sFight":"shot","sBrain":"brain"},
+    "sniper":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sFight":"sighted","sBrain":"brain"},
+    "sighted":{"sClass":"SightedFight"},
     "held":{"sCustomArm":"soldier","nType":1,"sMove":"walk","sControlled":"ctl","sBrain":"brain"},
     "ctl":{"sClass":"CRVSpriteControlled","fHitInterval":2.0,"ptJumpPower":"{0,2}","fJumpPrepareTime":0.2,
            "fJumpHangTime":0.2,"fJumpTime":1.0,"bJumpDust":false},
@@ -130,9 +133,16 @@ public:
     int resets = 0;
 };
 
-const CRVSpriteModuleClasses::Row kTestModules[] = {VEK2_MODULE_CLASS_ROW(StatusLogMove),
-                                                    VEK2_MODULE_CLASS_ROW(OneShotFight),
-                                                    VEK2_MODULE_CLASS_ROW(SelfResettingBrain)};
+// The same, whose eye query always finds a target in range.
+class SightedFight : public OneShotFight {
+public:
+    VEK2_DYNAMIC_CLASS(SightedFight)
+    bool storePreTargetFromEye() override { return true; }
+};
+
+const CRVSpriteModuleClasses::Row kTestModules[] = {
+    VEK2_MODULE_CLASS_ROW(StatusLogMove), VEK2_MODULE_CLASS_ROW(OneShotFight),
+    VEK2_MODULE_CLASS_ROW(SightedFight), VEK2_MODULE_CLASS_ROW(SelfResettingBrain)};
 
 StatusLogMove* logOf(lua_CRVSpriteRole* unit) {
     return dynamic_cast<StatusLogMove*>(unit->getMoveModule());
@@ -145,6 +155,7 @@ protected:
         writeResource(kSoldierArmature, "soldier");
         DynamicClassFactory::share()->reg("StatusLogMove", &StatusLogMove::createDynamicClass);
         DynamicClassFactory::share()->reg("OneShotFight", &OneShotFight::createDynamicClass);
+        DynamicClassFactory::share()->reg("SightedFight", &SightedFight::createDynamicClass);
         DynamicClassFactory::share()->reg("SelfResettingBrain", &SelfResettingBrain::createDynamicClass);
         CRVSpriteModuleClasses::add(kTestModules);
         loadUnits(kUnits);
@@ -209,7 +220,8 @@ TEST_F(SpriteBrainTest, EachOrderRunsItsBranchOnTheNextTick) {
         const char* server;
         int order;
         std::vector<int> moveStatuses;
-        int action; // kSame: the Fight action played before the tick stays
+        int action;      // kSame: the Fight action played before the tick stays
+        int attacks = 0; // started by a unit with an attack module
     };
     // A fresh unit's attack cool-down has not elapsed yet. The soldier's
     // brain, then the hero, no-move and flag-bearer variants.
@@ -223,6 +235,8 @@ TEST_F(SpriteBrainTest, EachOrderRunsItsBranchOnTheNextTick) {
         {"10004 defend, cooling down: confront", "soldier", "hp100", 10004, {4}, kSame},
         {"10004 defend, close fighter cooling down: hold Defend", "soldier", "guard", 10004, {}, 6},
         {"unknown order: nothing", "soldier", "hp100", 12345, {}, kSame},
+        {"10003 fight, cooled down, nothing in range: close in", "archer", "hp100", 10003, {2}, kSame},
+        {"10003 fight, cooled down, a target in range: attack", "sniper", "hp100", 10003, {}, kSame, 1},
         {"hero, 10004 as a close fighter cooling down: confronts, no Defend",
          "hero",
          "guard",
@@ -254,6 +268,8 @@ TEST_F(SpriteBrainTest, EachOrderRunsItsBranchOnTheNextTick) {
         brain->update(0.06f);
         EXPECT_EQ(logOf(unit)->statuses, c.moveStatuses);
         EXPECT_EQ(unit->getCurrentAction(), c.action == kSame ? kFight : c.action);
+        if (auto* fight = dynamic_cast<OneShotFight*>(unit->getFightModule()))
+            EXPECT_EQ(fight->attacks, c.attacks);
         unit->removeFromParentAndCleanup(true);
     }
 }
