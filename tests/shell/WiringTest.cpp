@@ -207,6 +207,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteWatchTower",
                             "CRVSpriteRoleCitadel",
                             "CRVSpriteHero",
+                            "CRVSpriteHeroKnight",
                             "CRVSpriteEye",
                             "CRVSpriteMoveVector",
                             "CRVSpriteMoveSine",

@@ -23,7 +23,7 @@ public:
     void onExit() override;
 
     // Retains the new host and releases the old one.
-    void setHost(lua_CRVSpriteAI* host);
+    void setHost(lua_CRVSpriteAI* host) override;
     void releaseMembers();
 
 private:

@@ -5,6 +5,8 @@
 #include "src/battle/field/CRVMapWater.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
+#include "src/battle/field/lua_CRVAppearanceManager.h"
+#include "src/battle/field/lua_CRVGearManager.h"
 
 namespace {
 
@@ -14,8 +16,8 @@ const SingletonPurge kPurges[] = {
     {Singleton::CRVRecord, &CRVRecord::purge},
     {Singleton::CRVNotificationCenter, &CRVNotificationCenter::purgeNotificationCenter},
     {Singleton::CRVWeatherTerrainMgr, nullptr},
-    {Singleton::lua_CRVAppearanceManager, nullptr},
-    {Singleton::lua_CRVGearManager, nullptr},
+    {Singleton::lua_CRVAppearanceManager, &lua_CRVAppearanceManager::purge},
+    {Singleton::lua_CRVGearManager, &lua_CRVGearManager::purge},
 };
 
 const DynamicClassEntry kClasses[] = {

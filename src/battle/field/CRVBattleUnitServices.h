@@ -45,6 +45,8 @@ public:
     virtual void setEnvironmentNode(engine::Node*) {}
     // Before a map loads: armature cache, unit-pool template limits.
     virtual void prepareMapLoad() {}
+    // Loads an armature resource (counted; the units' resource manager).
+    virtual void loadArmatureResource(const std::string&) {}
     // At the start: the rising numbers.
     virtual void initUnitServices(lua_RVBattleField*) {}
     // Pre-books the battle's units in the unit pool.

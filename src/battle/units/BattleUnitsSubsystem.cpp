@@ -16,6 +16,7 @@
 #include "src/battle/units/CRVSpriteControlledVariants.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteHero.h"
+#include "src/battle/units/CRVSpriteHeroKnight.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteMoveFlagman.h"
 #include "src/battle/units/CRVSpriteMoveSine.h"
@@ -61,6 +62,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWatchTower),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteRoleCitadel),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteHero),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteHeroKnight),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveVector),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteMoveSine),
@@ -137,6 +139,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVSpriteWatchTower),
     VEK2_POOL_CLASS_ROW(CRVSpriteRoleCitadel),
     VEK2_POOL_CLASS_ROW(CRVSpriteHero),
+    VEK2_POOL_CLASS_ROW(CRVSpriteHeroKnight),
     // clang-format on
 };
 
@@ -154,6 +157,9 @@ public:
         CRVSpriteCatch::share()->setTemplateMaxCapacity(-1);
     }
     void setEnvironmentNode(engine::Node* node) override { Lua_Armature::setEnvironmentNode(node); }
+    void loadArmatureResource(const std::string& name) override {
+        ArmatureResourceManager::share()->loadArmatureResource(name);
+    }
     std::unique_ptr<CRVMapQueryService> createQueryService(CRVTMXTiledMap* map) override {
         return std::make_unique<CRVQueryMap>(map);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/battle/field/CRVGearUnit.h"
 #include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/units/CRVDataSprite.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
@@ -32,7 +33,7 @@ class CRVStatusParam;
 // configuration name and prepared again for every use; each copy and each
 // reset takes a fresh unit id, by which target lists notice a recycled
 // unit.
-class lua_CRVSpriteAI : public Lua_ArmSprite, public CRVDataSprite, public CRVMapUnit {
+class lua_CRVSpriteAI : public Lua_ArmSprite, public CRVDataSprite, public CRVMapUnit, public CRVGearUnit {
 public:
     VEK2_DYNAMIC_CLASS(lua_CRVSpriteAI)
 
@@ -93,6 +94,20 @@ public:
     // one started.
     virtual bool fight();
     virtual lua_CRVSpriteAI* getHost() const { return nullptr; }
+    // A prop's owner (retained by the prop); other units have none.
+    virtual void setHost(lua_CRVSpriteAI*) {}
+    // Props a gear puts on a named point of the unit (none by default).
+    virtual void addProperty(const std::string& point, const std::string& prop) {}
+    virtual void deleteProperty(const std::string& point) {}
+    // --- gear (see lua_CRVSpriteAIGear.cpp) ---
+    void dressTexture(const std::string& bone, const std::string& texture) override;
+    void dressArmature(const std::string& bone, const std::string& armature) override;
+    void dressParticle(const std::string& bone, const std::string& plist) override;
+    void dressProperty(const std::string& gearType, const std::string& prop) override;
+    void dressThrowWeapons(const std::map<std::string, std::string>& callbacks) override;
+    const std::string& getGearArmatureName() const override;
+    // Dresses the unit with a gear item of the gear manager.
+    void dressGear(const std::string& gear);
     // Where the unit starts from: its position here (a role answers its
     // formation place, a weapon where its attack spawned it).
     virtual engine::Point getSortiePos(engine::Node*) { return getPosition(); }

@@ -1,5 +1,6 @@
 #include "src/shell/registrars/GameDelegateGlobals.h"
 
+#include "src/battle/field/CRVGearGlobals.h"
 #include "src/battle/units/CRVSpriteCatchGlobals.h"
 #include "src/online/device/lua_ProtocolAnalytics.h"
 #include "src/online/device/lua_ProtocolUser.h"
@@ -17,6 +18,9 @@ namespace {
 const ScriptGlobalEntry kGlobals[] = {
     {"getSpriteFromSpriteCatch", getSpriteFromSpriteCatch},
     {"giveBackToSpriteCatch", giveBackToSpriteCatch},
+    {"setGear", setGear},
+    {"setLevelAppearance", setLevelAppearance},
+    {"setCustomAppearance", setCustomAppearance},
     {"qelGetObjByGUID", scriptGetObjByGUID},
     {"LuaTableView_create", LuaTableView_create},
     {"LuaTableViewCell_create", LuaTableViewCell_create},
