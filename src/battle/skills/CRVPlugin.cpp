@@ -89,13 +89,7 @@ void CRVPlugin::releaseUnits() {
 // --- copying and configuration ---
 
 engine::Object* CRVPlugin::copyWithZone(engine::CopyZone* zone) {
-    auto* target = zone && zone->object ? dynamic_cast<CRVPlugin*>(zone->object) : nullptr;
-    if (!target) {
-        target = new CRVPlugin();
-        target->Lua_ArmSprite::init();
-    }
-    copyInto(target);
-    return target;
+    return copyAs<CRVPlugin>(zone);
 }
 
 void CRVPlugin::copyInto(CRVPlugin* target) {

@@ -160,6 +160,17 @@ protected:
     void createBrain();
     // The copy's steps into a made object.
     void copyInto(CRVPlugin* target);
+    // The copy (what copyWithZone answers) into the zone's object, or into
+    // a new T: each plugin class copies itself through it.
+    template <class T> engine::Object* copyAs(engine::CopyZone* zone) {
+        auto* target = zone && zone->object ? dynamic_cast<T*>(zone->object) : nullptr;
+        if (!target) {
+            target = new T();
+            target->Lua_ArmSprite::init();
+        }
+        copyInto(target);
+        return target;
+    }
     bool placeByType(lua_CRVSpriteAI* host, lua_CRVSpriteAI* target, const engine::Point* point);
     void applyPlacementZones();
 

@@ -5,13 +5,7 @@
 #include "src/core/config/CRVSpriteConfigItem.h"
 
 engine::Object* CRVPluginTool::copyWithZone(engine::CopyZone* zone) {
-    auto* target = zone && zone->object ? dynamic_cast<CRVPluginTool*>(zone->object) : nullptr;
-    if (!target) {
-        target = new CRVPluginTool();
-        target->Lua_ArmSprite::init();
-    }
-    copyInto(target);
-    return target;
+    return copyAs<CRVPluginTool>(zone);
 }
 
 void CRVPluginTool::onInitModule() {
