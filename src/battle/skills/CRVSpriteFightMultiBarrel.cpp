@@ -1,10 +1,8 @@
 #include "src/battle/skills/CRVSpriteFightMultiBarrel.h"
 
-#include "engine/base/Assert.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
-#include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/behaviour/BehaviorTree.h"

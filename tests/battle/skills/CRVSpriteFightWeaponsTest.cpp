@@ -44,6 +44,9 @@ const char* const kUnits = R"({"g":{
     "caster":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"fight_meteor","nType":1},
     "fight_meteor":{"sClass":"CRVSpriteFightHeavy","sWeaponFight":"bolt","nShootTotal":6,"fShootInterval":0.05,
                     "nRayNum":3,"fRange":6.0,"fRangeOffset":2.0,"fAxisAngle":60.0,"ptVector":"{4,0}"},
+    "caster_one_ray":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"fight_meteor_one","nType":1},
+    "fight_meteor_one":{"sClass":"CRVSpriteFightHeavy","sWeaponFight":"bolt","nShootTotal":2,
+                        "fShootInterval":0.05,"fRange":6.0,"fRangeOffset":2.0,"fAxisAngle":60.0},
     "fight_idle":{"sClass":"CRVSpriteFightScatter","sWeaponFight":"bolt"}
 }})";
 
@@ -192,39 +195,58 @@ TEST_F(SpriteFightWeaponsTest, AFanHasAtLeastOneRayAndNoTimeNorCountShootsNothin
     EXPECT_TRUE(weapons().empty());
 }
 
-TEST_F(SpriteFightWeaponsTest, MeteorsFallFromTheEdgeBehindOntoTheSlotsOfTheirRange) {
-    lua_CRVSpriteAI* unit = attacker("caster");
-    CRVSpriteConfigItem* item = fightOf(unit)->getConfigItem();
-    // Nothing makes a meteor attack by name: it is put in by hand.
+// The meteors of an attack put in by hand (nothing makes one by name),
+// from their item.
+CRVSpriteFightMeteor* rain(lua_CRVSpriteAI* unit) {
     auto* meteor = new CRVSpriteFightMeteor();
     meteor->autorelease();
     meteor->setHost(unit);
     meteor->init(unit);
-    meteor->setConfig(item);
+    meteor->setConfig(unit->getFightModule()->getConfigItem());
     unit->replaceFight(meteor);
     meteor->checkFightAction();
     meteor->onRealFight();
     for (int i = 0; meteor->isScattering() && i < 600; ++i)
         meteor->update(1 / 60.0f);
-    EXPECT_EQ(meteor->getShotsFired(), 6);
-    const std::vector<CRVSpriteWeapon*> meteors = weapons();
-    ASSERT_EQ(meteors.size(), 6u);
-    const float edge = meteor->edgeBehind();
-    // Slots of 2 tiles from 2 tiles ahead: their middles 3, 5 and 7 tiles
-    // ahead of the caster at 500.
-    std::vector<int> round;
-    for (size_t i = 0; i < meteors.size(); ++i) {
-        const engine::Point start = meteors[i]->getPosition();
-        EXPECT_FLOAT_EQ(start.x, edge) << i;
-        const float theta = unit->degreesToRotateByAttackDir(meteors[i]->getRotation()) / 57.29578f;
-        const float landing = start.x + (100 - start.y) / std::sin(theta) * std::cos(theta);
-        EXPECT_NEAR(start.y - 100, std::fabs(landing - edge) * std::tan(60 / 57.29578f), 0.05f) << i;
-        round.push_back(static_cast<int>(std::lround(landing)));
-        if (round.size() == 3) {
-            std::sort(round.begin(), round.end());
-            EXPECT_EQ(round, (std::vector<int>{800, 1000, 1200})) << i;
-            round.clear();
+    return meteor;
+}
+
+TEST_F(SpriteFightWeaponsTest, MeteorsFallFromTheEdgeBehindOntoTheSlotsOfTheirRange) {
+    struct Case {
+        const char* unit;
+        size_t count;
+        std::vector<int> round; // where a round of rays lands, sorted
+    } cases[] = {
+        // Slots of 2 tiles from 2 tiles ahead: their middles 3, 5 and 7
+        // tiles ahead of the caster at 500.
+        {"caster", 6, {800, 1000, 1200}},
+        // No ray configured: one ray, the whole range its slot.
+        {"caster_one_ray", 2, {1000}},
+    };
+    for (const Case& c : cases) {
+        lua_CRVSpriteAI* unit = attacker(c.unit);
+        CRVSpriteFightMeteor* meteor = rain(unit);
+        EXPECT_EQ(meteor->getShotsFired(), static_cast<int>(c.count)) << c.unit;
+        const std::vector<CRVSpriteWeapon*> meteors = weapons();
+        ASSERT_EQ(meteors.size(), c.count) << c.unit;
+        const float edge = meteor->edgeBehind();
+        std::vector<int> round;
+        for (size_t i = 0; i < meteors.size(); ++i) {
+            const engine::Point start = meteors[i]->getPosition();
+            EXPECT_FLOAT_EQ(start.x, edge) << c.unit << " " << i;
+            const float theta = unit->degreesToRotateByAttackDir(meteors[i]->getRotation()) / 57.29578f;
+            const float landing = start.x + (100 - start.y) / std::sin(theta) * std::cos(theta);
+            ASSERT_TRUE(std::isfinite(landing)) << c.unit << " " << i;
+            EXPECT_NEAR(start.y - 100, std::fabs(landing - edge) * std::tan(60 / 57.29578f), 0.05f) << i;
+            round.push_back(static_cast<int>(std::lround(landing)));
+            if (round.size() == c.round.size()) {
+                std::sort(round.begin(), round.end());
+                EXPECT_EQ(round, c.round) << c.unit << " " << i;
+                round.clear();
+            }
         }
+        m_pMap->removeAllChildrenWithCleanup(true);
+        endFrame();
     }
 }
 
