@@ -38,6 +38,9 @@ public:
     virtual void initGroups() {}
     virtual void checkGroups(float dt) {}
     virtual void setGroupsCanUpdate(bool) {}
+    // Whether every group of the level has spawned (no spawner: nothing is
+    // left to spawn).
+    virtual bool isAllGroupsSpawned() { return true; }
     // The position of the last group of the level (in tiles), or (0, 0)
     // without groups.
     virtual engine::Point getLastGroupsPos() { return engine::Point(0, 0); }

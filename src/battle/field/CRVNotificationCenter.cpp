@@ -94,6 +94,10 @@ CRVNotificationCenter* CRVNotificationCenter::sharedNotificationCenter() {
     return g_center;
 }
 
+CRVNotificationCenter* CRVNotificationCenter::existing() {
+    return g_center;
+}
+
 void CRVNotificationCenter::purgeNotificationCenter() {
     if (!g_center) return;
     CRVNotificationCenter* center = g_center;

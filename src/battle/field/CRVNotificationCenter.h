@@ -25,6 +25,8 @@ class CRVNotificationCenter : public engine::Object {
 public:
     static CRVNotificationCenter* sharedNotificationCenter();
     static void purgeNotificationCenter();
+    // The centre, or null when none was made since the last purge.
+    static CRVNotificationCenter* existing();
 
     ~CRVNotificationCenter() override;
 

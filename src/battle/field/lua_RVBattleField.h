@@ -15,6 +15,7 @@
 #include <vector>
 
 class CRVGangUp;
+class CRVMapUnit;
 class CRVTMXTiledMap;
 namespace engine {
 class FiniteTimeAction;
@@ -203,6 +204,24 @@ public:
     std::vector<CRVGangUp*>& getLoafers() { return m_vecLoafers; }
     std::vector<CRVGangUp*>& getFriends() { return m_vecFriends; }
 
+    // --- what the armies ask of the battle (see RVBattleFieldGangs.cpp) ---
+    // Drops the gang from the enemies and from its parent; once no enemy
+    // is left and every group has spawned, the battle is won.
+    void removeLoafer(CRVGangUp* gang);
+    // Drops the gang from the friends.
+    void removeFriend(CRVGangUp* gang);
+    // Declares the defeat once: the lost state, the player's army no longer
+    // takes drags, and the scripts' "onLevelOver".
+    void showGameFailed(CRVMapUnit* unit, bool slowMotion);
+    // The scripts' "showFieldBlood" (show, value) when it exists.
+    void showBlood(bool show, int value);
+    // Adds to the leadership points: a fall floors at 0, a rise caps at
+    // the maximum, the largest int refills it; the HUD hears of it.
+    int modifyLeaderShip(int delta);
+    // The shared wake progress, 0 .. 100.
+    float getWakeProgressValue() const { return m_fWakeProgressValue; }
+    float addWakeProgress(float delta);
+
 private:
     void becomeShared();
     void leaveShared();
@@ -238,6 +257,7 @@ private:
     CRVBattleDarkening m_darkening;
     engine::Node* m_pWakeProgress = nullptr;
     engine::Node* m_pWakeIcon = nullptr;
+    float m_fWakeProgressValue = 0;
     CRVGangUp* m_pArmy = nullptr;
     std::vector<CRVGangUp*> m_vecLoafers;
     std::vector<CRVGangUp*> m_vecFriends;

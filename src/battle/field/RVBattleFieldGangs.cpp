@@ -1,0 +1,58 @@
+#include "src/battle/field/CRVBattleArmyServices.h"
+#include "src/battle/field/CRVBattleHudServices.h"
+#include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/lua_RVBattleField.h"
+#include "src/core/lua/LuaCall.h"
+
+#include <algorithm>
+#include <climits>
+
+void lua_RVBattleField::removeLoafer(CRVGangUp* gang) {
+    if (!gang) return;
+    engine::RefPtr<CRVGangUp> keep(gang);
+    std::erase(m_vecLoafers, gang);
+    gang->removeFromParentAndCleanup(true);
+    if (m_vecLoafers.empty() && CRVBattleArmyServices::shared()->isAllGroupsSpawned() &&
+        m_asyncApply.scheduleSuccess())
+        m_nState = Won;
+}
+
+void lua_RVBattleField::removeFriend(CRVGangUp* gang) {
+    std::erase(m_vecFriends, gang);
+}
+
+void lua_RVBattleField::showGameFailed(CRVMapUnit*, bool) {
+    if (!m_asyncApply.applyFailed()) return;
+    m_nState = Lost;
+    if (m_pArmy) m_pArmy->setDragCondition(false);
+    lua_callFunction("onLevelOver");
+}
+
+float lua_RVBattleField::addWakeProgress(float delta) {
+    m_fWakeProgressValue = std::clamp(m_fWakeProgressValue + delta, 0.0f, 100.0f);
+    return m_fWakeProgressValue;
+}
+
+void lua_RVBattleField::showBlood(bool show, int value) {
+    lua_State* L = g_pLuaState;
+    if (!L) return;
+    lua_getglobal(L, "showFieldBlood");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushboolean(L, show);
+    lua_pushinteger(L, value);
+    if (klua_callk(L, 2, 0) != 0) lua_pop(L, 1);
+}
+
+int lua_RVBattleField::modifyLeaderShip(int delta) {
+    if (delta == INT_MAX)
+        m_nLeaderShip = m_nLeaderShipMax;
+    else if (delta < 0)
+        m_nLeaderShip = std::max(0, m_nLeaderShip + delta);
+    else
+        m_nLeaderShip = std::min(m_nLeaderShipMax, m_nLeaderShip + delta);
+    CRVBattleHudServices::shared()->leaderShipChanged(this);
+    return m_nLeaderShip;
+}
