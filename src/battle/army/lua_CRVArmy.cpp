@@ -23,18 +23,18 @@ lua_CRVSpriteRole* roleOf(CRVMapUnit* unit) {
 
 void appendUnits(const lua_CRVArmy::CorpsList& corps, CRVGangUp::UnitList& units) {
     for (const auto& one : corps)
-        for (engine::Node* member : one->getMembers())
-            if (auto* unit = dynamic_cast<CRVMapUnit*>(member)) units.push_back(unit);
+        for (CRVMapUnit* unit : lua_CRVArmy::unitsOf(one.get()))
+            units.push_back(unit);
 }
 
 CRVMapUnit* firstUnit(const lua_CRVArmy::CorpsList& corps) {
-    if (corps.empty() || corps.front()->getMembers().empty()) return nullptr;
-    return dynamic_cast<CRVMapUnit*>(corps.front()->getMembers().front());
+    return corps.empty() ? nullptr : lua_CRVArmy::firstUnitOf(corps.front().get());
 }
 
 CRVMapUnit* lastUnit(const lua_CRVArmy::CorpsList& corps) {
-    if (corps.empty() || corps.back()->getMembers().empty()) return nullptr;
-    return dynamic_cast<CRVMapUnit*>(corps.back()->getMembers().back());
+    if (corps.empty()) return nullptr;
+    const CRVGangUp::UnitList units = lua_CRVArmy::unitsOf(corps.back().get());
+    return units.empty() ? nullptr : units.back();
 }
 
 // The key of the head and tail comparisons: the corps priority, one more
@@ -65,8 +65,14 @@ bool lua_CRVArmy::initArmy(int side, int levelOrder) {
     return true;
 }
 
-// The camera agent stays with the map, which may be going too.
+// The camera agent stays with the map, which may be going too; corps and
+// a flag bearer that outlive the army forget it.
 lua_CRVArmy::~lua_CRVArmy() {
+    for (const CorpsList* list : {&m_captains, &m_formation})
+        for (const auto& corps : *list)
+            if (corps->getParentTeam() == this) corps->setParentTeam(nullptr);
+    if (lua_CRVSpriteAI* flagman = m_flagman.get())
+        if (flagman->getTeam() == this) flagman->setTeam(nullptr);
     m_members.clear();
 }
 
@@ -78,6 +84,11 @@ CRVSpriteConfigItem* lua_CRVArmy::armyItem() {
 float lua_CRVArmy::armyValue(const char* key) {
     CRVSpriteConfigItem* item = armyItem();
     return item ? item->getFloat(key, 1, 0) : 0;
+}
+
+int lua_CRVArmy::armyInt(const char* key) {
+    CRVSpriteConfigItem* item = armyItem();
+    return item ? item->getInt(key, 1, 0) : 0;
 }
 
 void lua_CRVArmy::onEnter() {
@@ -196,6 +207,10 @@ bool lua_CRVArmy::removeCorps(CRVGangUp* corps) {
     return false;
 }
 
+bool lua_CRVArmy::isOwnCorps(const CRVGangUp* corps) const {
+    return anyCorps([corps](CRVGangUp* one) { return one == corps; });
+}
+
 int lua_CRVArmy::getUnitNum() {
     return static_cast<int>(m_formation.size() + m_captains.size());
 }
@@ -218,9 +233,13 @@ void lua_CRVArmy::joinUnit(CRVMapUnit* unit) {
     redress();
 }
 
+// Captains and soldiers may share a name: the corps of the name that holds
+// the unit expels it, else the first corps of the name.
 void lua_CRVArmy::expelUnit(CRVMapUnit* unit) {
     lua_CRVSpriteRole* role = roleOf(unit);
     CRVGangUp* corps = role ? findCorps(role->getName(), false) : nullptr;
+    CRVGangUp* team = role ? role->getTeam() : nullptr;
+    if (team && team != corps && team->getStringTag() == role->getName() && isOwnCorps(team)) corps = team;
     if (!corps) return;
     corps->expelUnit(unit);
     redress();
@@ -345,7 +364,7 @@ CRVMapUnit* lua_CRVArmy::checkHeadPosUnit() {
     lua_CRVSpriteAI* best = nullptr;
     for (const CorpsList* list : {&m_formation, &m_captains})
         for (const auto& corps : *list)
-            for (engine::Node* member : corps->getMembers()) {
+            for (CRVMapUnit* member : unitsOf(corps.get())) {
                 auto* unit = dynamic_cast<lua_CRVSpriteAI*>(member);
                 if (!unit || unit->getHP() <= 0) continue;
                 if (!best || (unit->getPositionX() - best->getPositionX()) * getSide() > 0) best = unit;
@@ -403,7 +422,7 @@ void lua_CRVArmy::formationFinish() {
     for (CRVMapUnit* captain : captains)
         if (auto* one = dynamic_cast<lua_CRVSpriteAI*>(captain)) mates.push_back(one);
     forEachCorps([&](CRVGangUp* corps) {
-        const CRVGangUp::MemberList members = corps->getMembers();
+        const UnitList members = unitsOf(corps);
         for (size_t i = 0; i < members.size(); ++i) {
             lua_CRVSpriteRole* role = dynamic_cast<lua_CRVSpriteRole*>(members[i]);
             if (!role) continue;

@@ -174,10 +174,15 @@ public:
     engine::Node* getCameraAgent() const { return m_pCameraAgent.get(); }
     void hideArmy(bool hidden);
 
+    // The corps' units, in order (those still of the corps).
+    static UnitList unitsOf(CRVGangUp* corps);
+    static lua_CRVSpriteAI* firstUnitOf(CRVGangUp* corps);
+
     // --- fields ---
     const CorpsList& getCaptainCorps() const { return m_captains; }
     std::vector<CRVGangUp*> getFormationCorps() const;
     CRVGangUp* findCorps(const std::string& name, bool formationOnly);
+    bool isOwnCorps(const CRVGangUp* corps) const;
     void setFightMode(int mode) override { m_nFightMode = mode; }
     bool isCameraFollowMode() const { return m_bCameraFollowMode; }
     void setCameraFollowMode(bool mode) { m_bCameraFollowMode = mode; }
@@ -188,6 +193,7 @@ public:
     // The "Army" item of the rules (set 2), or null.
     static CRVSpriteConfigItem* armyItem();
     static float armyValue(const char* key);
+    static int armyInt(const char* key);
 
 protected:
     lua_CRVArmy() = default;

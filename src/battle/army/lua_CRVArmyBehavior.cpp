@@ -314,8 +314,8 @@ bool lua_CRVArmy::isEnableWakeFormation() const {
 
 void lua_CRVArmy::setFormationWaking() {
     for (const auto& corps : CorpsList(m_formation)) {
-        if (corps->getMembers().empty()) continue;
-        auto* first = dynamic_cast<lua_CRVSpriteAI*>(corps->getMembers().front());
+        lua_CRVSpriteAI* first = firstUnitOf(corps.get());
+        if (!first) continue;
         const uint32_t bit = first ? static_cast<uint32_t>(first->getArmyBaseType()) : 0;
         if (!(m_uWakeFormationMask & bit)) continue;
         corps->setWaking();

@@ -24,11 +24,6 @@ CRVSpriteConfigItem* priorityItem() {
     return rules ? rules->finds("Priority") : nullptr;
 }
 
-lua_CRVSpriteAI* firstUnitOf(CRVGangUp* corps) {
-    if (!corps || corps->getMembers().empty()) return nullptr;
-    return dynamic_cast<lua_CRVSpriteAI*>(corps->getMembers().front());
-}
-
 // The slot a priority wants, counted from the base priority for the front
 // ranks and from 5 for the rest.
 int wantedSlot(int base, int priority) {

@@ -23,7 +23,7 @@ void lua_CRVCamp::formationFinish() {
     if (camp) {
         CRVTMXTiledMap* map = CRVTMXTiledMap::share();
         if (map) camp->setPositionY(kCampY * map->getTileSize().height);
-        // camp->setShadowOnBirth(false); CORPS-PENDING
+        camp->setShadowOnBirth(false);
         camp->showBloodProgress(false);
     }
     if (lua_CRVSpriteAI* flagman = m_flagman.get()) flagman->setEnableMove(false);

@@ -73,9 +73,9 @@ void lua_CRVDefender::initAwake() {
     for (int b = 1; b <= m; ++b) {
         engine::Node* button = panel->getChildByTag(b);
         CRVGangUp* corps = m_captains[m - b].get();
-        if (!button || corps->getMembers().empty()) continue;
-        recordCaptain(dynamic_cast<CRVMapUnit*>(corps->getMembers().front()),
-                      findByStringTag(button, kTimeLabelTag, 0));
+        lua_CRVSpriteAI* first = firstUnitOf(corps);
+        if (!button || !first) continue;
+        recordCaptain(first, findByStringTag(button, kTimeLabelTag, 0));
     }
 }
 

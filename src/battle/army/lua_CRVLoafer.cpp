@@ -48,8 +48,8 @@ CRVGangUp::UnitList lua_CRVLoafer::getEnteringUnits() const {
     UnitList units;
     if (const CorpsList* corps = enteringCorps())
         for (const auto& one : *corps)
-            for (engine::Node* member : one->getMembers())
-                if (auto* unit = dynamic_cast<CRVMapUnit*>(member)) units.push_back(unit);
+            for (CRVMapUnit* unit : unitsOf(one.get()))
+                units.push_back(unit);
     return units;
 }
 
@@ -65,7 +65,7 @@ void lua_CRVLoafer::initUnit(CRVMapUnit* unit, int index) {
     lua_CRVArmy::initUnit(unit, index);
     auto* role = dynamic_cast<lua_CRVSpriteRole*>(unit);
     if (role && !role->isHero() && role->getNpcType() != 5)
-        role->setAwakenPercent(static_cast<int>(armyValue("nLoaferWakeProbability")));
+        role->setAwakenPercent(armyInt("nLoaferWakeProbability"));
     hideUnitInInit(unit);
 }
 
@@ -150,7 +150,7 @@ bool lua_CRVLoafer::setWaking() {
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     if (m_formation.empty() || !field) return false;
     CRVGangUp* corps = m_formation[field->BF_rand() % m_formation.size()].get();
-    const CRVGangUp::MemberList& members = corps->getMembers();
+    const UnitList members = unitsOf(corps);
     if (members.empty()) return false;
     auto* unit = dynamic_cast<lua_CRVSpriteAI*>(members[field->BF_rand() % members.size()]);
     return unit && unit->setWaking(true);

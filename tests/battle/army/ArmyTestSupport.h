@@ -13,6 +13,7 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -129,6 +130,8 @@ protected:
         endFrame();
         CRVBattleArmyServices::install(nullptr);
         m_pField->release();
+        // The pool's templates read configuration items that go next.
+        CRVSpriteCatch::purge();
         CRVSpriteConfigManager::share()->remove(2);
         CRVSpriteConfigManager::share()->remove(5);
         UnitsBattleTest::TearDown();
