@@ -255,6 +255,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVPlugin",
                             "CRVPluginTool",
                             "CRVPluginBrain",
+                            "CRVPluginHeavy",
                             "CRVProperty"}));
 }
 

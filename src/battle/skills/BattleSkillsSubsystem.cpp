@@ -3,6 +3,7 @@
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/skills/CRVPlugin.h"
 #include "src/battle/skills/CRVPluginBrain.h"
+#include "src/battle/skills/CRVPluginHeavy.h"
 #include "src/battle/skills/CRVPluginManager.h"
 #include "src/battle/skills/CRVPluginTool.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
@@ -60,6 +61,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPlugin),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginTool),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginBrain),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavy),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -83,6 +85,7 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
 const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVPlugin),
     VEK2_POOL_CLASS_ROW(CRVPluginTool),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavy),
 };
 
 // The units take their armour material from the hit table.

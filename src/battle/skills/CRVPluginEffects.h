@@ -33,7 +33,10 @@ public:
     static bool npcSizeDiffers(const CRVPluginEffectContext& c, int size);
     static bool closePressingDiffers(const CRVPluginEffectContext& c, int mode);
 
-    // --- wake and resistances ---
+    // --- plugins, wake and resistances ---
+    // A living target loses every plugin of each name, each running its
+    // exit.
+    static void cleanPlugins(const CRVPluginEffectContext& c, const std::vector<std::string>& names);
     static void enableWake(const CRVPluginEffectContext& c, bool enable);
     static void setFireResistence(const CRVPluginEffectContext& c, int value);
     static void setIceResistence(const CRVPluginEffectContext& c, int value);

@@ -1,9 +1,11 @@
-// The effects that go through the unit's behaviour: statuses, HP, fury,
-// pause, colour, bone particles and the igniting of the allies around.
+// The effects that go through the unit's behaviour: its plugins, statuses,
+// HP, fury, pause, colour, bone particles and the igniting of the allies
+// around.
 #include "src/battle/skills/CRVPluginEffects.h"
 
 #include "engine/base/Assert.h"
 #include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/skills/CRVPluginManager.h"
 #include "src/battle/units/CRVDataPlug.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
@@ -24,6 +26,12 @@ CRVSpriteConfigItem* itemOf(const CRVPluginEffectContext& c) {
 }
 
 } // namespace
+
+void CRVPluginEffects::cleanPlugins(const CRVPluginEffectContext& c, const std::vector<std::string>& names) {
+    if (!c.target || c.target->getHP() < 1) return;
+    for (const std::string& name : names)
+        CRVPluginManager::share()->removeByName(c.target, name, true);
+}
 
 void CRVPluginEffects::additionStatus(const CRVPluginEffectContext& c, int kind) {
     if (!c.target || kind == 0) return;

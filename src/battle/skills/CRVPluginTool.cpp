@@ -40,3 +40,12 @@ void CRVPluginTool::initTool() {
         }
     }
 }
+
+CRVPluginEffectContext CRVPluginTool::effectContext() {
+    CRVPluginEffectContext context;
+    context.plugin = this;
+    context.record = this;
+    context.target = getTarget();
+    context.host = getHost();
+    return context;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "src/battle/skills/CRVPlugin.h"
+#include "src/battle/skills/CRVPluginEffects.h"
+#include "src/battle/skills/FunctionCallEx.h"
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -26,4 +28,20 @@ public:
     void initTool();
 
     // --- effects (the effect library; one member per registered key) ---
+    // What the effects act with: this plugin, its live target and host.
+    CRVPluginEffectContext effectContext();
+    // The key's effect with the key's value.
+    template <class A, void (*Effect)(const CRVPluginEffectContext&, BehaviorTree::ParamOf<A>)>
+    void runEffect(BehaviorTree::ParamOf<A> value) {
+        Effect(effectContext(), value);
+    }
+    // The same with the amount the caller set in place of the value.
+    template <class A, void (*Effect)(const CRVPluginEffectContext&, A)> void runEffectByAmount(A value) {
+        const double* amount = getAmount();
+        Effect(effectContext(), amount ? static_cast<A>(*amount) : value);
+    }
+    // A precondition: the run stops when the check says so.
+    template <bool (*Check)(const CRVPluginEffectContext&, int)> void checkPrecondition(int value) {
+        if (Check(effectContext(), value)) setBreak(true);
+    }
 };
