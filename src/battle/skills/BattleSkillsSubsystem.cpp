@@ -133,6 +133,7 @@ public:
         if (auto* p = dynamic_cast<CRVPlugin*>(executor))
             p->execute(unit, dynamic_cast<CRVPlugin*>(plugin), call);
     }
+    void purgePlugins() override { CRVPluginManager::purge(); }
     // Out of the record with its exit; one that is not recorded runs its
     // exit and goes back to the pool all the same.
     void removePlugin(Lua_ArmSprite* plugin) override {

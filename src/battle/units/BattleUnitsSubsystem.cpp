@@ -30,6 +30,7 @@
 #include "src/battle/units/CRVSpriteWatchTower.h"
 #include "src/battle/units/CRVSpriteWeaponEnergy.h"
 #include "src/battle/units/CRVSpriteWeaponTrail.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/Lua_Armature.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
@@ -177,6 +178,7 @@ public:
     void initUnitServices(lua_RVBattleField*) override { CRVSpriteWeapon::clearSameTarget(); }
     void bookSprites() override { CRVSpriteBookManager::share()->book(); }
     void clearSpriteCatch() override { CRVSpriteCatch::share()->clear(); }
+    void purgePluginManager() override { CRVUnitPluginServices::shared()->purgePlugins(); }
     void cleanSpritePools() override {
         CRVSpriteCatch* pool = CRVSpriteCatch::share();
         pool->cleanResourcePool();

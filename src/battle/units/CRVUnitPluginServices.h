@@ -41,4 +41,6 @@ public:
     virtual void execute(Lua_ArmSprite* executor, lua_CRVSpriteAI* unit, Lua_ArmSprite* plugin, int call) {}
     // The plugin goes, running its exit behaviours.
     virtual void removePlugin(Lua_ArmSprite* plugin) {}
+    // The battle's end: the plugin manager and its record go.
+    virtual void purgePlugins() {}
 };

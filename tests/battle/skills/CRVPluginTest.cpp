@@ -3,6 +3,7 @@
 // the life cycle the brain drives, the manager's record and its removals.
 #include "PluginTestSupport.h"
 
+#include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 
 namespace engine::test {
@@ -271,8 +272,8 @@ TEST_F(PluginTest, APluginRemovingItselfRunsNoExit) {
     EXPECT_TRUE(CRVPluginManager::share()->getPluginsInTarget(m_pTarget).empty());
 }
 
-// The units' calls reach the manager; the battle's purge lets go of every
-// recorded plugin and of the units they held.
+// The units' calls reach the manager; the battle field's purge lets go of
+// every recorded plugin and of the units they held.
 TEST_F(PluginTest, TheUnitsAddPluginsAndThePurgeLetsGoOfEverything) {
     Lua_ArmSprite* made = m_pTarget->addPlugin(m_pHost, nullptr, m_pTarget, "many");
     auto* plugin = dynamic_cast<LifeProbe*>(made);
@@ -281,7 +282,8 @@ TEST_F(PluginTest, TheUnitsAddPluginsAndThePurgeLetsGoOfEverything) {
     CRVUnitPluginServices::shared()->setPluginLifeTime(plugin, 3.5f);
     EXPECT_FLOAT_EQ(plugin->getLifeTime(), 3.5f);
     const unsigned hostCount = m_pHost->retainCount();
-    CRVPluginManager::purge();
+    // The battle field's exit, through the units' services.
+    CRVBattleUnitServices::shared()->purgePluginManager();
     EXPECT_EQ(CRVPluginManager::existing(), nullptr);
     EXPECT_EQ(plugin->getHost(), nullptr);
     EXPECT_EQ(plugin->getTarget(), nullptr);
