@@ -21,6 +21,9 @@ constexpr int kTroopZOrder = 1000;
 // camera waits for it before it rides along.
 class StandInArmyServices : public BattleArmyServices {
 public:
+    // The stand-in places its own enemies: no groups of the level data.
+    void initGroups() override {}
+    void checkGroups(float) override {}
     CRVGangUp* createArmy(const char*) override {
         lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
         CRVTMXTiledMap* map = field ? field->getMap() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "src/battle/army/CRVDropThing.h"
 #include "src/battle/army/CRVGoldLabel.h"
+#include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 
 namespace {
@@ -65,4 +66,36 @@ void BattleArmyServices::purgeGoldLabel() {
 
 void BattleArmyServices::purgeDropThing() {
     CRVDropThing::purge();
+}
+
+void BattleArmyServices::initGroups() {
+    CRVGroupsCreater* creater = CRVGroupsCreater::share();
+    creater->init();
+    creater->checkUpdate(0);
+}
+
+void BattleArmyServices::checkGroups(float dt) {
+    CRVGroupsCreater::share()->checkUpdate(dt);
+}
+
+void BattleArmyServices::setGroupsCanUpdate(bool canUpdate) {
+    CRVGroupsCreater::share()->setCanUpdate(canUpdate);
+}
+
+bool BattleArmyServices::isAllGroupsSpawned() {
+    CRVGroupsCreater* creater = CRVGroupsCreater::existing();
+    return !creater || creater->isAllSpawned();
+}
+
+engine::Point BattleArmyServices::getLastGroupsPos() {
+    CRVGroupsCreater* creater = CRVGroupsCreater::existing();
+    return creater ? creater->getLastGroupsPos() : engine::Point(0, 0);
+}
+
+CRVGangUp* BattleArmyServices::createArmy(const char* name) {
+    return CRVGroupsCreater::share()->createArmy(name ? name : "");
+}
+
+void BattleArmyServices::purgeGroupsCreater() {
+    CRVGroupsCreater::purge();
 }

@@ -3,16 +3,17 @@
 #include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/BattleHudServices.h"
+#include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/army/CRVProperty.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 
 namespace {
 
-// The group spawner and the plot runner join as they are built.
+// The plot runner joins as it is built.
 const SingletonPurge kPurges[] = {
     {Singleton::CRVRiseLabelControl, &CRVRiseLabelControl::purge},
-    {Singleton::CRVGroupsCreater, nullptr},
+    {Singleton::CRVGroupsCreater, &CRVGroupsCreater::purge},
     {Singleton::lua_RVDramaScriptSystem, nullptr},
 };
 
