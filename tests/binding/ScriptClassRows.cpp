@@ -478,7 +478,7 @@ const std::vector<ClassAmendment>& classAmendments() {
         {"RVBattleField",
          {},
          {"_GetLevelInfo", "checkSpriteCount", "setEnableLuaTouch", "getSpriteSetting_int",
-          "getSpriteSetting_string", "getHeroNum", "quickGameFinish", "showGameEnd", "setDropCallBack",
+          "getSpriteSetting_string", "getHeroNum", "quickGameFinish", "showGameEnd",
           "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.

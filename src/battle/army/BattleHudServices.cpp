@@ -1,8 +1,10 @@
 #include "src/battle/army/BattleHudServices.h"
 
 #include "src/battle/army/CRVQTESystem.h"
+#include "src/battle/units/CRVSkillButton.h"
 
 void BattleHudServices::initHudServices(lua_RVBattleField*) {
+    CRVSkillButton::m_bAllDisable = false;
     CRVQTESystem::share()->init();
 }
 

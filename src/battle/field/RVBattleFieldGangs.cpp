@@ -5,7 +5,6 @@
 #include "src/core/lua/LuaCall.h"
 
 #include <algorithm>
-#include <climits>
 
 void lua_RVBattleField::removeLoafer(CRVGangUp* gang) {
     if (!gang) return;
@@ -46,13 +45,3 @@ void lua_RVBattleField::showBlood(bool show, int value) {
     if (klua_callk(L, 2, 0) != 0) lua_pop(L, 1);
 }
 
-int lua_RVBattleField::modifyLeaderShip(int delta) {
-    if (delta == INT_MAX)
-        m_nLeaderShip = m_nLeaderShipMax;
-    else if (delta < 0)
-        m_nLeaderShip = std::max(0, m_nLeaderShip + delta);
-    else
-        m_nLeaderShip = std::min(m_nLeaderShipMax, m_nLeaderShip + delta);
-    CRVBattleHudServices::shared()->leaderShipChanged(this);
-    return m_nLeaderShip;
-}

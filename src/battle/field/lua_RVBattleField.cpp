@@ -81,6 +81,7 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"setReplay", &lua_RVBattleField::setReplay},
     {"pauseNode", &lua_RVBattleField::pauseNode},
     {"isGaming", &lua_RVBattleField::isGaming},
+    {"setDropCallBack", &lua_RVBattleField::setDropCallBack},
     {"_Lua_SetSceneScale", &lua_RVBattleField::_Lua_SetSceneScale},
     {"testButton", &lua_RVBattleField::testButton},
     {"setKillEnemyCallBack", &lua_RVBattleField::setKillEnemyCallBack},
@@ -333,6 +334,7 @@ void lua_RVBattleField::startUnits() {
         m_bLeaderShipEnabled = true;
         m_nLeaderShip = m_nLeaderShipMax;
         CRVBattleHudServices::shared()->leaderShipChanged(this);
+        luaUpdateLeaderShip();
         m_nLeaderShipResume = chapter->getInt("LeaderShipResume", 1, 0);
     }
     // A plot-driven battle has no player army.
@@ -427,6 +429,7 @@ void lua_RVBattleField::update(float dt) {
     if (m_nState == Playing) {
         if (m_pArmy) CRVBackgroundSplice::share()->checkSplice(dt, m_pArmy->getPositionX());
         armies->checkGroups(dt);
+        if (m_bLeaderShipEnabled) regenerateLeaderShip(dt);
     }
     BehaviorTree::Delay::m_fTime += dt;
     CRVBattleDarkening::syncDarkLayerPosByCamera(CRVCamera::existing(), m_pMap, m_pLowerDarkLayer,

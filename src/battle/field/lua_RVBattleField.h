@@ -17,6 +17,7 @@
 class CRVGangUp;
 class CRVMapUnit;
 class CRVTMXTiledMap;
+struct CRVDropProperty;
 namespace engine {
 class FiniteTimeAction;
 class LayerColor;
@@ -99,6 +100,8 @@ public:
     int setReplay(lua_State* L);
     int pauseNode(lua_State* L);
     int isGaming(lua_State* L);
+    // (name): the drop callback's global name; nil clears it.
+    int setDropCallBack(lua_State* L);
     // (duration, scale): the scene zoom of the camera controls.
     int _Lua_SetSceneScale(lua_State* L);
     // (n): switch n of the debug panel; answers the panel's number.
@@ -131,6 +134,25 @@ public:
     bool onPauseGame(bool pause, const CRVPauseNode::NodeSet* exempt);
     void onPauseBattle();
     void pauseNode(engine::Node* node, bool pause);
+
+    // --- what the battle tells the HUD's scripts (RVBattleFieldHud.cpp) ---
+    // Adds delta to the leadership points: a negative delta floors at 0 and
+    // turns regeneration on, a positive one caps at the maximum (INT_MAX
+    // refills) and there turns it off; a non-zero delta tells the HUD and
+    // the scripts. Answers the points.
+    int modifyLeaderShip(int delta);
+    // "updateLeaderShip" (maximum, current) of the callback object, else
+    // the global of that name.
+    void luaUpdateLeaderShip();
+    // One more soldier may be dispatched: no limit (negative), or fewer
+    // formation units than the limit; otherwise "showDispatchNumLimit"
+    // (limit) of the callback object, and false.
+    bool checkDispatchNumLimit();
+    // The drop callback with the record as a table; nothing without a name.
+    void luaNoticeDropProperty(const CRVDropProperty& drop);
+    const std::string& getDropCallback() const { return m_strDropCallback; }
+    // Regeneration: one point each time the resume time has passed.
+    void regenerateLeaderShip(float dt);
 
     // The nested darkening under the units, and the cut-in flash over them.
     // The callback (an action, may be null) runs once the fade or flash
@@ -215,9 +237,6 @@ public:
     void showGameFailed(CRVMapUnit* unit, bool slowMotion);
     // The scripts' "showFieldBlood" (show, value) when it exists.
     void showBlood(bool show, int value);
-    // Adds to the leadership points: a fall floors at 0, a rise caps at
-    // the maximum, the largest int refills it; the HUD hears of it.
-    int modifyLeaderShip(int delta);
     // The shared wake progress, 0 .. 100.
     float getWakeProgressValue() const { return m_fWakeProgressValue; }
     float addWakeProgress(float delta);
@@ -279,6 +298,7 @@ private:
     int32_t m_nDispatchLimit = -1;
     std::string m_strKillCallback;
     std::string m_strWaveCallback;
+    std::string m_strDropCallback;
 };
 
 // Registers the script class "RVBattleField" with the state (objects that

@@ -1,6 +1,9 @@
-// The battle field's notices to the scripts: kills, waves and the boss
-// warning, through the functions of the field's script callback object.
+// The battle field's notices to the scripts: kills, waves, drops and the
+// boss warning, through the functions of the field's script callback object.
 #include "src/battle/field/lua_RVBattleField.h"
+
+#include "src/battle/field/CRVDropProperty.h"
+#include "src/battle/field/FieldCallback.h"
 
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
@@ -9,25 +12,10 @@
 
 namespace {
 
-// Leaves (object, function, object) on the stack when the node's callback
-// object holds a function of that name; otherwise leaves nothing. hasObject
-// tells whether the node has a callback object at all.
-bool intoCallbackField(lua_State* L, engine::Node* node, const char* name, bool& hasObject) {
-    const int top = lua_gettop(L);
-    hasObject = node->getCallbackLuaObject(L);
-    if (!hasObject) return false;
-    if (!protectedGetField(L, -1, name) || !lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return false;
-    }
-    lua_pushvalue(L, -2);
-    return true;
-}
-
-// Calls what intoCallbackField left with the nargs arguments pushed after
-// it, and clears the stack back to where it was.
+// Calls what FieldCallback::getIntoField left with the nargs arguments
+// pushed after it, and clears the stack back to where it was.
 void callInField(lua_State* L, int top, int nargs) {
-    if (klua_callk(L, nargs + 1, 0) != 0) lua_pop(L, 1);
+    FieldCallback::callInField(L, nargs, 0);
     lua_settop(L, top);
 }
 
@@ -50,7 +38,7 @@ void lua_RVBattleField::luaNoticeKillEnemy(const std::string& text) {
     if (!L || m_strKillCallback.empty() || text.empty()) return;
     const int top = lua_gettop(L);
     bool hasObject = false;
-    if (!intoCallbackField(L, this, m_strKillCallback.c_str(), hasObject)) {
+    if (!FieldCallback::getIntoField(this, m_strKillCallback.c_str(), &hasObject)) {
         ENGINE_ASSERT(hasObject, "luaNoticeKillEnemy ! g_RVBattleField has Not The function! ");
         return;
     }
@@ -63,7 +51,7 @@ void lua_RVBattleField::luaNoticeWave(int wave, int count, float secondsToNext, 
     if (!L || m_strWaveCallback.empty()) return;
     const int top = lua_gettop(L);
     bool hasObject = false;
-    if (!intoCallbackField(L, this, m_strWaveCallback.c_str(), hasObject)) {
+    if (!FieldCallback::getIntoField(this, m_strWaveCallback.c_str(), &hasObject)) {
         if (!hasObject) callGlobal(L, m_strWaveCallback.c_str());
         return;
     }
@@ -79,7 +67,7 @@ void lua_RVBattleField::warning() {
     if (!L) return;
     const int top = lua_gettop(L);
     bool hasObject = false;
-    if (intoCallbackField(L, this, "warning", hasObject))
+    if (FieldCallback::getIntoField(this, "warning", &hasObject))
         callInField(L, top, 0);
     else if (!hasObject)
         callGlobal(L, "warning");
@@ -104,5 +92,54 @@ int lua_RVBattleField::setKillEnemyCallBack(lua_State* L) {
 
 int lua_RVBattleField::setWaveCallBack(lua_State* L) {
     m_strWaveCallback = callbackName(L);
+    return 0;
+}
+
+namespace {
+
+void setStringField(lua_State* L, const char* key, const std::string& value) {
+    lua_pushstring(L, value.c_str());
+    lua_setfield(L, -2, key);
+}
+
+void setNumberField(lua_State* L, const char* key, int value) {
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key);
+}
+
+void pushDropTable(lua_State* L, const CRVDropProperty& drop) {
+    lua_createtable(L, 0, 12);
+    setStringField(L, "GroupId", drop.groupKey);
+    setStringField(L, "DropId", drop.dropId);
+    setNumberField(L, "PrizeQuality", drop.PrizeQuality);
+    setNumberField(L, "CurrencyType", drop.CurrencyType);
+    setNumberField(L, "PrizeResCount", drop.PrizeResCount);
+    setNumberField(L, "PrizeResType", drop.PrizeResType);
+    setNumberField(L, "EquipmentType", drop.EquipmentType);
+    setNumberField(L, "PropID", drop.PropID);
+    setStringField(L, "DropIcon", drop.DropIcon);
+    setNumberField(L, "PrizeID", drop.PrizeID);
+    setStringField(L, "UserProperty", drop.UserProperty);
+    setNumberField(L, "PrizeProperty", drop.PrizeProperty);
+}
+
+} // namespace
+
+void lua_RVBattleField::luaNoticeDropProperty(const CRVDropProperty& drop) {
+    if (m_strDropCallback.empty()) return;
+    lua_State* L = FieldCallback::state();
+    if (!L) return;
+    const int top = lua_gettop(L);
+    bool hasObject = false;
+    if (!FieldCallback::getIntoField(this, m_strDropCallback.c_str(), &hasObject)) {
+        ENGINE_ASSERT(hasObject, "luaNoticeDropProperty ! g_RVBattleField has Not The function! ");
+        return;
+    }
+    pushDropTable(L, drop);
+    callInField(L, top, 1);
+}
+
+int lua_RVBattleField::setDropCallBack(lua_State* L) {
+    m_strDropCallback = callbackName(L);
     return 0;
 }

@@ -1,12 +1,13 @@
 // What the control module asks of its unit. The unit classes above the
 // core (the role, heroes, buildings) answer through the unit's members; a
 // plain unit core, which forwards no status request, has its requests
-// taken here. No unit has a wake button to hold back yet.
+// taken here.
 #include "src/battle/units/CRVSpriteControlled.h"
 
 #include "src/battle/units/CRVJumpParam.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 
 #include <typeinfo>
 
@@ -41,7 +42,9 @@ bool CRVSpriteControlled::unitSetStatus(int kind, CRVStatusParam* request) {
     return statusControl(kind, request);
 }
 
-void CRVSpriteControlled::unitRemandWakeButton(bool) {}
+void CRVSpriteControlled::unitRemandWakeButton(bool remand) {
+    if (auto* role = dynamic_cast<lua_CRVSpriteRole*>(getUnit())) role->remandWakeButton(remand);
+}
 
 void CRVSpriteControlled::unitSetFillGapAsBehindSortie() {
     if (lua_CRVSpriteAI* unit = getUnit()) unit->setFillGapAsBehindSortie();

@@ -166,6 +166,7 @@ void lua_CRVSpriteRole::reset() {
     m_nCorpsPriority = 0;
     m_bOppressed = false;
     m_bFrenzyGate = true;
+    releaseWakeButton();
     setMurderer(nullptr);
     lua_CRVSpriteAI::reset();
 }
@@ -310,6 +311,7 @@ void lua_CRVSpriteRole::changeAction(int actionId) {
             setRotation(0);
         }
         setFury(0);
+        quenchWakeButton(true);
         leaveTeam();
         if (m_pLifeBar) m_pLifeBar->setActive(false);
         if (m_pMinimapFlag) m_pMinimapFlag->show(false);
@@ -336,6 +338,7 @@ void lua_CRVSpriteRole::leaveTeam() {
 }
 
 void lua_CRVSpriteRole::onDeadFadeOutFinish() {
+    quenchWakeButton(true);
     leaveTeam();
     if (m_pLifeBar) m_pLifeBar->removeFromParentAndCleanup(true);
     if (m_pShadow) {

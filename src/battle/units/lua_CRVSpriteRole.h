@@ -17,6 +17,7 @@ class CRVSpriteControlled;
 class CRVSpriteLimbs;
 class CRVLifeBar;
 class CRVMinimapFlag;
+class CRVSkillButton;
 class CRVUnitShadow;
 
 // The fighting unit: soldiers, and the base of heroes and bosses. It adds
@@ -113,6 +114,18 @@ public:
     void initMinimapFlag(int type);
     void setMinimapFlag(CRVMinimapFlag* flag);
     CRVMinimapFlag* getMinimapFlag() const { return m_pMinimapFlag; }
+
+    // --- the wake button (lua_CRVSpriteRoleWakeButton.cpp) ---
+    // Links the unit to the wake button that is the child with the tag of
+    // the battle's wake-button panel ("lBattleSkill"); a linked unit lights
+    // its button again instead. Either way only the player wakes it then.
+    void relateWakeButton(int tag);
+    void remandWakeButton(bool hold);
+    void quenchWakeButton(bool off);
+    void clockWakeButton(float seconds);
+    void showWakeButton(bool show, bool allowed);
+    // The linked button; null without one, or once it is gone.
+    CRVSkillButton* getWakeButton() const;
 
     // --- virtual, in slot order ---
     virtual int getObject(lua_State* L);
@@ -246,6 +259,8 @@ protected:
     void cutInUpdate(float dt);
     void leaveTeam();
     void releaseAttachments();
+    // Unlinks the button, which lets go of this unit when it still holds it.
+    void releaseWakeButton();
     float furyCap() const;
     // The fury a hero gains by its priority (0 unless the rules ask).
     static float priorityFuryBonus(const lua_CRVSpriteAI* unit);
@@ -273,6 +288,7 @@ protected:
     CRVSpriteConfigItem* m_pCutInItem = nullptr; // the store's
     bool m_bFlagman = false;
     int m_nCorpsPriority = 0;
+    engine::WeakRef<engine::Node> m_wakeButton;
     bool m_bOppressed = false;
     std::unique_ptr<CRVOppressedData> m_pOppressed;
     CRVFightRecord m_injuredRecord;

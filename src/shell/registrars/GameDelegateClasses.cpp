@@ -9,6 +9,8 @@
 #include "src/online/lua_IqelDownloadMgr.h"
 #include "src/online/lua_ProtoRPC.h"
 #include "src/online/lua_ZRNAssetsManager.h"
+#include "src/ui/lua_CRVDispatch.h"
+#include "src/ui/lua_CRVWakeButton.h"
 #include "src/ui/lua_Math.h"
 #include "src/ui/lua_RVGaugeTank.h"
 
@@ -29,6 +31,8 @@ const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_RVGaugeTank>()},
     {Group::NativeOwned, lunarClass<lua_ZRNAssetsManager>()},
     {Group::NativeOwned, lunarClass<lua_CRVMultilayerBlood>()},
+    {Group::NativeOwned, lunarClass<lua_CRVDispatch>()},
+    {Group::NativeOwned, lunarClass<lua_CRVWakeButton>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
     {Group::NativeOwned, lunarClass<Lua_ArmSprite>()},
     {Group::Plot, lunarClass<lua_IqelDownloadMgr>()},

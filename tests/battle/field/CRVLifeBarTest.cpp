@@ -16,6 +16,8 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
 
+#include "CopyableTimer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,26 +40,7 @@ public:
     int maxHp = 0;
 };
 
-// The template's progress timers are copied as timers (the script classes
-// do the same).
-class CopyableTimer : public engine::ProgressTimer {
-public:
-    static CopyableTimer* create() {
-        auto* timer = new CopyableTimer();
-        timer->initWithSprite(engine::Sprite::create());
-        timer->setType(kTypeBar);
-        timer->autorelease();
-        return timer;
-    }
-    engine::Object* copyWithZone(engine::CopyZone*) override {
-        auto* copy = new CopyableTimer();
-        copy->initWithSprite(getSprite());
-        copy->setType(getType());
-        copy->setPercentage(getPercentage());
-        copyNodeStateInto(copy);
-        return copy;
-    }
-};
+using battle_test::CopyableTimer;
 
 // Counts the callbacks it receives.
 class Listener : public engine::Object {
