@@ -1,8 +1,10 @@
 #include "src/ui/UiSubsystem.h"
 
+#include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/core/audio/qelPlayEffect.h"
 #include "src/ui/ActionCache.h"
 #include "src/ui/ActionCombinCache.h"
+#include "src/ui/CRVFlaButton.h"
 #include "src/ui/UiBattleOverlays.h"
 #include "src/ui/UiUnitSilkMaker.h"
 #include "src/ui/UiUnitTrailMaker.h"
@@ -35,13 +37,24 @@ const SingletonPurge kPurges[] = {
     {Singleton::ActionCache, &ActionCache::purge},
 };
 
+const DynamicClassEntry kClasses[] = {
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVFlaButton),
+};
+
+// Those the unit pool may make.
+const CRVSpriteCatchClasses::Row kPoolClasses[] = {
+    VEK2_POOL_CLASS_ROW(CRVFlaButton),
+};
+
 void installServices() {
+    CRVSpriteCatchClasses::add(kPoolClasses);
     CRVUnitSilkMaker::install(UiUnitSilkMaker::shared());
     CRVUnitTrailMaker::install(UiUnitTrailMaker::shared());
     CRVBattleOverlayServices::install(UiBattleOverlays::shared());
 }
 
 void removeServices() {
+    CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVUnitSilkMaker::installed() == UiUnitSilkMaker::shared()) CRVUnitSilkMaker::install(nullptr);
     if (CRVUnitTrailMaker::installed() == UiUnitTrailMaker::shared()) CRVUnitTrailMaker::install(nullptr);
     if (CRVBattleOverlayServices::installed() == UiBattleOverlays::shared())
@@ -53,6 +66,7 @@ const SubsystemDescription kUi = {
     .name = "script UI",
     .steps = kSteps,
     .purges = kPurges,
+    .dynamicClasses = kClasses,
     .installServices = &installServices,
     .removeServices = &removeServices,
 };

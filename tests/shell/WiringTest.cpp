@@ -256,7 +256,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVPluginTool",
                             "CRVPluginBrain",
                             "CRVPluginHeavy",
-                            "CRVProperty"}));
+                            "CRVProperty",
+                            "CRVFlaButton"}));
 }
 
 namespace {
