@@ -7,18 +7,26 @@
 #include "src/battle/skills/CRVPluginManager.h"
 #include "src/battle/skills/CRVPluginTool.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
+#include "src/battle/skills/CRVSpriteFightBounce.h"
+#include "src/battle/skills/CRVSpriteFightBounceLow.h"
+#include "src/battle/skills/CRVSpriteFightBouncePhysics.h"
+#include "src/battle/skills/CRVSpriteFightCharge.h"
+#include "src/battle/skills/CRVSpriteFightConvolute.h"
 #include "src/battle/skills/CRVSpriteFightCure.h"
 #include "src/battle/skills/CRVSpriteFightDoubleBarrel.h"
 #include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
+#include "src/battle/skills/CRVSpriteFightKnockedToAir.h"
 #include "src/battle/skills/CRVSpriteFightMultiBarrel.h"
 #include "src/battle/skills/CRVSpriteFightMultiShot.h"
 #include "src/battle/skills/CRVSpriteFightOnceCollision.h"
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
+#include "src/battle/skills/CRVSpriteFightPitchdown.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
 #include "src/battle/skills/CRVSpriteFightThrow.h"
 #include "src/battle/skills/CRVSpriteFightThrowCleave.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
+#include "src/battle/skills/CRVSpriteFightWeaponBounceHoriz.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVUnitHitServices.h"
@@ -62,6 +70,14 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginTool),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginBrain),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavy),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightBounce),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightBounceLow),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightBouncePhysics),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightConvolute),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCharge),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPitchdown),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightKnockedToAir),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWeaponBounceHoriz),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -79,6 +95,14 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightThrow),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightThrowCleave),
     VEK2_MODULE_CLASS_ROW(CRVPluginBrain),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightBounce),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightBounceLow),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightBouncePhysics),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightConvolute),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCharge),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightPitchdown),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightKnockedToAir),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightWeaponBounceHoriz),
 };
 
 // The plugin classes the unit pool may make.
