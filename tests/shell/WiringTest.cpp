@@ -256,6 +256,14 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVPluginTool",
                             "CRVPluginBrain",
                             "CRVPluginHeavy",
+                            "CRVSpriteFightBounce",
+                            "CRVSpriteFightBounceLow",
+                            "CRVSpriteFightBouncePhysics",
+                            "CRVSpriteFightConvolute",
+                            "CRVSpriteFightCharge",
+                            "CRVSpriteFightPitchdown",
+                            "CRVSpriteFightKnockedToAir",
+                            "CRVSpriteFightWeaponBounceHoriz",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

@@ -7,6 +7,7 @@
 #include "src/battle/skills/CRVSpriteFightCharge.h"
 #include "src/battle/skills/CRVSpriteFightConvolute.h"
 #include "src/battle/skills/CRVSpriteFightPitchdown.h"
+#include "src/battle/units/CRVSpriteWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 namespace {
 
 using engine::Point;
-using engine::test::OwnedWeapon;
 using engine::test::ScreenOf;
 using engine::test::TargetDummy;
 
@@ -189,8 +189,8 @@ TEST_F(SpriteFightMotionTest, AConvoluteWeaponFliesOutAndBackAndItsOwnerCatchesI
     for (const Case& c : cases) {
         lua_CRVSpriteAI* owner = unitAt("dummy", 480, 1);
         if (!c.ownerAlive) owner->setHP(0);
-        auto* weapon = unitAt<OwnedWeapon>("boomerang", 500, 1);
-        weapon->owner = owner;
+        auto* weapon = unitAt<CRVSpriteWeapon>("boomerang", 500, 1);
+        weapon->setHost(owner);
         auto* fly = attackOf<CRVSpriteFightConvolute>(weapon);
         ASSERT_NE(fly, nullptr);
         EXPECT_FLOAT_EQ(fly->flightTime(300), 0.5f); // 6 tiles a second

@@ -38,14 +38,7 @@ private:
     engine::GLView m_view;
 };
 
-// A stand-in for a weapon unit: the unit that fired it, and how often that
-// unit heard that the weapon's fight is over.
-class OwnedWeapon : public lua_CRVSpriteAI {
-public:
-    lua_CRVSpriteAI* getHost() const override { return owner; }
-    lua_CRVSpriteAI* owner = nullptr; // lives on the map for the test
-};
-
+// A unit that counts how often it heard that its weapon's fight is over.
 class WeaponOwner : public lua_CRVSpriteAI {
 public:
     void notifyWeaponFightFinish() override { ++finished; }
