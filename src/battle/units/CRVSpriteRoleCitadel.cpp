@@ -37,7 +37,9 @@ void CRVSpriteRoleCitadel::onActionFinish(engine::Node* node, int actionId) {
     lua_CRVSpriteRole::onActionFinish(node, actionId);
     if (actionId != kActionDefeat) return;
     leaveTeam();
-    setValid(false);
+    // Marks the record not valid, and the map hands the citadel back to
+    // the unit pool as it does with every dead unit.
+    onDeadFadeOutFinish();
 }
 
 void CRVSpriteRoleCitadel::recover() {

@@ -29,8 +29,12 @@ void CRVSpriteWatchTower::update(float dt) {
     m_fTimeSinceDebris += dt;
 }
 
+// A tower taken again from the pool starts without damage or cooldown.
 void CRVSpriteWatchTower::reset() {
     lua_CRVSpriteRole::reset();
+    m_fDamageSinceDebris = 0;
+    m_fFlashCooldown = 0;
+    m_fTimeSinceDebris = 0;
 }
 
 void CRVSpriteWatchTower::OnDeadBegin() {

@@ -140,6 +140,11 @@ TEST_F(BuildingUnitsTest, TheTowerFlashesOncePerCooldownAndNotOnRebounds) {
     hit(tower, 10);
     EXPECT_FLOAT_EQ(tower->getFlashCooldown(), 0.2f) << "a hit 0.1 s later does not flash again";
     EXPECT_FLOAT_EQ(tower->getDamageSinceDebris(), 30);
+    tower->update(0.5f);
+    tower->reset();
+    EXPECT_FLOAT_EQ(tower->getDamageSinceDebris(), 0) << "a reset tower starts afresh";
+    EXPECT_FLOAT_EQ(tower->getFlashCooldown(), 0);
+    EXPECT_FLOAT_EQ(tower->getTimeSinceDebris(), 0);
 }
 
 TEST_F(BuildingUnitsTest, DebrisComesEveryTwoSecondsOrEveryHalfSecondUnderHeavyDamage) {
@@ -238,8 +243,9 @@ TEST_F(BuildingUnitsTest, TheCitadelCollapsesOnceAndLeavesItsTeamWhenTheCollapse
     EXPECT_EQ(team->left[0].reason, 0);
     EXPECT_EQ(citadel->getTeam(), nullptr);
     EXPECT_FALSE(citadel->getValid());
+    EXPECT_EQ(citadel->getParent(), nullptr) << "the collapsed citadel goes back to the pool";
+    EXPECT_EQ(CRVSpriteCatch::share()->getSprite("citadel", "hp1000", 1, true), citadel);
 
-    citadel->recover();
     EXPECT_FALSE(citadel->isCollapsing()) << "taken again from the pool it stands again";
     scene->stopAllActions();
     m_pField->removeFromParentAndCleanup(false);

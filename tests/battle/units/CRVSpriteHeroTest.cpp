@@ -203,6 +203,7 @@ TEST_F(SpriteHeroTest, WakingTwiceIsRefusedAndTheWakeAttackCountComesFromTheItem
     EXPECT_FALSE(h->setWaking(true));
     EXPECT_TRUE(h->setWaking(false));
     EXPECT_FALSE(h->setWaking(false));
+    h->onExit(); // leaving the battle lets go of the HP bar the wake's end showed
 }
 
 TEST_F(SpriteHeroTest, WakePausesAreCountedOncePerHeroAndNeverBelowZero) {
