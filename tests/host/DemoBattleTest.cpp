@@ -107,6 +107,14 @@ protected:
         return nullptr;
     }
 
+    // The live plugin of that name on the unit, or null.
+    static CRVPlugin* pluginOn(engine::Node* unit, const std::string& name) {
+        for (engine::Node* child : unit->getChildren())
+            if (auto* plugin = dynamic_cast<CRVPlugin*>(child); plugin && plugin->getName() == name)
+                return plugin;
+        return nullptr;
+    }
+
     fs::path m_root;
 };
 
@@ -253,8 +261,9 @@ TEST_F(DemoBattleTest, TheRaiderAheadClosesInConfrontsAndFallsBack) {
     EXPECT_TRUE(back);
 }
 
-// The fight costs HP: numbers rise over the struck guard, it dies, falls
-// and fades, leaving its ghost (a plugin on the map that plays the fall
+// The fight costs HP: numbers rise over the struck guard, each blade hit
+// flashes it red (the hit table's plugin, built from its item's keys), it
+// dies, falls and fades, leaving its ghost (a plugin on the map that plays the fall
 // once more and goes back to the pool), goes back to the unit pool, and
 // the next guard ahead is the same unit taken from the pool again, whole.
 TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromThePool) {
@@ -265,9 +274,10 @@ TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromTheP
     const int full = first->getHP();
     EXPECT_GT(full, 1); // from the stand-in's level data
     EXPECT_EQ(first->getMaxHP(), full);
-    bool struck = false, numbers = false, dying = false, ghost = false;
+    bool struck = false, numbers = false, dying = false, ghost = false, flashed = false;
     for (int i = 0; i < 60 * 60 && troop->getGuardsDefeated() == 0; ++i) {
         frames(1);
+        if (pluginOn(first, "DemoHitFlash")) flashed |= first->getColor() == engine::Color3B{255, 96, 96};
         if (CRVPlugin* plugin = pluginOnMap("Ghost")) ghost |= plugin->getCurrentAction() == 3;
         struck |= first->getHP() < full;
         CRVRiseLabelControl* labels = CRVRiseLabelControl::node(CRVRiseLabelControl::kDamage);
@@ -278,6 +288,8 @@ TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromTheP
     EXPECT_TRUE(numbers);
     EXPECT_TRUE(dying);
     EXPECT_TRUE(ghost);
+    EXPECT_TRUE(flashed);
+    EXPECT_EQ(pluginOn(first, "DemoHitFlash"), nullptr);
     seconds(1.5);
     EXPECT_EQ(pluginOnMap("Ghost"), nullptr);
     EXPECT_EQ(CRVSpriteCatch::share()->reuseCount("Ghost") + CRVSpriteCatch::share()->deleteCount("Ghost"),
