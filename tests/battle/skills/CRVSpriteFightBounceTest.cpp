@@ -28,6 +28,8 @@ const char* const kUnits = R"({"g":{
     "bounce3":{"sClass":"CRVSpriteFightBounce","fAttackDistance":2.0,"nBounceTimes":3,"fLiveTime":1.0},
     "bounce1":{"sClass":"CRVSpriteFightBounce","fAttackDistance":2.0,"nBounceTimes":1,"fLiveTime":1.0},
     "bounce_low":{"sClass":"CRVSpriteFightBounceLow","ptBounceSpan":"{1,0.5}","fLiveTime":0.5},
+    "flat":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"bounce_flat","nType":4},
+    "bounce_flat":{"sClass":"CRVSpriteFightBounceLow","fLiveTime":0.5},
     "bounce_physics":{"sClass":"CRVSpriteFightBouncePhysics","ptSpeed":"{1,4}","fGravityAcceleration":10.0}
 }})";
 
@@ -156,6 +158,30 @@ TEST_F(SpriteFightBounceTest, SkippingHopsCoverTheHostsReachWithASpanDrawnPerThr
         EXPECT_EQ(unit->getPosition(), Point(0, 0));
         unit->removeFromParentAndCleanup(true);
     }
+}
+
+// Without a configured span the drawn width may come out 0: the throw is
+// one hop then, not a division by zero.
+TEST_F(SpriteFightBounceTest, ASkipOfNoWidthIsOneHop) {
+    uint32_t seed = 0;
+    for (uint32_t s = 1; s < 1000; ++s) {
+        uint32_t copy = s;
+        engine::test::nextBattleRandom(copy);
+        if (engine::test::nextBattleRandom(copy) % 9 == 6) { // g = 0
+            seed = s;
+            break;
+        }
+    }
+    ASSERT_NE(seed, 0u);
+    lua_CRVSpriteAI* unit = place("flat", 500, 40, 1);
+    unit->setMaxAttackDistance(350);
+    auto* low = attackOf<CRVSpriteFightBounceLow>(unit);
+    RVBattleRandom::shared()->setSeed(seed);
+    low->onBouncing();
+    EXPECT_FLOAT_EQ(low->getSpan().x, 0);
+    EXPECT_EQ(low->getHops(), 1);
+    runFrames({unit}, 1 / 100.0f, 200, [&] { return low->isBouncing(); });
+    EXPECT_FALSE(low->isBouncing());
 }
 
 TEST_F(SpriteFightBounceTest, TheBallisticBounceEndsAtTheFirstBounceLeftWithTooLittleUpwardSpeed) {

@@ -149,6 +149,25 @@ TEST_F(SpriteFightMotionTest, AChargingAttackerResistsRepelAndStopsWhereItsCushi
     EXPECT_EQ(unit->getActionByTag(CRVSpriteFightCharge::kChargeTag), nullptr);
 }
 
+TEST_F(SpriteFightMotionTest, AnInterruptedChargeStopsAndNoLongerResistsRepel) {
+    for (int frames : {6, 30}) { // in its ready time, and on its way
+        lua_CRVSpriteAI* unit = unitAt("charger", 500, 1);
+        auto* charge = attackOf<CRVSpriteFightCharge>(unit);
+        ASSERT_TRUE(unit->fight());
+        unit->enableFightBehaviorTree(true);
+        runFrames({unit}, 1 / 120.0f, frames);
+        EXPECT_TRUE(unit->isResistenceStatus(12)) << frames;
+        EXPECT_EQ(charge->isCharging(), frames == 30) << frames;
+        unit->interrupt();
+        const float x = unit->getPositionX();
+        runFrames({unit}, 1 / 120.0f, 30);
+        EXPECT_FALSE(charge->isCharging()) << frames;
+        EXPECT_FALSE(unit->isResistenceStatus(12)) << frames;
+        EXPECT_FLOAT_EQ(unit->getPositionX(), x) << frames;
+        discard(unit);
+    }
+}
+
 TEST_F(SpriteFightMotionTest, ADiveSwellsDrawsBackAndLandsItsDistanceAheadOnItsBoxsHeight) {
     struct Case {
         int side;
