@@ -166,6 +166,9 @@ void CRVPluginManager::remove(int64_t targetID, CRVPlugin* plugin, bool runExit)
                       set.begin(), set.end(),
                       [plugin](const engine::RefPtr<CRVPlugin>& entry) { return entry.get() == plugin; }),
                   set.end());
+        // A target whose last plugin went keeps no entry: unit ids are
+        // new with every use of a unit, so empty entries would pile up.
+        if (set.empty()) m_plugins.erase(it);
     }
     plugin->trashNow();
 }

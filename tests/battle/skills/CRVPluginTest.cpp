@@ -256,7 +256,8 @@ TEST_F(PluginTest, RemovalsTakeTheirPluginsOutOfTheRecordAndBackToThePool) {
     CRVUnitPluginServices::shared()->removeAllPlugins(m_pOther);
     EXPECT_EQ(d->seen, std::vector<std::string>{"exit 0"});
     EXPECT_FALSE(d->getValid());
-    EXPECT_EQ(manager->getTargetCount(), 1u);
+    // Emptied one by one or all at once, neither target keeps an entry.
+    EXPECT_EQ(manager->getTargetCount(), 0u);
     EXPECT_EQ(pooled("many"), 2u);
     EXPECT_EQ(pooled("debuff"), 2u);
 }
