@@ -110,6 +110,7 @@ lua_RVBattleField::lua_RVBattleField(lua_State*) : lua_RVBattleField() {
 }
 
 lua_RVBattleField::~lua_RVBattleField() {
+    stopNotices();
     leaveShared();
     releaseDarkLayers();
 }
@@ -176,6 +177,7 @@ void lua_RVBattleField::setUpCamera() {
 // retry screen) purges only what is its own, the camera over its map.
 void lua_RVBattleField::onExit() {
     const bool ownsBattle = m_pShareBattleField == this;
+    stopNotices();
     if (ownsBattle) {
         CRVBattleUnitServices::shared()->setEnvironmentNode(nullptr);
         CRVBattleArmyServices::shared()->setRiseLabelRelativeNode(nullptr);

@@ -211,6 +211,7 @@ public:
     void luaNoticeKillEnemy(const std::string& text);
     void luaNoticeWave(int wave, int count, float secondsToNext, int nextLeader);
     void warning();
+    void onBossPlotEnd(engine::Object*);
     // Whether the script minimap is shown.
     bool isEnableMinimap() const;
     engine::Node* getWakeProgress() const { return m_pWakeProgress; }
@@ -243,6 +244,8 @@ public:
 
 private:
     void becomeShared();
+    // The field no longer hears of boss plots.
+    void stopNotices();
     void leaveShared();
     void fetchScriptGlobals(lua_State* L);
     void readChapterSettings();

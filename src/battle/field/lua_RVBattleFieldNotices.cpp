@@ -3,6 +3,8 @@
 #include "src/battle/field/lua_RVBattleField.h"
 
 #include "src/battle/field/CRVDropProperty.h"
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/field/FieldCallback.h"
 
 #include "src/core/lua/LuaCall.h"
@@ -62,7 +64,11 @@ void lua_RVBattleField::luaNoticeWave(int wave, int count, float secondsToNext, 
     callInField(L, top, 4);
 }
 
+// After every boss plot the field's blood bar shows again (a second
+// registration is ignored).
 void lua_RVBattleField::warning() {
+    CRVNotificationCenter::sharedNotificationCenter()->addObserver(
+        this, callfuncO_selector(lua_RVBattleField::onBossPlotEnd), notification::BossPlotEnd, nullptr);
     lua_State* L = g_pLuaState;
     if (!L) return;
     const int top = lua_gettop(L);
@@ -71,6 +77,15 @@ void lua_RVBattleField::warning() {
         callInField(L, top, 0);
     else if (!hasObject)
         callGlobal(L, "warning");
+}
+
+void lua_RVBattleField::onBossPlotEnd(engine::Object*) {
+    showBlood(true, 0);
+}
+
+void lua_RVBattleField::stopNotices() {
+    if (CRVNotificationCenter* centre = CRVNotificationCenter::existing())
+        centre->removeObserver(this, notification::BossPlotEnd);
 }
 
 bool lua_RVBattleField::isEnableMinimap() const {

@@ -7,11 +7,13 @@
 #include "src/core/behaviour/Delay.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
+#include "src/core/lua/LuaState.h"
 
 #include "BattleFieldTestSupport.h"
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -517,6 +519,66 @@ TEST_F(BattleFieldTest, LevelDataComesAsTextOrFromTheTestFilesIntoSetFive) {
         EXPECT_EQ(items, c.item ? 1u : 0u) << c.call;
         if (c.item) EXPECT_NE(level->find(c.item), nullptr) << c.call;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BattleFieldTest, NoticesReachTheCallbackObjectOrTheirGlobalFallbacks) {
+    ASSERT_NE(scriptField(), nullptr);
+    lua_State* previous = g_pLuaState;
+    g_pLuaState = L;
+    std::vector<std::string> checks;
+    engine::ScriptEngineManager::sharedManager()->setAssertHook(
+        [&checks](const char* message, const char*, const char*, int) {
+            checks.emplace_back(message);
+            return true;
+        });
+    run("calls = {}\n"
+        "local function note(text) calls[#calls + 1] = text end\n"
+        "function warning() note('global warning') end\n"
+        "function onWave(...) note('global wave ' .. select('#', ...)) end\n"
+        "function showFieldBlood(show, value) note('blood ' .. tostring(show) .. ' ' .. value) end\n"
+        "full = {warning = function(self) note('warning') end,\n"
+        "        onKill = function(self, key) note('kill ' .. key) end,\n"
+        "        onWave = function(self, n, c, t, l) note('wave ' .. n .. c .. t .. l) end}\n"
+        "bf:setKillEnemyCallBack('onKill')\nbf:setWaveCallBack('onWave')");
+    // Without a callback object: the global warning and wave (without
+    // arguments), and a failed check for the kill.
+    m_pField->warning();
+    m_pField->luaNoticeWave(1, 2, 1.5f, 7);
+    m_pField->luaNoticeKillEnemy("3-1-1");
+    // With one: its functions; an empty key reports nothing.
+    m_pField->setCallbackLuaObjectName("full");
+    m_pField->warning();
+    m_pField->luaNoticeWave(2, 2, 0, -1);
+    m_pField->luaNoticeKillEnemy("3-1-2");
+    m_pField->luaNoticeKillEnemy("");
+    // An object without those functions is skipped silently.
+    run("empty = {}");
+    m_pField->setCallbackLuaObjectName("empty");
+    m_pField->warning();
+    m_pField->luaNoticeKillEnemy("3-1-3");
+    // The warnings registered the field once for the end of boss plots.
+    CRVNotificationCenter::sharedNotificationCenter()->postNotification("Notification_BossPlot_End");
+    run("bf:setKillEnemyCallBack(nil)");
+    m_pField->setCallbackLuaObjectName("full");
+    m_pField->luaNoticeKillEnemy("3-1-4");
+    std::vector<std::string> calls;
+    lua_getglobal(L, "calls");
+    for (int i = 1; i <= static_cast<int>(luaL_len(L, -1)); ++i) {
+        lua_rawgeti(L, -1, i);
+        calls.emplace_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"global warning", "global wave 0", "warning", "wave 220-1",
+                                               "kill 3-1-2", "blood true 0"}));
+    EXPECT_EQ(checks,
+              std::vector<std::string>{"luaNoticeKillEnemy ! g_RVBattleField has Not The function! "});
+    engine::ScriptEngineManager::sharedManager()->setAssertHook({});
+    g_pLuaState = previous;
 }
 
 } // namespace
