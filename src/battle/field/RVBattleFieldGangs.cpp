@@ -44,4 +44,3 @@ void lua_RVBattleField::showBlood(bool show, int value) {
     lua_pushinteger(L, value);
     if (klua_callk(L, 2, 0) != 0) lua_pop(L, 1);
 }
-
