@@ -96,6 +96,10 @@ CRVGangUp* BattleArmyServices::createArmy(const char* name) {
     return CRVGroupsCreater::share()->createArmy(name ? name : "");
 }
 
+CRVGangUp* BattleArmyServices::createLoafer(const engine::Point& cell) {
+    return CRVGroupsCreater::share()->createLoafer(cell);
+}
+
 void BattleArmyServices::purgeGroupsCreater() {
     CRVGroupsCreater::purge();
 }

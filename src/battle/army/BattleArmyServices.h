@@ -17,6 +17,7 @@ public:
     bool isAllGroupsSpawned() override;
     engine::Point getLastGroupsPos() override;
     CRVGangUp* createArmy(const char* name) override;
+    CRVGangUp* createLoafer(const engine::Point& cell) override;
     void purgeGroupsCreater() override;
     void createRiseLabels(engine::Node* map) override;
     void riseNumber(const RiseNumber& number) override;

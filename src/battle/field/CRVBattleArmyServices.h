@@ -46,6 +46,9 @@ public:
     virtual engine::Point getLastGroupsPos() { return engine::Point(0, 0); }
     // The player's army from level data, or null.
     virtual CRVGangUp* createArmy(const char* name) { return nullptr; }
+    // A new enemy gang (no soldiers) with its flag bearer at the cell, or
+    // null.
+    virtual CRVGangUp* createLoafer(const engine::Point& cell) { return nullptr; }
     // The periodic victory check (every 0.3 s while playing).
     virtual void checkAllDevilDead(lua_RVBattleField*) {}
     // The victory presentation, once a latched victory reaches the update.

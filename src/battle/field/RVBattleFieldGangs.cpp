@@ -16,6 +16,12 @@ void lua_RVBattleField::removeLoafer(CRVGangUp* gang) {
         m_nState = Won;
 }
 
+CRVGangUp* lua_RVBattleField::createLoafer(const engine::Point& cell) {
+    CRVGangUp* gang = CRVBattleArmyServices::shared()->createLoafer(cell);
+    if (gang) m_vecLoafers.push_back(gang);
+    return gang;
+}
+
 void lua_RVBattleField::removeFriend(CRVGangUp* gang) {
     std::erase(m_vecFriends, gang);
 }

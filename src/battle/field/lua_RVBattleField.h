@@ -231,6 +231,8 @@ public:
     // Drops the gang from the enemies and from its parent; once no enemy
     // is left and every group has spawned, the battle is won.
     void removeLoafer(CRVGangUp* gang);
+    // A new enemy gang through the groups creator, listed as an enemy.
+    CRVGangUp* createLoafer(const engine::Point& cell);
     // Drops the gang from the friends.
     void removeFriend(CRVGangUp* gang);
     // Declares the defeat once: the lost state, the player's army no longer

@@ -4,6 +4,7 @@
 #include "ArmyTestSupport.h"
 #include "LevelFixture.h"
 
+#include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/CRVCreaterOption.h"
 #include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/army/lua_CRVBoss.h"
@@ -330,6 +331,27 @@ TEST_F(GroupsCreaterTest, ThePlayersArmyComesFromItsArmyItemExceptWithoutTroops)
     ASSERT_NE(army->getFlagman(), nullptr);
     EXPECT_NEAR(army->getFlagman()->getUnitNode()->getPositionX(), -300, 1e-3);
     EXPECT_TRUE(enemies().empty());
+}
+
+TEST_F(GroupsCreaterTest, TheFieldsNewLoaferAndANewArmyStandAtTheirCellsWithoutSoldiers) {
+    CRVBattleArmyServices::install(BattleArmyServices::shared());
+    CRVGangUp* loafer = m_pField->createLoafer(engine::Point(12, 2));
+    CRVBattleArmyServices::install(&m_services);
+    ASSERT_NE(dynamic_cast<lua_CRVLoafer*>(loafer), nullptr);
+    EXPECT_EQ(enemies(), std::vector<CRVGangUp*>{loafer});
+    EXPECT_EQ(loafer->getSide(), -1);
+    EXPECT_TRUE(loafer->isActive()); // its formation is finished
+    EXPECT_EQ(loafer->getUnitNum(), 0);
+    ASSERT_NE(loafer->getFlagman(), nullptr);
+    EXPECT_EQ(loafer->getFlagman()->getUnitName(), "Evil");
+    EXPECT_NEAR(loafer->getFlagman()->getUnitNode()->getPositionX(), 1200, 1e-3);
+    CRVGangUp* army = CRVGroupsCreater::share()->createArmy(engine::Point(3, 1));
+    ASSERT_NE(dynamic_cast<lua_CRVArmy*>(army), nullptr);
+    EXPECT_EQ(army->getSide(), 1);
+    EXPECT_TRUE(army->isActive());
+    EXPECT_EQ(army->getFlagman()->getUnitName(), "Flagman");
+    EXPECT_NEAR(army->getFlagman()->getUnitNode()->getPositionX(), 300, 1e-3);
+    EXPECT_TRUE(m_pField->getFriends().empty());
 }
 
 TEST_F(GroupsCreaterTest, NoPlayersArmyInAPlotBattleAndNoDropsInTheArena) {
