@@ -234,6 +234,32 @@ TEST_F(DemoBattleTest, TheColumnKnocksTheGuardBackAndStunsIt) {
     EXPECT_NEAR(guard->getPositionX() - start, 2.5f * CRVTMXTiledMap::share()->getTileSize().width, 1.0f);
 }
 
+// The stun brings the guard its daze, a configured plugin whose enter
+// halves the guard's defence 2 and attack 10 .. 15 and whose exit, when
+// the stun's time is over, gives them back.
+TEST_F(DemoBattleTest, TheStunnedGuardIsWeakenedByItsDazeUntilTheStunEnds) {
+    auto* troop = dynamic_cast<StandInTroop*>(army());
+    ASSERT_NE(troop, nullptr);
+    lua_CRVSpriteAI* guard = troop->getGuard();
+    ASSERT_NE(guard, nullptr);
+    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(guard);
+    ASSERT_NE(control, nullptr);
+    const auto values = [guard] {
+        return std::vector<int>{guard->getDp(), guard->getMinAp(), guard->getMaxAp()};
+    };
+    EXPECT_EQ(values(), (std::vector<int>{2, 10, 15}));
+    bool weakened = false;
+    for (int i = 0; i < 15 * 60 && !weakened; ++i) {
+        frames(1);
+        weakened = control->hasStatus(status_kind::Coma) && pluginOnMap("DemoDaze") &&
+                   values() == std::vector<int>{1, 5, 7};
+    }
+    ASSERT_TRUE(weakened);
+    seconds(2.5);
+    EXPECT_EQ(pluginOnMap("DemoDaze"), nullptr);
+    EXPECT_EQ(values(), (std::vector<int>{2, 10, 15}));
+}
+
 // The raider farther ahead moves by its troop movement once it sees the
 // column: it closes in, confronts it, wandering forward and back, and
 // falls back before the marching column.
