@@ -6,17 +6,17 @@
 #include "engine/actions/Sequence.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/skills/FlightGatedTree.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
 #include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
-#include "src/core/behaviour/BehaviorTree.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
 #include <algorithm>
 #include <cmath>
 
+using BehaviorTree::BehaviorTreeNode;
 using engine::Point;
-using namespace BehaviorTree;
 
 namespace {
 
@@ -61,19 +61,9 @@ void CRVSpriteFightThrow::reset() {
 
 // Start the flight, wait for a target on the way, then the plain attack.
 BehaviorTreeNode* CRVSpriteFightThrow::initBehaviorTree() {
-    using Agent = CRVSpriteFightThrow;
-    auto* attack = new ParallelNode(FAIL_ON_ALL, SUCCEED_ON_ALL);
-    attack->addChild(initRealFightBTNode())
-        ->addChild(initPlayFightActionBTNode())
-        ->addChild(initWaitingFinishBTNode());
-    auto* root = new SequentialNode();
-    root->addChild(new FunctionCall<Agent>([](Agent* a) { a->onThrowing(); }))
-        ->addChild(new FunctionCall<Agent>([](Agent* a) { a->setFighting(true); }))
-        ->addChild(new WaitForSignalFunction<Agent>([](Agent* a) { return a->enableFight(); }, true))
-        ->addChild(new FunctionCall<Agent>([](Agent* a) { a->recodeFightTime(); }))
-        ->addChild(new FunctionCall<Agent>([](Agent* a) { a->checkFightAction(); }))
-        ->addChild(attack);
-    return root;
+    return buildFlightGatedTree(
+        this, [](CRVSpriteFightAI* a) { static_cast<CRVSpriteFightThrow*>(a)->onThrowing(); },
+        [](CRVSpriteFightAI* a) { return static_cast<CRVSpriteFightThrow*>(a)->enableFight(); });
 }
 
 void CRVSpriteFightThrow::setTargetPosition(const Point& point) {
