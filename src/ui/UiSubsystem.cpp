@@ -6,6 +6,7 @@
 #include "src/ui/ActionCombinCache.h"
 #include "src/ui/CRVFlaButton.h"
 #include "src/ui/UiBattleOverlays.h"
+#include "src/ui/UiDropMaker.h"
 #include "src/ui/UiUnitSilkMaker.h"
 #include "src/ui/UiUnitTrailMaker.h"
 #include "src/ui/lua_BeginnersGuide.h"
@@ -56,6 +57,7 @@ void installServices() {
 void removeServices() {
     CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVUnitSilkMaker::installed() == UiUnitSilkMaker::shared()) CRVUnitSilkMaker::install(nullptr);
+    if (CRVUnitDropMaker::installed() == UiDropMaker::shared()) CRVUnitDropMaker::install(nullptr);
     if (CRVUnitTrailMaker::installed() == UiUnitTrailMaker::shared()) CRVUnitTrailMaker::install(nullptr);
     if (CRVBattleOverlayServices::installed() == UiBattleOverlays::shared())
         CRVBattleOverlayServices::install(nullptr);

@@ -4,6 +4,7 @@
 
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/ui/lua_CRVDispatch.h"
 
 #include "engine/base/Integer.h"
@@ -161,6 +162,64 @@ TEST_F(DispatchButtonTest, ThePressSwapsTheBottomsAndMovesTheIconByTheirDifferen
     made->press(false);
     EXPECT_FLOAT_EQ(icon->getPosition().y, 40);
     EXPECT_EQ(static_cast<engine::Sprite*>(icon)->getColor().r, 255);
+}
+
+} // namespace
+
+namespace {
+
+// A battle whose rules limit dispatches to two formation units and whose
+// leadership comes back one point every 2 s.
+class DispatchLimitTest : public engine::test::BattleHudTest {
+protected:
+    // The field's own steps (it is not on stage here).
+    void step(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            m_pField->update(0.1f);
+    }
+    void SetUp() override {
+        BattleHudTest::SetUp();
+        ASSERT_EQ(CRVSpriteConfigManager::share()->load(R"({"g":{"Stage":{"nDispatchLimit":2}}})", 2, 2), 1);
+        runLua("function hud.showDispatchNumLimit(self, limit) log[#log + 1] = 'limit ' .. limit end");
+        m_pField->setCallbackLuaObjectName("hud");
+        startBattle(
+            R"({"g":{"Chapter":{"LeaderShip":10,"LeaderShipResume":2},"spears":{"Name":"spearman"}}})");
+    }
+    void TearDown() override {
+        CRVSpriteConfigManager::share()->remove(2);
+        BattleHudTest::TearDown();
+    }
+};
+
+TEST_F(DispatchLimitTest, AFullArmyRefusesTheDispatchAndTellsTheScripts) {
+    lua_CRVDispatch* made = lua_CRVDispatch::create();
+    made->setStringTag("spears");
+    made->setLeaderShipForBuild("1");
+    m_pPanel->addChild(made);
+    m_pArmy->formation = 1;
+    EXPECT_TRUE(made->dispatch());
+    m_pArmy->formation = 2;
+    EXPECT_FALSE(made->dispatch());
+    EXPECT_EQ(hooks(), "limit 2");
+    EXPECT_EQ(m_pField->getLeaderShip(), 9) << "the refused dispatch spends nothing";
+}
+
+TEST_F(DispatchLimitTest, LeadershipFloorsAtZeroRefillsAtTheLargestIntAndComesBackOverTime) {
+    struct Step {
+        int delta;
+        int points;
+    };
+    const Step steps[] = {{-7, 3}, {-5, 0}, {0, 0}, {4, 4}, {2147483647, 10}, {-1, 9}, {5, 10}};
+    for (const Step& step : steps)
+        EXPECT_EQ(m_pField->modifyLeaderShip(step.delta), step.points) << step.delta;
+    m_pField->modifyLeaderShip(-3);
+    step(1.9f);
+    EXPECT_EQ(m_pField->getLeaderShip(), 7);
+    step(0.2f);
+    EXPECT_EQ(m_pField->getLeaderShip(), 8) << "one point after the resume time";
+    m_pField->modifyLeaderShip(2147483647);
+    step(4.1f);
+    EXPECT_EQ(m_pField->getLeaderShip(), 10) << "a full stock does not regenerate";
 }
 
 } // namespace

@@ -9,7 +9,12 @@
 #include "src/battle/units/CRVSkillButton.h"
 #include "src/ui/lua_CRVWakeButton.h"
 
+#include "GoldenImage.h"
+#include "LabelFixtures.h"
+#include "SheetFixture.h"
+
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/TextureCache.h"
 #include "engine/ui/ProgressTimer.h"
 
 #include "tests/battle/field/CopyableTimer.h"
@@ -55,12 +60,19 @@ protected:
         BattleHudTest::TearDown();
         if (m_pTemplate) m_pTemplate->release();
     }
-    void publishLifeBarTemplate() {
+    // The scripts' template: 40 x 8 with full hidden timers tagged 1 to 3, over
+    // the pictures when given (one per tag).
+    void publishLifeBarTemplate(const std::vector<engine::Sprite*>& pictures = {}) {
+        if (m_pTemplate) m_pTemplate->release();
         Lunar<lua_CRVMultilayerBlood>::Register_noGc(L);
         auto* sprite = new lua_CRVMultilayerBlood();
         sprite->setContentSize(engine::Size(40, 8));
         for (int tag = 1; tag <= 3; ++tag) {
-            CopyableTimer* timer = CopyableTimer::create();
+            CopyableTimer* timer = CopyableTimer::create(pictures.empty() ? nullptr : pictures[tag - 1]);
+            timer->setMidpoint(engine::Point(0, 0.5f));
+            timer->setBarChangeRate(engine::Point(1, 0));
+            if (!pictures.empty()) timer->setScaleX(5);
+            timer->setVisible(false);
             timer->setPercentage(100);
             sprite->addChild(timer, tag, tag);
         }
@@ -271,6 +283,38 @@ TEST_F(WakeButtonTest, TheHeroLinksItselfByTagAndItsDeathQuenchesTheButton) {
     EXPECT_EQ(made->getHost(), nullptr) << "a unit back in the pool is let go";
     made->removeFromParent();
     EXPECT_EQ(made->getParent(), nullptr);
+}
+
+// A grey button 100 x 40 with the hero's HP bar half full (red) over its
+// full fury bar (yellow). VEK2_UPDATE_GOLDEN=1 rewrites tests/ui/golden/.
+TEST_F(WakeButtonTest, GoldenALitButtonWithItsHeroesBars) {
+    const std::string cells = engine::test::writeCellMap(engine::test::makeTempDir("wake_button"));
+    const engine::Rect red(0, 0, 8, 8), yellow(24, 0, 8, 8), grey(24, 8, 8, 8);
+    std::vector<engine::Sprite*> pictures;
+    for (const engine::Rect& rect : {red, red, yellow})
+        pictures.push_back(engine::Sprite::create(cells, rect));
+    publishLifeBarTemplate(pictures);
+    lua_CRVWakeButton* made = button(1);
+    ASSERT_TRUE(made->initWithFile(cells, grey, engine::Rect(2, 2, 4, 4)));
+    made->setContentSize(engine::Size(100, 40));
+    made->setAnchorPoint(engine::Point(0, 0));
+    made->setPosition(engine::Point(14, 44));
+    for (engine::Node* child : made->getChildren()) {
+        if (child->getStringTag() == CRVWakeButton::kLifeBarPlace) child->setPosition(engine::Point(50, 28));
+        if (child->getStringTag() == CRVWakeButton::kFuryBarPlace) child->setPosition(engine::Point(50, 12));
+    }
+    WakingRole* unit = hero("hero", "hero7");
+    made->setTarget(unit);
+    unit->setHP(40);
+    unit->setFury(100);
+    run(0.6f);
+    ASSERT_TRUE(made->isLit());
+    beginFrame();
+    made->visit();
+    m_context->present();
+    EXPECT_TRUE(engine::test::matchesGolden(m_context->readPixels(), "tests/ui/golden/wake_button_lit.png"));
+    made->removeFromParent();
+    engine::TextureCache::purgeSharedTextureCache();
 }
 
 } // namespace

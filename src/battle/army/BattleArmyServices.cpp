@@ -1,6 +1,6 @@
 #include "src/battle/army/BattleArmyServices.h"
 
-#include "src/battle/army/CRVDropThing.h"
+#include "src/battle/army/CRVDropShared.h"
 #include "src/battle/army/CRVGoldLabel.h"
 #include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
@@ -65,7 +65,7 @@ void BattleArmyServices::purgeGoldLabel() {
 }
 
 void BattleArmyServices::purgeDropThing() {
-    CRVDropThing::purge();
+    CRVDropShared::purge();
 }
 
 void BattleArmyServices::initGroups() {

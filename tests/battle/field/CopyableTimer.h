@@ -9,9 +9,9 @@ namespace battle_test {
 // script classes do the same).
 class CopyableTimer : public engine::ProgressTimer {
 public:
-    static CopyableTimer* create() {
+    static CopyableTimer* create(engine::Sprite* picture = nullptr) {
         auto* timer = new CopyableTimer();
-        timer->initWithSprite(engine::Sprite::create());
+        timer->initWithSprite(picture ? picture : engine::Sprite::create());
         timer->setType(kTypeBar);
         timer->autorelease();
         return timer;
@@ -20,6 +20,8 @@ public:
         auto* copy = new CopyableTimer();
         copy->initWithSprite(getSprite());
         copy->setType(getType());
+        copy->setMidpoint(getMidpoint());
+        copy->setBarChangeRate(getBarChangeRate());
         copy->setPercentage(getPercentage());
         copyNodeStateInto(copy);
         return copy;

@@ -2,9 +2,10 @@
 
 #include "src/battle/army/CRVDropBar.h"
 
-// The loot icons that killed units throw onto the battle map: where one
+// What every loot icon that killed units throw onto the battle map shares
+// (the drop node, CRVDropThing, lives with the HUD's widgets): where one
 // lands and the class registry of what they brought into the equipment bar.
-class CRVDropThing {
+class CRVDropShared {
 public:
     // The landing point's offset from the drop's own x, in tile widths,
     // for one draw of the battle generator: one of the eleven values
@@ -19,6 +20,6 @@ public:
     static CRVDropBar& dropBar() { return m_mapDropBar; }
     static void purge();
 
-private:
+protected:
     static CRVDropBar m_mapDropBar;
 };

@@ -1,4 +1,4 @@
-#include "src/battle/army/CRVDropThing.h"
+#include "src/battle/army/CRVDropShared.h"
 #include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/field/RVBattleRandom.h"
 
@@ -15,39 +15,39 @@ CRVDropProperty dropOf(int currency, int amount) {
     return drop;
 }
 
-class CRVDropThingTest : public ::testing::Test {
+class CRVDropSharedTest : public ::testing::Test {
 protected:
-    CRVDropThingTest() {
+    CRVDropSharedTest() {
         m_previous = RVBattleRandom::shared();
         RVBattleRandom::setShared(&m_random);
-        CRVDropThing::purge();
+        CRVDropShared::purge();
     }
-    ~CRVDropThingTest() override {
+    ~CRVDropSharedTest() override {
         RVBattleRandom::setShared(m_previous);
-        CRVDropThing::purge();
+        CRVDropShared::purge();
     }
 
     RVBattleRandom m_random;
     RVBattleRandom* m_previous = nullptr;
 };
 
-TEST_F(CRVDropThingTest, OneDrawGivesOneOfTheElevenLandingOffsets) {
+TEST_F(CRVDropSharedTest, OneDrawGivesOneOfTheElevenLandingOffsets) {
     // The draw modulo 11 picks -1.5 .. +1.5 tile widths in steps of 0.3.
     const float expected[11] = {-1.5f, -1.2f, -0.9f, -0.6f, -0.3f, 0.0f, 0.3f, 0.6f, 0.9f, 1.2f, 1.5f};
     for (int draw : {0, 5, 10, 11, 32767, 12345}) {
-        EXPECT_NEAR(CRVDropThing::landingOffsetInTiles(draw), expected[draw % 11], 1e-5) << draw;
+        EXPECT_NEAR(CRVDropShared::landingOffsetInTiles(draw), expected[draw % 11], 1e-5) << draw;
     }
     // A drop takes exactly one draw, and the same seed lands it again.
     m_random.setSeed(77);
     RVBattleRandom reference;
     reference.setSeed(77);
     const int draw = reference.BF_rand();
-    const float x = CRVDropThing::drawLandingX(100.0f, 40.0f);
+    const float x = CRVDropShared::drawLandingX(100.0f, 40.0f);
     EXPECT_NEAR(x, 100.0f + 40.0f * expected[draw % 11], 1e-4);
     EXPECT_EQ(m_random.getSeed(), reference.getSeed());
 }
 
-TEST_F(CRVDropThingTest, DropsAddUpByIconTypeInTheRegistryUntilThePurge) {
+TEST_F(CRVDropSharedTest, DropsAddUpByIconTypeInTheRegistryUntilThePurge) {
     struct Step {
         int currency, amount;
         int iconTag, total;
@@ -57,7 +57,7 @@ TEST_F(CRVDropThingTest, DropsAddUpByIconTypeInTheRegistryUntilThePurge) {
         {3, 4, 1, 4},       // anything else: bar child 1
         {1, 5, 2, 1505},
     };
-    CRVDropBar& bar = CRVDropThing::dropBar();
+    CRVDropBar& bar = CRVDropShared::dropBar();
     for (const Step& s : steps) {
         CRVDropBar::Entry entry = bar.add(dropOf(s.currency, s.amount));
         EXPECT_EQ(entry.iconTag, s.iconTag) << s.amount;
