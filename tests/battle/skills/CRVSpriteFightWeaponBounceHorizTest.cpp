@@ -5,12 +5,15 @@
 // from the battle generator whatever the C library's generator holds.
 #include "MotionTestSupport.h"
 
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/skills/CRVSpriteFightWeaponBounceHoriz.h"
+#include "src/battle/units/CRVSpriteModule.h"
 #include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -29,6 +32,11 @@ const char* const kUnits = R"({"g":{
     "ricochet_short":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"bounce_short","nType":4},
     "healer":{"sCustomArm":"unit","sEye":"eye_all","sFight":"bounce_cure","nType":4},
     "dummy":{"sCustomArm":"unit","sEye":"eye_foe","nType":1},
+    "thrower":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"throw_ricochet","nType":1},
+    "throw_ricochet":{"sClass":"CRVSpriteFightHeavy","sWeaponFight":"ricochet"},
+    "ricochet":{"sClass":"CRVSpriteWeapon","sCustomArm":"unit","sEye":"eye_foe","sFight":"bounce_once",
+                "sBrain":"brain_ricochet","nType":4},
+    "brain_ricochet":{"sClass":"CRVSpriteBrainWeaponBounceHoriz"},
     "eye_foe":{"nType":2,"nTypeMask":2,"nLayerMask":1},
     "eye_all":{"nType":2,"nTypeMask":3,"nLayerMask":1},
     "bounce_once":{"sClass":"CRVSpriteFightWeaponBounceHoriz","nGethitTimes":1,"ptBounceRange":"{3,1}"},
@@ -170,6 +178,53 @@ TEST_F(SpriteFightWeaponBounceHorizTest, TheCureAndTheDamageGrowByTheBonusIncrem
     }
     bounce->reset();
     EXPECT_FLOAT_EQ(bounce->getMultiplier(), 1);
+}
+
+// The whole road: a thrower's attack spawns the weapon from the pool, its
+// brain starts its one attack, and the weapon ricochets among the foes,
+// reports to its thrower and dies.
+TEST_F(SpriteFightWeaponBounceHorizTest, AThrownRicochetHitsEveryFoeAroundOnceAndReportsToItsThrower) {
+    ScreenOf screen(2000, 500);
+    std::vector<std::string> log;
+    auto* thrower = placeAs<WeaponOwner>("thrower", 500, 100, 1);
+    thrower->turnDirection(1);
+    for (int i = 0; i < 3; ++i) {
+        auto* foe = placeAs<Struck>("dummy", 530 + 100 * static_cast<float>(i), 100, -1);
+        foe->log = &log;
+        foe->name = std::string(1, static_cast<char>('a' + i));
+    }
+    ASSERT_TRUE(thrower->fight());
+    thrower->enableFightBehaviorTree(true);
+    engine::RefPtr<CRVSpriteWeapon> weapon;
+    lua_CRVSpriteAI* spawnedBy = nullptr;
+    engine::ActionManager* actions = engine::Director::sharedDirector()->getActionManager();
+    const float dt = 1 / 60.0f;
+    for (int frame = 0; frame < 600 && thrower->finished == 0; ++frame) {
+        runFrames({thrower}, dt, 1);
+        if (!weapon)
+            for (engine::Node* child : m_pMap->getChildren())
+                if (auto* found = dynamic_cast<CRVSpriteWeapon*>(child)) weapon = found;
+        if (!weapon) continue;
+        if (!spawnedBy) spawnedBy = weapon->getHost();
+        actions->resumeTarget(weapon.get());
+        weapon->update(dt);
+        for (CRVSpriteModule* module :
+             {static_cast<CRVSpriteModule*>(weapon->getFightModule()), weapon->getBrainModule()})
+            if (module) module->update(dt);
+    }
+    ASSERT_TRUE(weapon);
+    EXPECT_EQ(spawnedBy, thrower);
+    EXPECT_EQ(thrower->finished, 1);
+    std::vector<std::string> sorted = log;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"a", "b", "c"}));
+    // It died (its armature has no Death to play) and went back to the
+    // pool, letting go of its thrower and of the units it bounced among.
+    EXPECT_EQ(weapon->getHost(), nullptr);
+    auto* bounce = dynamic_cast<CRVSpriteFightWeaponBounceHoriz*>(weapon->getFightModule());
+    ASSERT_NE(bounce, nullptr);
+    EXPECT_EQ(bounce->getCandidateCount(), 0u);
+    EXPECT_EQ(bounce->getCurrentTarget(), nullptr);
 }
 
 TEST_F(SpriteFightWeaponBounceHorizTest, BouncesReplayFromTheBattleGeneratorAlone) {
