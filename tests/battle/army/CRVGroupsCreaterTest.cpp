@@ -15,6 +15,7 @@
 #include "src/core/lua/LuaState.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,48 @@ group Far at 30 2
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(dynamic_cast<lua_CRVSpriteAI*>(units[1])->getSpawnLabel(), "1-1-2");
     EXPECT_EQ(creater->getLastGroupsPos(), engine::Point(30, 2));
+}
+
+TEST_F(GroupsCreaterTest, WithTheMinimapShownEveryGroupIsMadeHiddenAtTheStartAndShownInItsTurn) {
+    level(R"(
+group Near at 20 2
+  soldier NearFoot 2 foot
+group Far at 30 2
+  soldier FarFoot 1 foot
+)");
+    // The battle takes its minimap from the scripts (any shown node will do).
+    registerRVBattleField(L);
+    Lunar<lua_RVBattleField>::push(L, m_pField, false);
+    lua_setglobal(L, "lMinimap");
+    // On stage, so that the hidden units let their HP bars go as the battle
+    // leaves.
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    scene->onEnter();
+    scene->addChild(m_pField);
+    m_pField->startGame(L, 1, 1, 1, "", 0, false);
+    m_pField->unscheduleAllSelectors();
+    ASSERT_TRUE(m_pField->isEnableMinimap());
+    CRVGroupsCreater* creater = init();
+    EXPECT_TRUE(creater->isPreCreated());
+    EXPECT_EQ(creater->getNextIndex(), 0u);
+    ASSERT_EQ(enemies().size(), 2u);
+    std::vector<CRVGangUp*> made = enemies();
+    struct Step {
+        float reach;
+        bool nearShown, farShown;
+    } steps[] = {{1500, false, false}, {1501, true, false}, {2501, true, true}};
+    for (const Step& s : steps) {
+        reachTo(s.reach);
+        creater->checkUpdate(0.016f);
+        EXPECT_EQ(made[0]->isActive(), s.nearShown) << s.reach;
+        EXPECT_EQ(made[1]->isActive(), s.farShown) << s.reach;
+    }
+    EXPECT_EQ(enemies(), made); // shown, not made again
+    EXPECT_TRUE(creater->isAllSpawned());
+    m_pField->removeFromParent();
+    scene->onExit();
+    scene->release();
 }
 
 TEST_F(GroupsCreaterTest, PausesNestAndEveryOneMustEndBeforeSpawningResumes) {
