@@ -124,11 +124,5 @@ void CRVSpriteFightBounce::onBounceFinish() {
 }
 
 bool CRVSpriteFightBounce::enableFight() {
-    checkPreTargetFromEye();
-    const bool detected = isDetectionPreTarget();
-    if (detected)
-        preTargetToMainTarget();
-    else if (!m_bBouncing)
-        setFighting(false);
-    return detected;
+    return gateOnEyeWhileMoving(this, m_bBouncing);
 }

@@ -55,11 +55,5 @@ void CRVSpriteFightBouncePhysics::update(float dt) {
 }
 
 bool CRVSpriteFightBouncePhysics::enableFight() {
-    checkPreTargetFromEye();
-    const bool detected = isDetectionPreTarget();
-    if (detected)
-        preTargetToMainTarget();
-    else if (!m_bBouncing)
-        setFighting(false);
-    return detected;
+    return gateOnEyeWhileMoving(this, m_bBouncing);
 }

@@ -24,3 +24,13 @@ BehaviorTreeNode* buildFlightGatedTree(CRVSpriteFightAI* fight, std::function<vo
         ->addChild(attack);
     return root;
 }
+
+bool gateOnEyeWhileMoving(CRVSpriteFightAI* fight, bool moving) {
+    fight->checkPreTargetFromEye();
+    const bool detected = fight->isDetectionPreTarget();
+    if (detected)
+        fight->preTargetToMainTarget();
+    else if (!moving)
+        fight->setFighting(false);
+    return detected;
+}

@@ -18,3 +18,8 @@ BehaviorTree::BehaviorTreeNode* buildFlightGatedTree(CRVSpriteFightAI* fight,
                                                      std::function<void(CRVSpriteFightAI*)> start,
                                                      std::function<bool(CRVSpriteFightAI*)> gate,
                                                      BehaviorTree::BehaviorTreeNode* extra = nullptr);
+
+// The gate of a moving projectile: the eye's targets, when it found any,
+// become the main targets (true); without them a projectile that no longer
+// moves ends its fight.
+bool gateOnEyeWhileMoving(CRVSpriteFightAI* fight, bool moving);

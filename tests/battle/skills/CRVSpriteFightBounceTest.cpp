@@ -23,6 +23,7 @@ const char* const kUnits = R"({"g":{
     "stone3":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"bounce3","nType":4},
     "stone1":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"bounce1","nType":4},
     "skipper":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"bounce_low","nType":4},
+    "dummy":{"sCustomArm":"unit","sEye":"eye_rect","nType":1},
     "ball":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"bounce_physics","nType":4},
     "eye_rect":{"nType":2,"nTypeMask":2,"nLayerMask":1},
     "bounce3":{"sClass":"CRVSpriteFightBounce","fAttackDistance":2.0,"nBounceTimes":3,"fLiveTime":1.0},
@@ -157,6 +158,37 @@ TEST_F(SpriteFightBounceTest, SkippingHopsCoverTheHostsReachWithASpanDrawnPerThr
         EXPECT_NEAR(frames / 100.0f, total, 0.03f) << seed;
         EXPECT_EQ(unit->getPosition(), Point(0, 0));
         unit->removeFromParentAndCleanup(true);
+    }
+}
+
+// The gate of the bounce's tree: a target seen stops nothing and becomes
+// the main target; seeing none ends the fight only once the bounce is over.
+TEST_F(SpriteFightBounceTest, TheEyeLetsTheHitGoAndNoTargetEndsTheFightOnceTheBounceIsOver) {
+    struct Case {
+        bool target, bouncing;
+        bool hits, fighting;
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, true, true},
+        {false, true, false, true},
+        {false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        lua_CRVSpriteAI* unit = place("stone3", 500, 100, 1);
+        auto* bounce = attackOf<CRVSpriteFightBounce>(unit);
+        auto* dummy = c.target ? placeAs<engine::test::TargetDummy>("dummy", 520, 100, -1) : nullptr;
+        if (c.bouncing) bounce->onBouncing();
+        bounce->setFighting(true);
+        EXPECT_EQ(bounce->enableFight(), c.hits) << c.target << c.bouncing;
+        EXPECT_EQ(bounce->isFighting(), c.fighting) << c.target << c.bouncing;
+        EXPECT_EQ(bounce->getTargetList() && bounce->getTargetList()->get(0) == dummy, c.target);
+        bounce->reset();
+        unit->setHP(0);
+        unit->removeFromParentAndCleanup(true);
+        if (dummy) {
+            dummy->setHP(0);
+            dummy->removeFromParentAndCleanup(true);
+        }
     }
 }
 
