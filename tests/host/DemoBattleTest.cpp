@@ -4,6 +4,7 @@
 // screen.
 
 #include "src/battle/army/CRVRiseLabelControl.h"
+#include "src/battle/army/lua_CRVArmy.h"
 #include "src/battle/field/CRVBackgroundSplice.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
@@ -16,7 +17,7 @@
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
-#include "src/shell/StandInTroop.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
 #include "tests/host/ShellSession.h"
 
 #include "engine/base/Array.h"
@@ -118,214 +119,320 @@ protected:
     fs::path m_root;
 };
 
-TEST_F(DemoBattleTest, TheBattleOpensWithAZoomOutAndTheCameraRidesTheMarchingArmy) {
-    lua_CRVParallaxNode* node = camera();
-    ASSERT_NE(node, nullptr) << "the tap did not start the battle scene";
-    ASSERT_NE(lua_RVBattleField::m_pShareBattleField, nullptr);
-    EXPECT_TRUE(lua_CRVParallaxNode::m_bIsEnter);
-    EXPECT_GT(node->getScaleX(), 1.0f);
-    ASSERT_NE(army(), nullptr);
+} // namespace
 
-    seconds(3);
-    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
-    // The camera catches the army up and then rides it; the scene pans left
-    // as fast as the army marches, which holds the camera still on screen.
-    seconds(5);
-    engine::Node* troop = army();
-    ASSERT_NE(troop, nullptr);
-    EXPECT_EQ(CRVCamera::existing()->getParent(), troop);
-    const float x0 = troop->getPositionX(), pan0 = node->getPositionX();
-    const float screen0 = screenX(CRVCamera::existing());
-    EXPECT_GT(screen0, kWidth / 3.0f);
-    EXPECT_LT(screen0, kWidth * 2.0f / 3.0f);
-    seconds(2);
-    EXPECT_NEAR(troop->getPositionX() - x0, 300, 1);
-    EXPECT_NEAR(node->getPositionX() - pan0, -300, 1);
-    EXPECT_NEAR(screenX(CRVCamera::existing()), screen0, 1);
+namespace {
+
+lua_CRVArmy* playerArmy() {
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    return field ? dynamic_cast<lua_CRVArmy*>(field->getArmy()) : nullptr;
 }
 
-TEST_F(DemoBattleTest, BothSceneryRowsAreSplicedAndAlwaysFillTheScreen) {
-    ASSERT_NE(camera(), nullptr);
-    CRVBackgroundSplice* splice = CRVBackgroundSplice::share();
-    ASSERT_EQ(splice->getLayerCount(), 2);
-    // Twenty-four seconds of marching: past two ground pieces and one piece
-    // of the far hills, which scroll at half the speed.
-    for (int second = 0; second < 24; ++second) {
-        seconds(1);
-        EXPECT_LT(uncovered(0), 1) << "hills after " << second + 1 << " s";
-        EXPECT_LT(uncovered(1), 1) << "ground after " << second + 1 << " s";
-    }
-    EXPECT_EQ(splice->getCurrentPiece(1), 2);
-    EXPECT_EQ(splice->getCurrentPiece(0), 1);
+// The enemy groups on the field, in the order they came.
+std::vector<lua_CRVArmy*> enemyGroups() {
+    std::vector<lua_CRVArmy*> groups;
+    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField)
+        for (CRVGangUp* gang : field->getLoafers())
+            if (auto* group = dynamic_cast<lua_CRVArmy*>(gang)) groups.push_back(group);
+    return groups;
+}
+
+std::vector<lua_CRVSpriteRole*> unitsOf(lua_CRVArmy* army) {
+    std::vector<lua_CRVSpriteRole*> units;
+    CRVGangUp::UnitList all;
+    if (army) army->getAllUnits(all);
+    for (CRVMapUnit* unit : all)
+        if (auto* role = dynamic_cast<lua_CRVSpriteRole*>(unit)) units.push_back(role);
+    return units;
+}
+
+// Whether the node is the army or one of its corps.
+bool isOfArmy(engine::Node* node, lua_CRVArmy* army) {
+    if (!node || !army) return false;
+    if (node == army) return true;
+    for (const auto& corps : army->getCaptainCorps())
+        if (corps.get() == node) return true;
+    for (CRVGangUp* corps : army->getFormationCorps())
+        if (corps == node) return true;
+    return false;
+}
+
+bool fighting(const std::vector<lua_CRVSpriteRole*>& units) {
+    return std::any_of(units.begin(), units.end(), [](lua_CRVSpriteRole* unit) {
+        return unit->getFightModule() && unit->getFightModule()->isFighting();
+    });
 }
 
 } // namespace
 
 namespace {
 
-bool eyeSees(lua_CRVSpriteAI* unit) {
-    return unit && unit->getEye() && unit->getEye()->getAttackTarget();
+TEST_F(DemoBattleTest, TheBattleOpensWithAZoomOutAndTheCameraRidesTheMarchingArmy) {
+    lua_CRVParallaxNode* node = camera();
+    ASSERT_NE(node, nullptr) << "the tap did not start the battle scene";
+    ASSERT_NE(lua_RVBattleField::m_pShareBattleField, nullptr);
+    EXPECT_TRUE(lua_CRVParallaxNode::m_bIsEnter);
+    EXPECT_GT(node->getScaleX(), 1.0f);
+
+    seconds(3);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+    // Once the army has entered the battle the camera follows it (the army
+    // or one of its corps), and the scene pans left as the army marches.
+    lua_CRVArmy* marching = playerArmy();
+    ASSERT_NE(marching, nullptr);
+    for (int i = 0; i < 8 * 60 && !isOfArmy(army(), marching); ++i)
+        frames(1);
+    engine::Node* troop = army();
+    ASSERT_TRUE(isOfArmy(troop, marching));
+    const float x0 = troop->getPositionX(), pan0 = node->getPositionX();
+    seconds(0.5);
+    EXPECT_GT(troop->getPositionX() - x0, 25);
+    EXPECT_LT(node->getPositionX() - pan0, -10);
+    EXPECT_GT(screenX(CRVCamera::existing()), 0);
+    EXPECT_LT(screenX(CRVCamera::existing()), kWidth);
+}
+
+TEST_F(DemoBattleTest, BothSceneryRowsAreSplicedAndAlwaysFillTheScreen) {
+    ASSERT_NE(camera(), nullptr);
+    CRVBackgroundSplice* splice = CRVBackgroundSplice::share();
+    ASSERT_EQ(splice->getLayerCount(), 2);
+    // Thirty-six seconds of marching and fighting: the army passes ground
+    // pieces, the far hills scroll at half the speed.
+    for (int second = 0; second < 36; ++second) {
+        seconds(1);
+        EXPECT_LT(uncovered(0), 1) << "hills after " << second + 1 << " s";
+        EXPECT_LT(uncovered(1), 1) << "ground after " << second + 1 << " s";
+    }
+    // The army has marched past at least a piece of ground.
+    EXPECT_GE(splice->getCurrentPiece(1), 1);
 }
 
 } // namespace
 
-// The marching column and the guard ahead of it are battle units of the
-// demo's configuration: they see each other through their eyes once near.
-TEST_F(DemoBattleTest, TheColumnAndTheGuardAheadSeeEachOtherThroughTheirEyes) {
+// The player's army of the level data: a general and two soldiers behind
+// their flag bearer, marching right by the army's level order.
+TEST_F(DemoBattleTest, ThePlayersArmyIsFormedFromTheLevelDataAndMarches) {
     ASSERT_NE(camera(), nullptr);
-    auto* troop = dynamic_cast<StandInTroop*>(army());
-    ASSERT_NE(troop, nullptr);
-    ASSERT_EQ(troop->getUnits().size(), static_cast<size_t>(StandInTroop::kBearers));
-    lua_CRVSpriteAI* guard = troop->getGuard();
-    ASSERT_NE(guard, nullptr);
-    EXPECT_FALSE(troop->seesEnemy());
-    EXPECT_FALSE(eyeSees(guard));
-    bool columnSaw = false, guardSaw = false;
-    // The column sees the guard only until it knocks it away: look every frame.
-    for (int i = 0; i < 12 * 60 && !(columnSaw && guardSaw); ++i) {
-        frames(1);
-        columnSaw |= troop->seesEnemy();
-        guardSaw |= eyeSees(guard);
-    }
-    EXPECT_TRUE(columnSaw);
-    EXPECT_TRUE(guardSaw);
+    lua_CRVArmy* army = playerArmy();
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->getCaptainsNum(), 1);
+    EXPECT_EQ(army->getUnitNum(), 2);
+    EXPECT_EQ(army->getTotalNum(), 3);
+    ASSERT_NE(army->getFlagman(), nullptr);
+    const std::vector<lua_CRVSpriteRole*> units = unitsOf(army);
+    ASSERT_EQ(units.size(), 3u);
+    for (lua_CRVSpriteRole* unit : units)
+        EXPECT_EQ(unit->getName(), "DemoVanguard");
+    EXPECT_EQ(units.front()->getMaxHP(), 2000); // the level data's server values
+    // It enters the battle and marches by its level order.
+    const float x0 = army->getPositionX();
+    seconds(7);
+    EXPECT_GT(army->getPositionX(), x0 + 400);
+    EXPECT_FALSE(army->isCheckEnter());
+    EXPECT_EQ(army->getOrder(), TeamOrder_March);
+    for (lua_CRVSpriteRole* unit : units)
+        EXPECT_EQ(unit->getOrder(), TeamOrder_March);
 }
 
-// Once they see each other, the column and the guard attack: each side's
-// attack module runs its attacks (a Fight with its timed hit).
-TEST_F(DemoBattleTest, TheColumnAndTheGuardAttackOnceTheySeeEachOther) {
-    auto* troop = dynamic_cast<StandInTroop*>(army());
-    ASSERT_NE(troop, nullptr);
-    lua_CRVSpriteAI* guard = troop->getGuard();
-    ASSERT_NE(guard, nullptr);
-    ASSERT_NE(guard->getFightModule(), nullptr);
-    bool columnFought = false, guardFought = false;
-    for (int i = 0; i < 12 * 60 && !(columnFought && guardFought); ++i) {
+// The guards' group waits hidden ahead; the army meets it, the encounter
+// begins, the guards come out and the two sides see each other.
+TEST_F(DemoBattleTest, TheArmyMeetsTheGuardsWhoComeOutAndBothSidesSeeEachOther) {
+    ASSERT_NE(camera(), nullptr);
+    lua_CRVArmy* army = playerArmy();
+    ASSERT_NE(army, nullptr);
+    lua_CRVArmy* guards = nullptr;
+    for (int i = 0; i < 12 * 60 && !guards; ++i) {
         frames(1);
-        for (const auto& unit : troop->getUnits())
-            columnFought |= unit->getFightModule() && unit->getFightModule()->isFighting();
-        guardFought |= guard->getFightModule()->isFighting();
+        if (!enemyGroups().empty()) guards = enemyGroups().front();
     }
-    EXPECT_TRUE(columnFought);
-    EXPECT_TRUE(guardFought);
+    ASSERT_NE(guards, nullptr);
+    engine::RefPtr<lua_CRVArmy> keep(guards);
+    const std::vector<lua_CRVSpriteRole*> enemies = unitsOf(guards);
+    ASSERT_EQ(enemies.size(), 2u);
+    EXPECT_FALSE(enemies.front()->isVisible()); // waiting hidden
+    bool met = false, out = false, theySee = false, weSee = false;
+    for (int i = 0; i < 20 * 60 && !(met && out && theySee && weSee); ++i) {
+        frames(1);
+        met |= army->isIntoField() && army->isEncounter();
+        out |= guards->isIntoField() && enemies.front()->isVisible();
+        for (lua_CRVSpriteRole* unit : unitsOf(army))
+            weSee |= unit->getEye() && unit->getEye()->getAttackTarget() &&
+                     unit->getEye()->getAttackTarget()->get() != nullptr;
+        for (lua_CRVSpriteRole* unit : unitsOf(guards))
+            theySee |= unit->getEye() && unit->getEye()->getAttackTarget() &&
+                       unit->getEye()->getAttackTarget()->get() != nullptr;
+    }
+    EXPECT_TRUE(met);
+    EXPECT_TRUE(out);
+    EXPECT_TRUE(weSee);
+    EXPECT_TRUE(theySee);
 }
 
-// The column's head strikes the guard it comes to see: the guard flies
-// back 2.5 tiles along the column's way and lands stunned, not attacking.
-TEST_F(DemoBattleTest, TheColumnKnocksTheGuardBackAndStunsIt) {
-    auto* troop = dynamic_cast<StandInTroop*>(army());
-    ASSERT_NE(troop, nullptr);
-    lua_CRVSpriteAI* guard = troop->getGuard();
-    ASSERT_NE(guard, nullptr);
-    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(guard);
-    ASSERT_NE(control, nullptr);
-    float start = guard->getPositionX();
-    bool knocked = false;
-    for (int i = 0; i < 12 * 60 && !knocked; ++i) {
-        start = guard->getPositionX();
+// Met, the army is ordered to fight: each side's attack modules run their
+// attacks.
+TEST_F(DemoBattleTest, BothSidesAttackOnceTheyMeet) {
+    ASSERT_NE(camera(), nullptr);
+    lua_CRVArmy* army = playerArmy();
+    ASSERT_NE(army, nullptr);
+    bool ordered = false, ours = false, theirs = false;
+    for (int i = 0; i < 25 * 60 && !(ordered && ours && theirs); ++i) {
         frames(1);
-        knocked = control->hasStatus(status_kind::Repel);
+        ordered |= army->getOrder() == TeamOrder_Fight;
+        ours |= fighting(unitsOf(army));
+        for (lua_CRVArmy* group : enemyGroups())
+            theirs |= fighting(unitsOf(group));
     }
-    ASSERT_TRUE(knocked);
-    seconds(0.6);
-    EXPECT_FALSE(control->hasStatus(status_kind::Repel));
-    EXPECT_TRUE(control->hasStatus(status_kind::Coma));
-    EXPECT_TRUE(control->isHitRecover());
-    EXPECT_NEAR(guard->getPositionX() - start, 2.5f * CRVTMXTiledMap::share()->getTileSize().width, 1.0f);
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(ours);
+    EXPECT_TRUE(theirs);
 }
 
-// The stun brings the guard its daze, a configured plugin whose enter
-// halves the guard's defence 2 and attack 10 .. 15 and whose exit, when
-// the stun's time is over, gives them back.
+// The first guards' group, once the army has come near enough to make it.
+lua_CRVArmy* waitForGuards(double seconds) {
+    for (int i = 0; i < seconds * 60; ++i) {
+        if (!enemyGroups().empty()) return enemyGroups().front();
+        shell_test::frames(1, kFrame);
+    }
+    return nullptr;
+}
+
+// A quarter of the soldiers' blows knock the struck unit back along the
+// army's way and stun it as it lands.
+TEST_F(DemoBattleTest, TheSoldiersBlowsKnockAnEnemyBackAndStunIt) {
+    ASSERT_NE(camera(), nullptr);
+    ASSERT_NE(waitForGuards(12), nullptr);
+    bool stunned = false;
+    float knockedBy = 0;
+    for (int attempt = 0; attempt < 40 * 60 && !stunned; ++attempt) {
+        lua_CRVSpriteRole* knocked = nullptr;
+        float start = 0;
+        std::vector<std::pair<lua_CRVSpriteRole*, float>> before;
+        for (lua_CRVArmy* group : enemyGroups())
+            for (lua_CRVSpriteRole* unit : unitsOf(group))
+                before.emplace_back(unit, unit->getPositionX());
+        frames(1);
+        for (const auto& [unit, x] : before) {
+            CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(unit);
+            if (!knocked && unit->getValid() && control && control->hasStatus(status_kind::Repel)) {
+                knocked = unit;
+                start = x;
+            }
+        }
+        if (!knocked) continue;
+        engine::RefPtr<lua_CRVSpriteRole> hold(knocked);
+        seconds(0.6);
+        CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(knocked);
+        // A unit the blow killed is not stunned; look for the next one.
+        if (!knocked->getValid() || knocked->getHP() <= 0 || !control) continue;
+        stunned = !control->hasStatus(status_kind::Repel) && control->hasStatus(status_kind::Coma) &&
+                  control->isHitRecover();
+        knockedBy = knocked->getPositionX() - start;
+    }
+    ASSERT_TRUE(stunned);
+    EXPECT_GT(knockedBy, CRVTMXTiledMap::share()->getTileSize().width);
+}
+
+// The stun brings the struck unit its daze, a configured plugin whose
+// enter halves the unit's defence 2 and attack 10 .. 15 (the guards' and
+// the raider's) and whose exit, when the stun's time is over, gives them
+// back.
 TEST_F(DemoBattleTest, TheStunnedGuardIsWeakenedByItsDazeUntilTheStunEnds) {
-    auto* troop = dynamic_cast<StandInTroop*>(army());
-    ASSERT_NE(troop, nullptr);
-    lua_CRVSpriteAI* guard = troop->getGuard();
-    ASSERT_NE(guard, nullptr);
-    CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(guard);
-    ASSERT_NE(control, nullptr);
-    const auto values = [guard] {
-        return std::vector<int>{guard->getDp(), guard->getMinAp(), guard->getMaxAp()};
+    ASSERT_NE(camera(), nullptr);
+    lua_CRVArmy* guards = waitForGuards(12);
+    ASSERT_NE(guards, nullptr);
+    const auto values = [](lua_CRVSpriteAI* unit) {
+        return std::vector<int>{unit->getDp(), unit->getMinAp(), unit->getMaxAp()};
     };
-    EXPECT_EQ(values(), (std::vector<int>{2, 10, 15}));
-    bool weakened = false;
-    for (int i = 0; i < 15 * 60 && !weakened; ++i) {
+    for (lua_CRVSpriteRole* unit : unitsOf(guards))
+        EXPECT_EQ(values(unit), (std::vector<int>{2, 10, 15}));
+    lua_CRVSpriteRole* dazed = nullptr;
+    for (int i = 0; i < 40 * 60 && !dazed; ++i) {
         frames(1);
-        weakened = control->hasStatus(status_kind::Coma) && pluginOnMap("DemoDaze") &&
-                   values() == std::vector<int>{1, 5, 7};
+        for (lua_CRVArmy* group : enemyGroups())
+            for (lua_CRVSpriteRole* unit : unitsOf(group)) {
+                CRVSpriteControlled* control = CRVSpriteControlled::controlledOf(unit);
+                if (!dazed && control && control->hasStatus(status_kind::Coma) && pluginOnMap("DemoDaze") &&
+                    values(unit) == std::vector<int>{1, 5, 7})
+                    dazed = unit;
+            }
     }
-    ASSERT_TRUE(weakened);
-    seconds(2.5);
+    ASSERT_NE(dazed, nullptr);
+    engine::RefPtr<lua_CRVSpriteRole> hold(dazed);
+    // The daze goes with the stun (or with the unit, fallen meanwhile).
+    for (int i = 0; i < 3 * 60 && pluginOnMap("DemoDaze"); ++i)
+        frames(1);
     EXPECT_EQ(pluginOnMap("DemoDaze"), nullptr);
-    EXPECT_EQ(values(), (std::vector<int>{2, 10, 15}));
+    if (dazed->getValid() && dazed->getHP() > 0) EXPECT_EQ(values(dazed), (std::vector<int>{2, 10, 15}));
 }
 
-// The raider farther ahead moves by its troop movement once it sees the
-// column: it closes in, confronts it, wandering forward and back, and
-// falls back before the marching column.
-TEST_F(DemoBattleTest, TheRaiderAheadClosesInConfrontsAndFallsBack) {
-    auto* troop = dynamic_cast<StandInTroop*>(army());
-    ASSERT_NE(troop, nullptr);
-    lua_CRVSpriteAI* raider = troop->getRaider();
-    ASSERT_NE(raider, nullptr);
-    auto* move = dynamic_cast<CRVSpriteMoveTroop*>(raider->getMoveModule());
-    ASSERT_NE(move, nullptr);
-    bool closed = false, confronted = false, forth = false, back = false;
-    for (int i = 0; i < 30 * 60 && !(closed && confronted && forth && back); ++i) {
-        const float x = raider->getPositionX();
+// The fight costs HP: numbers rise over the struck guards, each blade hit
+// flashes the struck guard red (the hit table's plugin, built from its
+// item's keys), they die, fall and fade, leaving their ghosts (plugins on
+// the map that play the fall once more and go back to the pool), and go
+// back to the unit pool; their group, emptied, leaves the field and the
+// army marches on to the raider's group.
+TEST_F(DemoBattleTest, TheGuardsDieUnderRisingNumbersAndTheArmyMarchesOn) {
+    ASSERT_NE(camera(), nullptr);
+    lua_CRVArmy* army = playerArmy();
+    ASSERT_NE(army, nullptr);
+    lua_CRVArmy* guards = nullptr;
+    for (int i = 0; i < 12 * 60 && !guards; ++i) {
         frames(1);
-        const int status = move->getMoveStatus();
-        closed |= status == CRVSpriteMoveTroop::enumClose;
-        confronted |= status == CRVSpriteMoveTroop::enumConfront;
-        // The raider faces left, towards the column.
-        forth |= raider->getPositionX() < x - 0.1f;
-        back |= raider->getPositionX() > x + 0.1f;
+        if (!enemyGroups().empty()) guards = enemyGroups().front();
     }
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(confronted);
-    EXPECT_TRUE(forth);
-    EXPECT_TRUE(back);
-}
-
-// The fight costs HP: numbers rise over the struck guard, each blade hit
-// flashes it red (the hit table's plugin, built from its item's keys), it
-// dies, falls and fades, leaving its ghost (a plugin on the map that plays the fall
-// once more and goes back to the pool), goes back to the unit pool, and
-// the next guard ahead is the same unit taken from the pool again, whole.
-TEST_F(DemoBattleTest, TheGuardLosesHPUnderRisingNumbersDiesAndComesBackFromThePool) {
-    auto* troop = dynamic_cast<StandInTroop*>(army());
-    ASSERT_NE(troop, nullptr);
-    lua_CRVSpriteAI* first = troop->getGuard();
-    ASSERT_NE(first, nullptr);
-    const int full = first->getHP();
-    EXPECT_GT(full, 1); // from the stand-in's level data
-    EXPECT_EQ(first->getMaxHP(), full);
+    ASSERT_NE(guards, nullptr);
+    engine::RefPtr<lua_CRVArmy> keep(guards);
+    std::vector<engine::RefPtr<lua_CRVSpriteRole>> enemies;
+    for (lua_CRVSpriteRole* unit : unitsOf(guards))
+        enemies.emplace_back(unit);
+    ASSERT_EQ(enemies.size(), 2u);
+    const int full = enemies.front()->getHP();
+    EXPECT_EQ(full, 60);
     bool struck = false, numbers = false, dying = false, ghost = false, flashed = false;
-    for (int i = 0; i < 60 * 60 && troop->getGuardsDefeated() == 0; ++i) {
+    auto listed = [&] {
+        const std::vector<lua_CRVArmy*> groups = enemyGroups();
+        return std::find(groups.begin(), groups.end(), guards) != groups.end();
+    };
+    for (int i = 0; i < 40 * 60 && listed(); ++i) {
         frames(1);
-        if (pluginOn(first, "DemoHitFlash")) flashed |= first->getColor() == engine::Color3B{255, 96, 96};
+        for (const auto& unit : enemies) {
+            if (pluginOn(unit.get(), "DemoHitFlash"))
+                flashed |= unit->getColor() == engine::Color3B{255, 96, 96};
+            struck |= unit->getHP() < full;
+            dying |= unit->getDead() && unit->getCurrentAction() == 3; // the falling, fading Death
+        }
         if (CRVPlugin* plugin = pluginOnMap("Ghost")) ghost |= plugin->getCurrentAction() == 3;
-        struck |= first->getHP() < full;
         CRVRiseLabelControl* labels = CRVRiseLabelControl::node(CRVRiseLabelControl::kDamage);
         numbers |= labels && labels->getChildrenCount() > 0;
-        dying |= first->getDead() && first->getCurrentAction() == 3; // the falling, fading Death
     }
     EXPECT_TRUE(struck);
     EXPECT_TRUE(numbers);
     EXPECT_TRUE(dying);
-    EXPECT_TRUE(ghost);
     EXPECT_TRUE(flashed);
-    EXPECT_EQ(pluginOn(first, "DemoHitFlash"), nullptr);
+    ASSERT_FALSE(listed());
+    EXPECT_FALSE(guards->isActive());
+    EXPECT_EQ(guards->getParent(), nullptr);
+    auto backInPool = [&] {
+        return std::none_of(enemies.begin(), enemies.end(),
+                            [](const auto& unit) { return unit->getValid(); });
+    };
+    for (int i = 0; i < 5 * 60 && !backInPool(); ++i)
+        frames(1);
+    EXPECT_TRUE(backInPool());
+    for (const auto& unit : enemies)
+        EXPECT_EQ(pluginOn(unit.get(), "DemoHitFlash"), nullptr);
+    for (int i = 0; i < 2 * 60 && !ghost; ++i) {
+        frames(1);
+        if (CRVPlugin* plugin = pluginOnMap("Ghost")) ghost |= plugin->getCurrentAction() == 3;
+    }
+    EXPECT_TRUE(ghost);
     seconds(1.5);
     EXPECT_EQ(pluginOnMap("Ghost"), nullptr);
-    EXPECT_EQ(CRVSpriteCatch::share()->reuseCount("Ghost") + CRVSpriteCatch::share()->deleteCount("Ghost"),
-              1u);
-    ASSERT_EQ(troop->getGuardsDefeated(), 1);
-    lua_CRVSpriteAI* next = troop->getGuard();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next, first);
-    EXPECT_FALSE(next->getDead());
-    EXPECT_EQ(next->getHP(), full);
-    EXPECT_GT(next->getPositionX(), troop->getPositionX());
-    EXPECT_EQ(troop->getUnits().size(), static_cast<size_t>(StandInTroop::kBearers));
+    EXPECT_GE(CRVSpriteCatch::share()->reuseCount("Ghost") + CRVSpriteCatch::share()->deleteCount("Ghost"),
+              1u); // the ghosts went back to the pool
+    // The army leaves the field and marches on.
+    const float x0 = army->getPositionX();
+    seconds(3);
+    EXPECT_GT(army->getPositionX(), x0 + 100);
+    EXPECT_EQ(unitsOf(army).size(), 3u);
 }

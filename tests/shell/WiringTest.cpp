@@ -3,6 +3,7 @@
 
 #include "src/shell/InstallSubsystems.h"
 
+#include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/field/CRVBattleArmyServices.h"
 #include "src/core/factory/DynamicClassTable.h"
 #include "src/core/wiring/CoreSubsystem.h"
@@ -174,9 +175,9 @@ TEST_F(WiringTest, StartupStepsRunAtTheirPlacesWithTheUiAheadOfTheEngineApi) {
         EXPECT_EQ(stepsAt(place), (Names{"shell"}));
 }
 
-TEST_F(WiringTest, TheStandInArmyIsInstalledUntilTheWiringIsCleared) {
+TEST_F(WiringTest, TheArmiesServicesAreInstalledUntilTheWiringIsCleared) {
     installSubsystems();
-    EXPECT_NE(CRVBattleArmyServices::installed(), nullptr);
+    EXPECT_EQ(CRVBattleArmyServices::installed(), BattleArmyServices::shared());
     Subsystems::shared().clear();
     EXPECT_EQ(CRVBattleArmyServices::installed(), nullptr);
 }
