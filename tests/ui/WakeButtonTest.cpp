@@ -2,9 +2,11 @@
 // counted holds, quenching, the clock and the wake by a tap or by itself.
 #include "BattleHudFixture.h"
 
+#include "src/battle/army/lua_CRVArmy.h"
 #include "src/battle/field/CRVLifeBarAuto.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/battle/units/CRVSkillButton.h"
 #include "src/ui/lua_CRVWakeButton.h"
@@ -258,6 +260,31 @@ TEST_F(WakeButtonTest, AutoWakeWakesAtFullFuryButNotWhileAWakePausesTheBattle) {
     EXPECT_EQ(made->getRemandCount(), 0);
     EXPECT_FLOAT_EQ(unit->getFury(), 0);
     EXPECT_FALSE(tap(made, engine::Point(250, 130))) << "auto wake takes no taps";
+}
+
+// A finished army of the player's side gives the first unit of each
+// captain corps its wake button: the last corps button 1, the one before
+// it button 2.
+TEST_F(WakeButtonTest, AnArmysCaptainsTakeTheWakeButtonsFromTheLastCorpsOn) {
+    lua_CRVWakeButton* first = button(1);
+    lua_CRVWakeButton* second = button(2);
+    lua_CRVArmy* army = lua_CRVArmy::create(m_pField->getPlayerSide());
+    m_pMap->addChild(army);
+    for (int k = 0; k < 2; ++k) {
+        auto* corps = static_cast<CRVGangUp*>(army->addCaptain("hero", "hero7", 0, nullptr));
+        ASSERT_NE(corps, nullptr);
+        corps->joinUnit(hero("hero", "hero7"));
+    }
+    ASSERT_EQ(army->getCaptainsNum(), 2);
+    army->formationFinish();
+    auto* front =
+        dynamic_cast<lua_CRVSpriteRole*>(lua_CRVArmy::firstUnitOf(army->getCaptainCorps()[0].get()));
+    auto* back = dynamic_cast<lua_CRVSpriteRole*>(lua_CRVArmy::firstUnitOf(army->getCaptainCorps()[1].get()));
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(front->getWakeButton(), second);
+    EXPECT_EQ(back->getWakeButton(), first);
+    army->removeAllUnit();
 }
 
 TEST_F(WakeButtonTest, TheHeroLinksItselfByTagAndItsDeathQuenchesTheButton) {

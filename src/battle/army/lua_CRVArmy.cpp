@@ -433,8 +433,14 @@ void lua_CRVArmy::formationFinish() {
     setActive(true);
 }
 
-// The wake buttons bind their heroes themselves; nothing is kept here.
-void lua_CRVArmy::initAwake() {}
+// The first unit of each captain corps takes a wake button of the HUD's
+// panel: the last captain corps button 1, the one before it button 2, ...
+void lua_CRVArmy::initAwake() {
+    const int count = static_cast<int>(m_captains.size());
+    for (int k = 0; k < count; ++k)
+        if (auto* hero = dynamic_cast<lua_CRVSpriteRole*>(firstUnitOf(m_captains[k].get())))
+            hero->relateWakeButton(count - k);
+}
 
 void lua_CRVArmy::initUnit(CRVMapUnit* unit, int) {
     lua_CRVSpriteRole* role = roleOf(unit);

@@ -286,10 +286,14 @@ void lua_CRVArmy::checkEnterBattle() {
     if (getPositionX() > kEnterX) enterBattle();
 }
 
-// The captains' wake buttons light up through their own binding; the army
-// only notes that it happened.
+// Once: every captain unit shows its wake button.
 void lua_CRVArmy::showWakeButton() {
+    if (m_bWakeButtonsShown) return;
     m_bWakeButtonsShown = true;
+    UnitList captains;
+    getCaptains(captains);
+    for (CRVMapUnit* captain : captains)
+        if (auto* hero = dynamic_cast<lua_CRVSpriteRole*>(captain)) hero->showWakeButton(true, true);
 }
 
 void lua_CRVArmy::enterBattle() {

@@ -183,6 +183,7 @@ void lua_CRVDefender::resurrection(CRVMapUnit* unit) {
     if (!role) return;
     role->CRVDataSprite::setActive(true);
     role->setVisible(true);
+    role->quenchWakeButton(false);
     role->setFrenzyGate(false);
     joinUnit(role);
     repel(role->getPosition());
