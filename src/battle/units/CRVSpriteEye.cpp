@@ -19,6 +19,11 @@ using engine::Point;
 
 namespace {
 
+// Box2D's vector leaves its numbers unset when made without them, so an
+// empty box is spelled out: a box made with empty braces holds whatever the
+// memory held, and a query that unites with it looks anywhere.
+const b2AABB kNoBox{b2Vec2(0, 0), b2Vec2(0, 0)};
+
 b2AABB boxAround(const Point& c, float ex, float ey) {
     return b2AABB{b2Vec2(c.x - ex, c.y - ey), b2Vec2(c.x + ex, c.y + ey)};
 }
@@ -65,7 +70,7 @@ void CRVSpriteEye::init(Lua_ArmSprite* host) {
     CRVSpriteModule::init(host);
     ENGINE_ASSERT(m_pHost != nullptr, "init ! the eye has no host");
     m_nBoxCount = m_pHost ? m_pHost->getCollisionCount() : 0;
-    m_boxes.assign(m_nBoxCount, b2AABB{});
+    m_boxes.assign(m_nBoxCount, kNoBox);
     m_proxyIds.assign(m_nBoxCount, -1);
 }
 
@@ -115,7 +120,7 @@ void CRVSpriteEye::reset() {
 }
 
 void CRVSpriteEye::setNull() {
-    m_previousBox = b2AABB{};
+    m_previousBox = kNoBox;
     m_current = m_configured;
     m_nSizeOverrideIndex = -1;
     m_lineStarts.clear();
@@ -143,7 +148,7 @@ void CRVSpriteEye::reverseEyeView() {
 // --- the dynamic tree ---
 
 b2AABB CRVSpriteEye::CollisionRectToAABB(int i) const {
-    if (!m_pHost) return b2AABB{};
+    if (!m_pHost) return kNoBox;
     engine::Rect r = m_pHost->getCollisionRect(CRVTMXTiledMap::share(), i);
     if (i == m_nSizeOverrideIndex) {
         const Point c(r.getMidX(), r.getMidY());
@@ -237,7 +242,7 @@ void CRVSpriteEye::removeFromDynamicTree() {
         if (m_proxyIds[i] != -1 && tree) tree->DestroyProxy(m_proxyIds[i]);
         writeProxyRecord(i, nullptr);
         m_proxyIds[i] = -1;
-        m_boxes[i] = b2AABB{};
+        m_boxes[i] = kNoBox;
     }
     m_tree.reset();
 }
@@ -311,7 +316,7 @@ void CRVSpriteEye::updateConfrontDistance() {
         return;
     }
     const float w = tileSize().width;
-    const b2AABB& box = m_nBoxCount > 0 ? m_boxes[0] : b2AABB{};
+    const b2AABB& box = m_nBoxCount > 0 ? m_boxes[0] : kNoBox;
     const float half = std::fabs((box.upperBound.x - box.lowerBound.x) * 0.5f) / (w != 0 ? w : 1);
     m_realConfrontDistance =
         Point(fromBodyEdge(m_confrontDistance.x, half), fromBodyEdge(m_confrontDistance.y, half));
@@ -337,7 +342,7 @@ void CRVSpriteEye::setBlind(bool blind) {
 
 Point CRVSpriteEye::getEyeEndPoint(const Point& p) const {
     const engine::Size tile = tileSize();
-    const b2AABB& box = m_nBoxCount > 0 ? m_boxes[0] : b2AABB{};
+    const b2AABB& box = m_nBoxCount > 0 ? m_boxes[0] : kNoBox;
     const Point c = centreOf(box);
     if (!m_bSeeFromBody) return Point(c.x + p.x * tile.width, c.y + p.y * tile.height);
     const float ex = std::fabs(box.upperBound.x - box.lowerBound.x) * 0.5f;

@@ -107,7 +107,7 @@ private:
     int m_nLineNumber = 0;
     std::vector<b2AABB> m_boxes;
     int m_nBoxCount = 0;
-    b2AABB m_previousBox{};
+    b2AABB m_previousBox{b2Vec2(0, 0), b2Vec2(0, 0)};
     int m_nMode = Line;
     int m_nConfiguredMode = Line;
     float m_fClosestDistance = 0;

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+#include <vector>
+
 namespace {
 
 using engine::Point;
@@ -192,6 +196,30 @@ TEST_F(SpriteEyeTest, EachBoxIsAProxyFromRecoverUntilReset) {
               910 + 20.4f + CRVMapTree::kMarginPixels);
     unit->reset();
     EXPECT_EQ(eye->getProxyId(0), -1);
+}
+
+// The heap hands memory out again as it was left: a new eye must not
+// take what its memory held for the box it looked through last.
+TEST_F(SpriteEyeTest, AFreshRectangleEyeLooksOnlyWhereItsUnitStandsWhateverItsMemoryHeld) {
+    for (unsigned char fill : {0xFF, 0x5A}) { // not-a-number floats, huge floats
+        std::vector<void*> blocks;
+        for (int i = 0; i < 16; ++i) {
+            void* block = ::operator new(sizeof(CRVSpriteEye));
+            std::memset(block, fill, sizeof(CRVSpriteEye));
+            blocks.push_back(block);
+        }
+        for (void* block : blocks)
+            ::operator delete(block);
+        lua_CRVSpriteAI* watcher = place("target", 500, 100, 1);
+        lua_CRVSpriteAI* near = place("target", 520, 100, -1);
+        lua_CRVSpriteAI* far = place("target", 2000, 100, -1);
+        CRVSpriteTargetList* list = watcher->getEye()->getAttackTarget();
+        EXPECT_TRUE(sees(list, near)) << int(fill);
+        EXPECT_FALSE(sees(list, far)) << int(fill);
+        for (lua_CRVSpriteAI* unit : {watcher, near, far})
+            unit->removeFromParentAndCleanup(true);
+        endFrame();
+    }
 }
 
 } // namespace
