@@ -50,6 +50,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
 void installServices() {
     CRVSpriteCatchClasses::add(kPoolClasses);
     CRVUnitSilkMaker::install(UiUnitSilkMaker::shared());
+    CRVUnitDropMaker::install(UiDropMaker::shared());
     CRVUnitTrailMaker::install(UiUnitTrailMaker::shared());
     CRVBattleOverlayServices::install(UiBattleOverlays::shared());
 }

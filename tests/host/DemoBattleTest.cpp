@@ -18,6 +18,8 @@
 #include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
+#include "src/ui/CRVDropThing.h"
+#include "src/ui/CRVWakeButton.h"
 #include "tests/host/ShellSession.h"
 
 #include "engine/base/Array.h"
@@ -436,3 +438,53 @@ TEST_F(DemoBattleTest, TheGuardsDieUnderRisingNumbersAndTheArmyMarchesOn) {
     EXPECT_GT(army->getPositionX(), x0 + 100);
     EXPECT_EQ(unitsOf(army).size(), 3u);
 }
+
+namespace {
+
+// The first drop node on the battle map, or null.
+CRVDropThing* dropOnMap() {
+    CRVTMXTiledMap* map = CRVTMXTiledMap::share();
+    if (!map) return nullptr;
+    for (engine::Node* child : map->getChildren())
+        if (auto* thing = dynamic_cast<CRVDropThing*>(child)) return thing;
+    return nullptr;
+}
+
+TEST_F(DemoBattleTest, TheHudHasItsButtonsAndTheDyingGuardThrowsItsGoldIntoTheBar) {
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->getSkillLayer(), nullptr);
+    auto* wake = dynamic_cast<CRVWakeButton*>(field->getSkillLayer()->getChildByTag(1));
+    ASSERT_NE(wake, nullptr);
+    EXPECT_NE(wake->getHost(), nullptr) << "the army's hero took it";
+    EXPECT_TRUE(wake->isVisible());
+    std::string frame;
+    int thrown = 0;
+    for (int i = 0; i < 60 * 70 && thrown == 0; ++i) {
+        frames(1);
+        if (CRVDropThing* thing = dropOnMap()) {
+            frame = thing->getFrameName();
+            ++thrown;
+        }
+    }
+    EXPECT_EQ(frame, "ui_tongbi.png") << "300 gold is a pile of copper coins";
+    seconds(1.0);
+    CRVDropThing* thing = dropOnMap();
+    ASSERT_NE(thing, nullptr);
+    ASSERT_TRUE(thing->isLanded());
+    // The player dismisses the tutorial (a tap on the banner), then taps
+    // the drop (the view is the frame, y from the top).
+    vek2_touch(VEK2_TOUCH_BEGAN, 3, kWidth / 2.0f, 62);
+    frames(1);
+    vek2_touch(VEK2_TOUCH_ENDED, 3, kWidth / 2.0f, 62);
+    frames(1);
+    const engine::Point at = thing->getParent()->convertToWorldSpace(thing->getPosition());
+    vek2_touch(VEK2_TOUCH_BEGAN, 2, at.x, kHeight - at.y);
+    frames(1);
+    vek2_touch(VEK2_TOUCH_ENDED, 2, at.x, kHeight - at.y);
+    seconds(1.5);
+    EXPECT_EQ(CRVDropShared::dropBar().find(CRVDropBar::kGoldType).total, 300);
+    EXPECT_EQ(dropOnMap(), nullptr) << "it flew into the bar";
+}
+
+} // namespace

@@ -72,6 +72,73 @@ if Sprite and ProgressTimer then
     sBattleLifeBar = bar
 end
 
+-- The battle's HUD buttons. The wake-button panel "lBattleSkill": its
+-- child with tag 1 is the wake button of the army's first hero (hidden until
+-- a hero takes it), with places for the hero's HP and fury bars; its hooks
+-- tell what the button looks like now. Beside it the dispatch button sends
+-- one more soldier of the column for 2 leadership points, greyed out while
+-- the battle has fewer.
+if CRVWakeButton and CRVDispatch and Layer then
+    local skills = Layer()
+    hud:addChild(skills, 2)
+    lBattleSkill = skills
+    local wake = CRVWakeButton()
+    wake:setTag(1)
+    wake:setContentSize(72, 72)
+    wake:setPosition(width - 140, 90)
+    wake:setIsVisible(false)
+    local face = Sprite("WakeButton.png")
+    face:setPosition(36, 36)
+    wake:addChild(face, -1)
+    for _, place in ipairs({{"LifeBarPos", 14}, {"FuryPos", 4}}) do
+        local spot = Layer()
+        spot:setStringTag(place[1])
+        spot:setPosition(36, place[2])
+        wake:addChild(spot, 1)
+    end
+    local look = {}
+    function look.InitSkillButton(self, hero, tag) say("wake button " .. tag .. " for hero " .. hero) end
+    function look.SetSkillButtonNormal(self, tag) face:setColor(255, 255, 255) end
+    function look.SetSkillButtonGray(self, tag) face:setColor(110, 110, 110) end
+    function look.SetSkillButtonLighten(self, tag)
+        face:setColor(255, 230, 120)
+        say("wake button " .. tag .. " is lit")
+    end
+    function look.SetSkillButtonClock(self, tag, seconds) end
+    wake:setCallbackLuaObject(look)
+    skills:addChild(wake, 0, 1)
+
+    local dispatch = CRVDispatch("WakeButton.png")
+    dispatch:setStringTag("TroopColumn")
+    dispatch:setTag(7)
+    dispatch:setScaleX(0.8)
+    dispatch:setScaleY(0.8)
+    dispatch:setPosition(width - 240, 90)
+    dispatch:setLeaderShipForBuild("2")
+    skills:addChild(dispatch)
+end
+
+-- The equipment bar "s9EquipBottom" the drops fly into: its icon 2 takes
+-- the gold, icon 1 everything else; label 3 shows the other drops' total
+-- and label 4 the gold, counting up.
+if LabelBMFont then
+    local bar = Layer()
+    bar:setPosition(40, height - 60)
+    hud:addChild(bar, 3)
+    local gold = Sprite("ui_tongbi.png")
+    gold:setPosition(20, 20)
+    bar:addChild(gold, 0, 2)
+    local other = Sprite("Shadow.png")
+    other:setPosition(140, 20)
+    bar:addChild(other, 0, 1)
+    for tag, x in pairs({[4] = 50, [3] = 170}) do
+        local count = LabelBMFont("0", "fonts/score.fnt")
+        count:setPosition(x, 20)
+        bar:addChild(count, 0, tag)
+    end
+    s9EquipBottom = bar
+end
+
 -- The level data: the player's army, the groups ahead and their drops,
 -- the three tables the level data fixture writer makes from conf/level.txt
 -- (read as the level's test tables).
