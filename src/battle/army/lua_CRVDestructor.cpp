@@ -1,6 +1,7 @@
 #include "src/battle/army/lua_CRVDestructor.h"
 
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 
 #include <climits>
@@ -20,6 +21,13 @@ void lua_CRVDestructor::formationFinish() {
     lua_CRVArmy::formationFinish();
     setIntoField(true);
     if (lua_CRVSpriteAI* flagman = m_flagman.get()) flagman->setMoveSpeedFactor(kMoveSpeedFactor);
+}
+
+void lua_CRVDestructor::initUnit(CRVMapUnit* unit, int index) {
+    lua_CRVLoafer::initUnit(unit, index);
+    auto* one = dynamic_cast<lua_CRVSpriteAI*>(unit);
+    if (auto* move = one ? dynamic_cast<CRVSpriteMoveTroop*>(one->getMoveModule()) : nullptr)
+        move->setEnableRegress(false);
 }
 
 void lua_CRVDestructor::reduceMenber(CRVMapUnit* unit, CRVGangUp* fromTeam, int reason) {

@@ -12,6 +12,8 @@ public:
     static lua_CRVDestructor* create(int side);
 
     void formationFinish() override;
+    // The loafer's, and a unit with a troop movement may not fall back.
+    void initUnit(CRVMapUnit* unit, int index) override;
     void hideUnitInInit(CRVMapUnit*) override {}
     void reduceMenber(CRVMapUnit* unit, CRVGangUp* fromTeam, int reason) override;
 

@@ -90,6 +90,7 @@ public:
     void setVariableEaseIn(float seconds);
     engine::Point correctForArriveByConfront(engine::Point off, const engine::Point& q);
     void setEnableRegress(bool enable) { m_bEnableRegress = enable; }
+    bool getEnableRegress() const { return m_bEnableRegress; }
 
     // --- entrances (statuses 9, 10, 11) ---
     void entrance_1();

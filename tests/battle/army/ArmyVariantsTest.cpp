@@ -13,6 +13,7 @@
 #include "src/battle/army/lua_CRVFriend.h"
 #include "src/battle/army/lua_CRVLoafer.h"
 #include "src/battle/army/lua_CRVTower.h"
+#include "src/battle/units/CRVSpriteMoveTroop.h"
 
 #include "engine/label/LabelProtocol.h"
 
@@ -30,7 +31,9 @@ const char* const kUnits = R"({"g":{
     "soldier":{"sCustomArm":"unit","nType":1},
     "jumper":{"sCustomArm":"unit","nType":1,"sMove":"walk"},
     "sitter":{"sCustomArm":"unit","nType":1,"sMove":"walk","bEnableJump":false},
-    "walk":{}
+    "walk":{},
+    "trooper":{"sCustomArm":"unit","nType":1,"sMove":"troop"},
+    "troop":{"sClass":"CRVSpriteMoveTroop"}
 }})";
 
 const char* const kServer = R"({"g":{
@@ -246,6 +249,14 @@ TEST_F(ArmyVariantsTest, TheDestructorIsIntoTheFieldAndMarchesAtTwiceTheSpeed) {
     EXPECT_TRUE(destructor->isIntoField());
     EXPECT_FLOAT_EQ(flag->getMoveSpeedFactor(), 2.0f);
     EXPECT_TRUE(destructor->isActive());
+    // Its units stand in sight and never fall back.
+    lua_CRVSpriteRole* unit = role("trooper", "hp100", -1, 2000);
+    auto* move = dynamic_cast<CRVSpriteMoveTroop*>(unit->getMoveModule());
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->getEnableRegress());
+    destructor->initUnit(unit, 0);
+    EXPECT_FALSE(move->getEnableRegress());
+    EXPECT_TRUE(unit->getDetectable());
 }
 
 // A hero's delay is its resurrection time times the army's death count
