@@ -13,6 +13,8 @@
 #include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/ui/lua_CRVDispatch.h"
+#include "src/ui/lua_CRVWakeButton.h"
 #include "src/ui/lua_Layer.h"
 #include "src/ui/lua_ParallaxNode.h"
 #include "src/ui/lua_ProgressTimer.h"
@@ -55,6 +57,6 @@ void registerGameXmlParsers() {
     ZRNLevelLoader::addXmlParse(new SpriteParser<lua_RVGaugeTank>("RVGaugeTank"));
     ZRNLevelLoader::addXmlParse(new MissingWidgetParser("RVMagicSprite"));
     ZRNLevelLoader::addXmlParse(new SpriteParser<lua_CRVMultilayerBlood>("CRVMultilayerBlood"));
-    ZRNLevelLoader::addXmlParse(new MissingWidgetParser("CRVDispatch"));
-    ZRNLevelLoader::addXmlParse(new MissingWidgetParser("CRVWakeButton"));
+    ZRNLevelLoader::addXmlParse(new SpriteParser<lua_CRVDispatch>("CRVDispatch"));
+    ZRNLevelLoader::addXmlParse(new Scale9SpriteParse<lua_CRVWakeButton>("CRVWakeButton"));
 }

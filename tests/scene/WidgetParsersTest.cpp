@@ -3,6 +3,8 @@
 #include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/scene/LabelParser.h"
 #include "src/scene/PlainNodeParsers.h"
+#include "src/ui/lua_CRVDispatch.h"
+#include "src/ui/lua_CRVWakeButton.h"
 #include "src/ui/lua_RVGaugeTank.h"
 
 #include <algorithm>
@@ -140,12 +142,22 @@ TEST_F(WidgetParsersTest, GameNodesOfTheBattle) {
     blood.customClass = "CRVMultilayerBlood";
     EXPECT_NE(dynamic_cast<lua_CRVMultilayerBlood*>(buildOne(blood)), nullptr);
 
-    // The HUD's dispatch control is not built yet: skipped with its
-    // children.
+    // The HUD's buttons: the dispatch button a sprite with its parts, the
+    // wake button a nine-slice with the places of its hero's bars.
     SceneElement dispatch = shown("CRVDispatch");
-    dispatch.add(shown("Sprite"));
-    EXPECT_EQ(buildOne(dispatch), nullptr);
-    EXPECT_TRUE(builtChildren(parent).empty());
+    dispatch.set("stringTag", "TroopColumn").add(shown("Sprite").set("stringTag", "BottomConvex"));
+    auto* built = dynamic_cast<lua_CRVDispatch*>(buildOne(dispatch));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->getStringTag(), "TroopColumn");
+    ASSERT_EQ(built->getChildren().size(), 1u);
+    EXPECT_EQ(built->getChildren()[0]->getStringTag(), "BottomConvex");
+
+    SceneElement wake = shown("CRVWakeButton");
+    wake.set("tag", "1").add(shown("Node").set("stringTag", "LifeBarPos").set("position", "{40,20}"));
+    auto* button = dynamic_cast<lua_CRVWakeButton*>(buildOne(wake));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTag(), 1);
+    EXPECT_FALSE(button->isActive()) << "no hero yet";
 }
 
 TEST_F(WidgetParsersTest, ModuleAndGroupElements) {
