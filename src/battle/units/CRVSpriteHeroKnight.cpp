@@ -181,8 +181,18 @@ void CRVSpriteHeroKnight::onExit() {
     CRVSpriteHero::onExit();
 }
 
+// The pony lets go of its rider too: each holds the other.
 void CRVSpriteHeroKnight::releaseMembers() {
     lua_CRVSpriteAI* mount = m_pMount;
     m_pMount = nullptr;
-    if (mount) mount->release();
+    if (!mount) return;
+    mount->setHost(nullptr);
+    mount->release();
+}
+
+// A knight the pool drops, or one taken off the map with clean-up, parts
+// from its pony; a knight taken again from the pool is dressed anew.
+void CRVSpriteHeroKnight::cleanup() {
+    releaseMembers();
+    CRVSpriteHero::cleanup();
 }

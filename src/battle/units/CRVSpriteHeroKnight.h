@@ -35,6 +35,7 @@ public:
     void addProperty(const std::string& point, const std::string& prop) override;
     void deleteProperty(const std::string& point) override;
     void onInitModule() override;
+    void cleanup() override;
 
     void initMount();
     void rideMount();

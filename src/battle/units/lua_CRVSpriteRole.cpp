@@ -197,6 +197,11 @@ void lua_CRVSpriteRole::onExit() {
     if (auto* limbs = dynamic_cast<CRVSpriteLimbs*>(m_pLimbs)) limbs->hostExit();
 }
 
+void lua_CRVSpriteRole::cleanup() {
+    releaseAttachments();
+    lua_CRVSpriteAI::cleanup();
+}
+
 void lua_CRVSpriteRole::releaseAttachments() {
     if (m_pLifeBar) {
         m_pLifeBar->release();

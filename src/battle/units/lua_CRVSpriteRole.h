@@ -60,6 +60,9 @@ public:
     void setVisible(bool visible) override;
     void onEnter() override;
     void onExit() override;
+    // A role taken off with clean-up, or dropped by the unit pool, lets go
+    // of its HP bar, shadow and minimap flag (which hold it) as its exit does.
+    void cleanup() override;
     int pushObject(lua_State* L) override;
     void setAnimationRate(float rate) override;
     void onActionFinish(engine::Node* node, int actionId) override;
