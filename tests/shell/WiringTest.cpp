@@ -265,6 +265,14 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightPitchdown",
                             "CRVSpriteFightKnockedToAir",
                             "CRVSpriteFightWeaponBounceHoriz",
+                            "CRVPluginExecutor",
+                            "CRVPluginHeavyNiJing",
+                            "CRVPluginHeavyLongDan",
+                            "CRVPluginHeavyMoQi",
+                            "CRVPluginHeavyShield",
+                            "CRVPluginHeavyNurse",
+                            "CRVPluginHeavyJingHua",
+                            "CRVPluginHeavyQingXinZhou",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

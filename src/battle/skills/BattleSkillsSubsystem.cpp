@@ -3,7 +3,13 @@
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/skills/CRVPlugin.h"
 #include "src/battle/skills/CRVPluginBrain.h"
+#include "src/battle/skills/CRVPluginExecutor.h"
 #include "src/battle/skills/CRVPluginHeavy.h"
+#include "src/battle/skills/CRVPluginHeavyLongDan.h"
+#include "src/battle/skills/CRVPluginHeavyMoQi.h"
+#include "src/battle/skills/CRVPluginHeavyNiJing.h"
+#include "src/battle/skills/CRVPluginHeavyNurse.h"
+#include "src/battle/skills/CRVPluginHeavyShield.h"
 #include "src/battle/skills/CRVPluginManager.h"
 #include "src/battle/skills/CRVPluginTool.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
@@ -78,6 +84,14 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPitchdown),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightKnockedToAir),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWeaponBounceHoriz),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginExecutor),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyNiJing),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyLongDan),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyMoQi),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyShield),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyNurse),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyJingHua),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyQingXinZhou),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -110,6 +124,14 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVPlugin),
     VEK2_POOL_CLASS_ROW(CRVPluginTool),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavy),
+    VEK2_POOL_CLASS_ROW(CRVPluginExecutor),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyNiJing),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyLongDan),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyMoQi),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyShield),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyNurse),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyJingHua),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyQingXinZhou),
 };
 
 // The units take their armour material from the hit table.
