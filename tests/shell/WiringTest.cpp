@@ -267,6 +267,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightWeaponBounceHoriz",
                             "CRVPluginExecutor",
                             "CRVPluginHeavyNiJing",
+                            "CRVPluginHeavyLinDongJiuTian",
                             "CRVPluginHeavyLongDan",
                             "CRVPluginHeavyMoQi",
                             "CRVPluginHeavyShield",

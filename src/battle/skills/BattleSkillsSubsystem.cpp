@@ -5,6 +5,7 @@
 #include "src/battle/skills/CRVPluginBrain.h"
 #include "src/battle/skills/CRVPluginExecutor.h"
 #include "src/battle/skills/CRVPluginHeavy.h"
+#include "src/battle/skills/CRVPluginHeavyLinDongJiuTian.h"
 #include "src/battle/skills/CRVPluginHeavyLongDan.h"
 #include "src/battle/skills/CRVPluginHeavyMoQi.h"
 #include "src/battle/skills/CRVPluginHeavyNiJing.h"
@@ -86,6 +87,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWeaponBounceHoriz),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginExecutor),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyNiJing),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyLinDongJiuTian),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyLongDan),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyMoQi),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyShield),
@@ -126,6 +128,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVPluginHeavy),
     VEK2_POOL_CLASS_ROW(CRVPluginExecutor),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyNiJing),
+    VEK2_POOL_CLASS_ROW(CRVPluginHeavyLinDongJiuTian),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyLongDan),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyMoQi),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyShield),

@@ -8,6 +8,7 @@
 #include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/skills/CRVPluginExecutor.h"
 #include "src/battle/skills/CRVPluginHeavy.h"
+#include "src/battle/skills/CRVPluginHeavyLinDongJiuTian.h"
 #include "src/battle/skills/CRVPluginHeavyLongDan.h"
 #include "src/battle/skills/CRVPluginHeavyMoQi.h"
 #include "src/battle/skills/CRVPluginHeavyNiJing.h"
@@ -44,6 +45,7 @@ const char* const kTalentItems = R"({"g":{
     "moqi":{"sClass":"CRVPluginHeavyMoQi","fApPercent":0.1,"nMaxLevel":3},
     "longdan":{"sClass":"CRVPluginHeavyLongDan","fUnbeatableTime":3.0,"fApPercent":0.5,"fSpeedRate":0.25},
     "aura":{"sClass":"CRVPluginExecutor"},
+    "lindong":{"sClass":"CRVPluginHeavyLinDongJiuTian","nAttackCount":2,"nAttackTargetNum":2},
     "auraA":{"sClass":"LifeProbe"},
     "auraB":{"sClass":"LifeProbe"}
 }})";
@@ -366,6 +368,38 @@ TEST_F(TalentTest, MoQiGasGrowsPerHitUnitUpToItsCap) {
     EXPECT_EQ(moqi->getMagicGasLevel(m_pTarget), 0);
     moqi->reset();
     EXPECT_EQ(moqi->getGasCount(), 0u);
+}
+
+// LinDongJiuTian with an attack count of 2: the target's hits 1, 2 and 3
+// raise the counter to 3, each showing one more ball; hit 4 is cancelled
+// for the special strike and the count starts again. Later sections and
+// hits of other units do not count.
+TEST_F(TalentTest, LinDongJiuTianReplacesTheHitAfterTheCount) {
+    auto* lindong = talent<CRVPluginHeavyLinDongJiuTian>("lindong", m_pMate);
+    ASSERT_NE(lindong, nullptr);
+    lindong->effectAfterAttackCount(true);
+    struct Step {
+        lua_CRVSpriteAI* attacker;
+        bool later;
+        int counter;
+        int maxAttack; // of the hit after the post
+    };
+    const Step steps[] = {{m_pMate, false, 1, 15}, {m_pFoe, false, 1, 15},  {m_pMate, true, 1, 15},
+                          {m_pMate, false, 2, 15}, {m_pMate, false, 3, 15}, {m_pMate, false, 0, 0},
+                          {m_pMate, false, 1, 15}};
+    for (const Step& s : steps) {
+        Hit p(s.attacker, m_pFoe, 10, 15);
+        p.m_nFixedAddition = 4;
+        p.m_bLaterSection = s.later;
+        post(notification::AcceptingFight, &p);
+        EXPECT_EQ(lindong->getCounter(), s.counter);
+        EXPECT_EQ(p.m_nMaxAttack, s.maxAttack);
+        EXPECT_EQ(p.m_nFixedAddition, s.maxAttack ? 4 : 0);
+    }
+    EXPECT_EQ(lindong->getBallBones(), (std::vector<std::string>{"Ball_1", "Ball_2", "Ball_3"}));
+    lindong->reset();
+    EXPECT_EQ(lindong->getCounter(), 0);
+    EXPECT_TRUE(lindong->getBallBones().empty());
 }
 
 // LongDan: a killing hit leaves the target at 1 HP once and makes it
