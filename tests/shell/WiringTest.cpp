@@ -274,6 +274,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVPluginHeavyNurse",
                             "CRVPluginHeavyJingHua",
                             "CRVPluginHeavyQingXinZhou",
+                            "CRVPluginCutIn",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

@@ -3,6 +3,7 @@
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/skills/CRVPlugin.h"
 #include "src/battle/skills/CRVPluginBrain.h"
+#include "src/battle/skills/CRVPluginCutIn.h"
 #include "src/battle/skills/CRVPluginExecutor.h"
 #include "src/battle/skills/CRVPluginHeavy.h"
 #include "src/battle/skills/CRVPluginHeavyLinDongJiuTian.h"
@@ -94,6 +95,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyNurse),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyJingHua),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyQingXinZhou),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginCutIn),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -135,6 +137,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyNurse),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyJingHua),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyQingXinZhou),
+    VEK2_POOL_CLASS_ROW(CRVPluginCutIn),
 };
 
 // The units take their armour material from the hit table.
