@@ -275,6 +275,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVPluginHeavyJingHua",
                             "CRVPluginHeavyQingXinZhou",
                             "CRVPluginCutIn",
+                            "CRVPluginSpray",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

@@ -13,6 +13,7 @@
 #include "src/battle/skills/CRVPluginHeavyNurse.h"
 #include "src/battle/skills/CRVPluginHeavyShield.h"
 #include "src/battle/skills/CRVPluginManager.h"
+#include "src/battle/skills/CRVPluginSpray.h"
 #include "src/battle/skills/CRVPluginTool.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightBounce.h"
@@ -96,6 +97,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyJingHua),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyQingXinZhou),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginCutIn),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginSpray),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -138,6 +140,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyJingHua),
     VEK2_POOL_CLASS_ROW(CRVPluginHeavyQingXinZhou),
     VEK2_POOL_CLASS_ROW(CRVPluginCutIn),
+    VEK2_POOL_CLASS_ROW(CRVPluginSpray),
 };
 
 // The units take their armour material from the hit table.
