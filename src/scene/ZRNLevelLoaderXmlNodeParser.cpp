@@ -17,6 +17,8 @@
 #include "src/ui/lua_StringResource.h"
 #include "src/ui/qelScriptRef.h"
 
+#include "engine/base/Log.h"
+
 #include <lua.hpp>
 
 #include <cstring>
@@ -215,6 +217,17 @@ void ZRNLevelLoaderXmlNodeParser::calculateAlign(engine::Node* node, engine::Nod
     node->setPosition(position);
 }
 
+// The debug table and the script classes the system registered (each has
+// its metatable in the registry under its name) are not for scene files to
+// replace.
+bool ZRNLevelLoaderXmlNodeParser::isSystemGlobal(lua_State* L, const std::string& name) {
+    if (name == "KDebug") return true;
+    luaL_getmetatable(L, name.c_str());
+    const bool registered = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return registered;
+}
+
 void ZRNLevelLoaderXmlNodeParser::setLuaGlobalVariable(ZRNLevelLoader* loader, engine::Node* node,
                                                        const std::string& name) {
     lua_State* L = loader->getScriptState();
@@ -228,6 +241,11 @@ void ZRNLevelLoaderXmlNodeParser::setLuaGlobalVariable(ZRNLevelLoader* loader, e
             return;
         }
     } else {
+        if (isSystemGlobal(L, name)) {
+            engine::log("scene file: the luaName %s is a global of the system; the node is not bound",
+                        name.c_str());
+            return;
+        }
         lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     }
     setNodeToLuaTable(L, lua_gettop(L), node, name);

@@ -49,6 +49,9 @@ public:
     static void calculateAlign(engine::Node* node, engine::Node* parent, const SceneSettings& settings);
     // Into the bind table when the loader has one, else as a script global.
     static void setLuaGlobalVariable(ZRNLevelLoader* loader, engine::Node* node, const std::string& name);
+    // Whether a global of that name belongs to the system ("KDebug" and the
+    // registered script classes), which no scene file may overwrite.
+    static bool isSystemGlobal(lua_State* L, const std::string& name);
     // A value of a hash sign and a key: the localised text of the key;
     // anything else (a doubled hash sign included) unchanged.
     static std::string checkResourceString(const std::string& value);

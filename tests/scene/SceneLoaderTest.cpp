@@ -216,6 +216,20 @@ TEST_F(SceneLoaderTest, NamedNodesBindIntoTheTableOrAsGlobals) {
         "g_node:getTag()");
     EXPECT_NE(global("tagInGlobal"), "nil");
 
+    // Without a table the system's own globals are refused: the debug
+    // table and a registered class (its metatable in the registry) stay.
+    SceneElement debug = rec("debug");
+    debug.set("luaName", "KDebug");
+    SceneElement cls = rec("cls");
+    cls.set("luaName", "SceneTestClass");
+    write("system.dwq", SceneFile().add(debug).add(cls));
+    run("debug.getregistry().SceneTestClass = {} KDebug = {kept = true} SceneTestClass = {kept = true}"
+        " loadLevelFile('system.dwq', nil, nil, nil, nil, 'noSuchTable')");
+    run("debugKept = tostring(type(KDebug) == 'table' and KDebug.kept)"
+        " classKept = tostring(type(SceneTestClass) == 'table' and SceneTestClass.kept)");
+    EXPECT_EQ(global("debugKept"), "true");
+    EXPECT_EQ(global("classKept"), "true");
+
     // A global table that refuses new keys: the failure stays in its call.
     run("setmetatable(_G, {__newindex = function(t, k) error('strict: ' .. k) end})");
     run("loadLevelFile('two.dwq')");
