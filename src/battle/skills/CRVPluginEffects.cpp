@@ -29,10 +29,8 @@ template <class A, void (*Effect)(const Ctx&, A)>
 constexpr Make amount = &make<CRVPluginTool, A, &CRVPluginTool::runEffectByAmount<A, Effect>>;
 template <bool (*Check)(const Ctx&, int)>
 constexpr Make precondition = &make<CRVPluginTool, int, &CRVPluginTool::checkPrecondition<Check>>;
-// A talent switch of the talent plugin; a null switch is a talent whose
-// handlers are not there yet (its leaf does nothing).
+// A talent switch of the talent plugin.
 template <void (CRVPluginHeavy::*Switch)(bool)> constexpr Make talent = &make<CRVPluginHeavy, bool, Switch>;
-constexpr Make talentToCome = &make<CRVPluginHeavy, bool, nullptr>;
 
 constexpr int kEnter = kPhaseEnter;
 constexpr int kExit = kPhaseExit;
@@ -116,16 +114,16 @@ const PluginEffectRegistration kRegistrations[] = {
     // --- talents: on with the plain key, off with its exit key ---
     {"bAddDefForStatusAround", kEnter, talent<&CRVPluginHeavy::addDefForStatusAround>},
     {"bAddDefForStatusAround_Exit", kExit, talent<&CRVPluginHeavy::addDefForStatusAround>},
-    {"bBombWhenTargetDead", kEnter, talentToCome},
-    {"bBombWhenTargetDead_Exit", kExit, talentToCome},
+    {"bBombWhenTargetDead", kEnter, talent<&CRVPluginHeavy::bombWhenTargetDead>},
+    {"bBombWhenTargetDead_Exit", kExit, talent<&CRVPluginHeavy::bombWhenTargetDead>},
     {"bGetHurtConvertToCure", kEnter, talent<&CRVPluginHeavy::getHurtConvertToCure>},
     {"bGetHurtConvertToCure_Exit", kExit, talent<&CRVPluginHeavy::getHurtConvertToCure>},
     {"bAddRemoteApPercent", kEnter, talent<&CRVPluginHeavy::addRemoteApPercent>},
     {"bAddRemoteApPercent_Exit", kExit, talent<&CRVPluginHeavy::addRemoteApPercent>},
     {"bAddApByDefPercent", kEnter, talent<&CRVPluginHeavy::addApByDefPercent>},
     {"bAddApByDefPercent_Exit", kExit, talent<&CRVPluginHeavy::addApByDefPercent>},
-    {"bEnchantFire", kEnter, talentToCome},
-    {"bEnchantFire_Exit", kExit, talentToCome},
+    {"bEnchantFire", kEnter, talent<&CRVPluginHeavy::enchantFire>},
+    {"bEnchantFire_Exit", kExit, talent<&CRVPluginHeavy::enchantFire>},
     {"bHarmByHpAsAttributes", kEnter, talent<&CRVPluginHeavy::harmByHpAsAttributes>},
     {"bHarmByHpAsAttributes_Exit", kExit, talent<&CRVPluginHeavy::harmByHpAsAttributes>},
     {"bRiseIconForWake", kEnter, talent<&CRVPluginHeavy::riseIconForWake>},
@@ -146,8 +144,8 @@ const PluginEffectRegistration kRegistrations[] = {
     {"bStealFuryAtBeAttacked_Exit", kExit, talent<&CRVPluginHeavy::stealFuryAtBeAttacked>},
     {"bAddStatusAtAttack", kEnter, talent<&CRVPluginHeavy::addStatusAtAttack>},
     {"bAddStatusAtAttack_Exit", kExit, talent<&CRVPluginHeavy::addStatusAtAttack>},
-    {"bDrainWhenTargetDead", kEnter, talentToCome},
-    {"bDrainWhenTargetDead_Exit", kExit, talentToCome},
+    {"bDrainWhenTargetDead", kEnter, talent<&CRVPluginHeavy::drainWhenTargetDead>},
+    {"bDrainWhenTargetDead_Exit", kExit, talent<&CRVPluginHeavy::drainWhenTargetDead>},
     {"bAddHarmPercentForStatus", kEnter, talent<&CRVPluginHeavy::addHarmPercentForStatus>},
     {"bAddHarmPercentForStatus_Exit", kExit, talent<&CRVPluginHeavy::addHarmPercentForStatus>},
     {"bBonusForCure", kEnter, talent<&CRVPluginHeavy::bonusForCure>},
@@ -158,8 +156,8 @@ const PluginEffectRegistration kRegistrations[] = {
     {"bAddStatusAsTargetWake_Exit", kExit, talent<&CRVPluginHeavy::addStatusAsTargetWake>},
     {"bAddWakeFuryAfterEncounter", kEnter, talent<&CRVPluginHeavy::addWakeFuryAfterEncounter>},
     {"bAddWakeFuryAfterEncounter_Exit", kExit, talent<&CRVPluginHeavy::addWakeFuryAfterEncounter>},
-    {"bEnchantFire", kEnter, talentToCome},
-    {"bEnchantFire_Exit", kExit, talentToCome},
+    {"bEnchantFire", kEnter, talent<&CRVPluginHeavy::enchantFire>},
+    {"bEnchantFire_Exit", kExit, talent<&CRVPluginHeavy::enchantFire>},
     {"bAddAcceptBonusByGetHurt", kEnter, talent<&CRVPluginHeavy::addAcceptBonusByGetHurt>},
     {"bAddAcceptBonusByGetHurt_Exit", kExit, talent<&CRVPluginHeavy::addAcceptBonusByGetHurt>},
     {"bEffectAfterAttackCount", kEnter, talent<&CRVPluginHeavy::effectAfterAttackCount>},

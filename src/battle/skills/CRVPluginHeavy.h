@@ -55,6 +55,9 @@ public:
     void addCriticalAfterWake(bool on);
     void addStatusAsTargetWake(bool on);
     void addWakeFuryAfterEncounter(bool on);
+    void bombWhenTargetDead(bool on);
+    void enchantFire(bool on);
+    void drainWhenTargetDead(bool on);
 
     // --- helpers ---
     // The item's "sRiseIcon" rising above the unit.
@@ -68,6 +71,10 @@ public:
     // The heal of the target's team mates, sharing the amount.
     void getHurtConvertToCure_treat(int amount);
     void addStatusAsTargetWake_status(lua_CRVSpriteAI* role);
+    // The blast of a unit the target killed on the units around it.
+    void bomb(lua_CRVSpriteAI* dead);
+    // Energy from a dead role flying to the target and healing it.
+    void drain(lua_CRVSpriteAI* dead);
 
     // --- the handlers (the notification's object: the record or unit) ---
     void onAddRemoteApPercent(engine::Object* object);
@@ -90,6 +97,10 @@ public:
     void onAddCriticalAfterWake(engine::Object* object);
     void onAddStatusAsTargetWake(engine::Object* object);
     void onAddWakeFuryAfterEncounter(engine::Object* object);
+    void onBombWhenTargetDead(engine::Object* object);
+    void onEnchantFireGo(engine::Object* object);
+    void onEnchantFireEnd(engine::Object* object);
+    void onDrainWhenTargetDead(engine::Object* object);
 
 protected:
     // One handler of a talent: the notification, the member, and whether

@@ -148,6 +148,7 @@ public:
     int getCriticalStrike() const { return m_nCriticalStrike; }
     void setCriticalStrike(int odds) { m_nCriticalStrike = odds; }
     float getCritDamageDouble() const { return m_fCritDamageDouble; }
+    void setFireAp(int ap) { m_nFireAp = ap; }
     void setCritDamageDouble(float factor) { m_fCritDamageDouble = factor; }
     float getAttackInterval() const { return m_fAttackInterval; }
     void setAttackInterval(float interval) { m_fAttackInterval = interval; }

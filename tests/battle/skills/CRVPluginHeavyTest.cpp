@@ -45,13 +45,18 @@ const char* const kTalentItems = R"({"g":{
     "moqi":{"sClass":"CRVPluginHeavyMoQi","fApPercent":0.1,"nMaxLevel":3},
     "longdan":{"sClass":"CRVPluginHeavyLongDan","fUnbeatableTime":3.0,"fApPercent":0.5,"fSpeedRate":0.25},
     "aura":{"sClass":"CRVPluginExecutor"},
+    "enchant":{"sClass":"CRVPluginHeavy","nArmyType":3,"nFireAp":5},
+    "drainFoes":{"sClass":"CRVPluginHeavy","nDeadTargetType":2},
+    "drainAll":{"sClass":"CRVPluginHeavy","nDeadTargetType":3},
     "lindong":{"sClass":"CRVPluginHeavyLinDongJiuTian","nAttackCount":2,"nAttackTargetNum":2},
     "auraA":{"sClass":"LifeProbe"},
     "auraB":{"sClass":"LifeProbe"}
 }})";
 
 const char* const kServer = R"({"g":{
-    "stats":{"HP":1000,"MinAp":100,"MaxAp":100,"InjuryRates":0.5,"Dp":40,"FireAp":3}
+    "stats":{"HP":1000,"MinAp":100,"MaxAp":100,"InjuryRates":0.5,"Dp":40,"FireAp":3},
+    "archer":{"HP":100,"ArmyBaseType":3},
+    "spearman":{"HP":100,"ArmyBaseType":2}
 }})";
 
 // A hit of the attacker on the target.
@@ -368,6 +373,75 @@ TEST_F(TalentTest, MoQiGasGrowsPerHitUnitUpToItsCap) {
     EXPECT_EQ(moqi->getMagicGasLevel(m_pTarget), 0);
     moqi->reset();
     EXPECT_EQ(moqi->getGasCount(), 0u);
+}
+
+// The fire enchantment: weapons born on the map to allied units of the
+// configured army type burn with more fire; others keep theirs.
+TEST_F(TalentTest, EnchantFireLightsTheWeaponsOfTheConfiguredArmyType) {
+    CRVPluginHeavy* plugin = talent("enchant", m_pHost);
+    ASSERT_NE(plugin, nullptr);
+    plugin->enchantFire(true);
+    lua_CRVSpriteAI* archer = place("mate", 320, 100, 1);
+    lua_CRVSpriteAI* spearman = place("mate", 330, 100, 1);
+    lua_CRVSpriteAI* foe = place("mate", 600, 100, -1);
+    archer->recoverFromServer("archer");
+    spearman->recoverFromServer("spearman");
+    foe->recoverFromServer("archer");
+    struct Case {
+        const char* what;
+        lua_CRVSpriteAI* owner;
+        int side;
+        int type;
+        int fire;
+    };
+    const Case cases[] = {
+        {"an archer's arrow", archer, 1, 4, 5},       {"a spearman's spear", spearman, 1, 4, 0},
+        {"an enemy archer's", foe, -1, 4, 0},         {"not a weapon", archer, 1, 1, 0},
+        {"a weapon without owner", nullptr, 1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        auto* weapon = placeAs<OwnedDummy>("mate", 340, 100, c.side);
+        ASSERT_NE(weapon, nullptr);
+        weapon->owner = c.owner;
+        weapon->setType(c.type);
+        post(notification::AddToMap, weapon);
+        EXPECT_EQ(weapon->getFireAp(), c.fire) << c.what;
+    }
+    plugin->enchantFire(false);
+    auto* late = placeAs<OwnedDummy>("mate", 340, 100, 1);
+    late->owner = archer;
+    late->setType(4);
+    post(notification::AddToMap, late);
+    EXPECT_EQ(late->getFireAp(), 0) << "switched off";
+}
+
+// The drain answers the deaths its dead-target type lists: bit 1 allied
+// roles, bit 2 enemy ones. Without the energy weapon in the pool it
+// reports it and stops.
+TEST_F(TalentTest, DrainAnswersOnlyTheDeathsItsTypeLists) {
+    std::vector<std::string> messages;
+    engine::ScriptEngineManager::sharedManager()->setAssertHook(
+        [&messages](const char* message, const char*, const char*, int) {
+            messages.emplace_back(message);
+            return true;
+        });
+    struct Case {
+        const char* item;
+        lua_CRVSpriteAI* dead;
+        bool drains;
+    };
+    const Case cases[] = {
+        {"drainFoes", m_pMate, false}, {"drainFoes", m_pFoe, true}, {"drainAll", m_pMate, true}};
+    for (const Case& c : cases) {
+        CRVPluginHeavy* plugin = talent(c.item, m_pHost);
+        ASSERT_NE(plugin, nullptr);
+        plugin->drainWhenTargetDead(true);
+        messages.clear();
+        post(notification::RoleDead, c.dead);
+        EXPECT_EQ(!messages.empty(), c.drains) << c.item;
+        if (c.drains && !messages.empty()) EXPECT_EQ(messages.back(), "WeaponEnergy is missing");
+        plugin->drainWhenTargetDead(false);
+    }
 }
 
 // LinDongJiuTian with an attack count of 2: the target's hits 1, 2 and 3
