@@ -23,8 +23,8 @@
 
 namespace {
 
-const engine::Color3B kPressedColour(130, 130, 130);
-const engine::Color3B kReleasedColour(255, 255, 255);
+const engine::Color3B kPressedColour{130, 130, 130};
+const engine::Color3B kReleasedColour{255, 255, 255};
 
 engine::Node* childWithStringTag(const engine::Node* parent, const char* tag) {
     for (engine::Node* child : parent->getChildren())
