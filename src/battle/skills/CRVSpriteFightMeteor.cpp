@@ -11,16 +11,6 @@
 
 using engine::Point;
 
-namespace {
-
-constexpr float kDegrees = 57.29577951f;
-
-float signedDraw() {
-    return static_cast<float>(BF_rand()) / 32767.0f * 2 - 1;
-}
-
-} // namespace
-
 void CRVSpriteFightMeteor::setConfig(CRVSpriteConfigItem* item) {
     CRVSpriteFightScatter::setConfig(item);
     if (!item) return;

@@ -14,16 +14,9 @@
 
 using engine::Point;
 
-namespace {
-
-constexpr float kDegrees = 57.29577951f;
-
-// One draw of the battle generator: -1 .. 1.
-float signedDraw() {
+float CRVSpriteFightScatter::signedDraw() {
     return static_cast<float>(BF_rand()) / 32767.0f * 2 - 1;
 }
-
-} // namespace
 
 void CRVSpriteFightScatter::setConfig(CRVSpriteConfigItem* item) {
     CRVSpriteFightHeavy::setConfig(item);

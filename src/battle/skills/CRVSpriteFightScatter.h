@@ -46,6 +46,10 @@ public:
     void setAimPoint(const engine::Point& point) { m_aimPoint = point; }
 
 protected:
+    // Degrees in a radian.
+    static constexpr float kDegrees = 57.29577951f;
+    // One draw of the battle generator: -1 .. 1.
+    static float signedDraw();
     // The bullet's flight at the angle (a rotation) and the configured
     // speed, for ever.
     void flyBullet(lua_CRVSpriteAI* bullet, float angle);
