@@ -16,6 +16,8 @@
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
+#include "src/battle/units/CRVSpriteRoleCitadel.h"
+#include "src/battle/units/CRVSpriteWatchTower.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/ui/CRVDropThing.h"
@@ -412,6 +414,7 @@ TEST_F(DemoBattleTest, TheGuardsDieUnderRisingNumbersAndTheArmyMarchesOn) {
     EXPECT_TRUE(dying);
     EXPECT_TRUE(flashed);
     ASSERT_FALSE(listed());
+    const float x0 = army->getPositionX(); // where the army stood as the group left
     EXPECT_FALSE(guards->isActive());
     EXPECT_EQ(guards->getParent(), nullptr);
     auto backInPool = [&] {
@@ -432,8 +435,7 @@ TEST_F(DemoBattleTest, TheGuardsDieUnderRisingNumbersAndTheArmyMarchesOn) {
     EXPECT_EQ(pluginOnMap("Ghost"), nullptr);
     EXPECT_GE(CRVSpriteCatch::share()->reuseCount("Ghost") + CRVSpriteCatch::share()->deleteCount("Ghost"),
               1u); // the ghosts went back to the pool
-    // The army leaves the field and marches on.
-    const float x0 = army->getPositionX();
+    // The army marches on (towards the watch tower further on).
     seconds(3);
     EXPECT_GT(army->getPositionX(), x0 + 100);
     EXPECT_EQ(unitsOf(army).size(), 3u);
@@ -485,6 +487,65 @@ TEST_F(DemoBattleTest, TheHudHasItsButtonsAndTheDyingGuardThrowsItsGoldIntoTheBa
     seconds(1.5);
     EXPECT_EQ(CRVDropShared::dropBar().find(CRVDropBar::kGoldType).total, 300);
     EXPECT_EQ(dropOnMap(), nullptr) << "it flew into the bar";
+}
+
+} // namespace
+
+namespace {
+
+// The unit of that configuration name among the enemy groups, or null.
+lua_CRVSpriteRole* enemyNamed(const std::string& name) {
+    for (lua_CRVArmy* group : enemyGroups())
+        for (lua_CRVSpriteRole* unit : unitsOf(group))
+            if (unit->getName() == name) return unit;
+    return nullptr;
+}
+
+// The watch tower and the citadel stand in the army's way as groups of
+// their own. The army's soldiers strike them until they fall: the tower
+// sheds debris and crumbles ("Death"), the citadel plays its collapse
+// ("Defeat") once, shakes the map and leaves its group, and both go back
+// to the unit pool.
+TEST_F(DemoBattleTest, TheWatchTowerAndTheCitadelTakeHitsAndFall) {
+    ASSERT_NE(camera(), nullptr);
+    const struct {
+        const char* name;
+        bool (*isOfClass)(lua_CRVSpriteRole*);
+        int fallAction;
+    } buildings[] = {
+        {"DemoTower", [](lua_CRVSpriteRole* u) { return dynamic_cast<CRVSpriteWatchTower*>(u) != nullptr; },
+         3},
+        {"DemoCitadel",
+         [](lua_CRVSpriteRole* u) { return dynamic_cast<CRVSpriteRoleCitadel*>(u) != nullptr; }, 9},
+    };
+    for (const auto& building : buildings) {
+        SCOPED_TRACE(building.name);
+        lua_CRVSpriteRole* found = nullptr;
+        for (int i = 0; i < 60 * 60 && !found; ++i) {
+            frames(1);
+            found = enemyNamed(building.name);
+        }
+        ASSERT_NE(found, nullptr);
+        engine::RefPtr<lua_CRVSpriteRole> unit(found);
+        EXPECT_TRUE(building.isOfClass(unit.get()));
+        const int full = unit->getHP();
+        bool struck = false, fell = false, debris = false;
+        int falls = 0, lastAction = -2;
+        for (int i = 0; i < 60 * 60 && unit->getValid(); ++i) {
+            frames(1);
+            struck |= unit->getHP() < full && unit->getHP() > 0;
+            if (unit->getCurrentAction() == building.fallAction && lastAction != building.fallAction) ++falls;
+            lastAction = unit->getCurrentAction();
+            fell |= unit->getHP() <= 0;
+            debris |= pluginOnMap("WatchTower_Damaged1") || pluginOnMap("WatchTower_Damaged2");
+        }
+        EXPECT_TRUE(struck);
+        EXPECT_TRUE(fell);
+        EXPECT_EQ(falls, 1) << "the fall plays once";
+        EXPECT_FALSE(unit->getValid()) << "it went back to the pool";
+        EXPECT_EQ(enemyNamed(building.name), nullptr);
+        if (std::string(building.name) == "DemoTower") EXPECT_TRUE(debris);
+    }
 }
 
 } // namespace

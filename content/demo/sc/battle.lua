@@ -139,6 +139,34 @@ if LabelBMFont then
     s9EquipBottom = bar
 end
 
+-- The leadership count: the points left for dispatching troops, in the
+-- atlas font fonts/LeadershipNum.png (cells of 21 x 26 from '0', made with
+-- the font fixture writer), and the battle's maximum beside it. The battle
+-- calls updateLeaderShip(maximum, current) as it starts and whenever the
+-- count changes.
+if LabelAtlas then
+    local panel = Layer()
+    panel:setPosition(40, height - 120)
+    hud:addChild(panel, 3)
+    local current = LabelAtlas("0", "fonts/LeadershipNum.png", 21, 26, "0")
+    panel:addChild(current)
+    local maximum = LabelAtlas("0", "fonts/LeadershipNum.png", 21, 26, "0")
+    maximum:setScaleX(0.6)
+    maximum:setScaleY(0.6)
+    maximum:setPosition(56, 0)
+    panel:addChild(maximum)
+    leaderShipLabel = current
+    leaderShipSeen = {}
+    function updateLeaderShip(most, now)
+        current:setString(tostring(now))
+        maximum:setString(tostring(most))
+        if leaderShipSeen[now] == nil then
+            leaderShipSeen[now] = true
+            say("leadership " .. now .. " of " .. most)
+        end
+    end
+end
+
 -- The level data: the player's army, the groups ahead and their drops,
 -- the three tables the level data fixture writer makes from conf/level.txt
 -- (read as the level's test tables).

@@ -1,13 +1,15 @@
--- The demo's title screen, built from the script classes: a gradient
--- backdrop, a title band, two animated generals, a filling ring, the
--- commander's name box, a score counter and a start menu that leads to
--- the battle.
+-- The demo's title screen. Its layout (the backdrop, the title band, the
+-- score counter, the name box's panel and the start and list buttons)
+-- comes from the scene file ui/title.dwq, made with the scene fixture
+-- writer; this script adds what moves: the band's entrance, two animated
+-- generals, a filling ring, the commander's name box, and the buttons'
+-- callbacks (the start button leads to the battle).
 
 local function say(...)
     print("[title]", ...)
 end
 
-if not (Scene and LayerGradient and Menu and MenuItemSprite and Director) then
+if not (Scene and LayerGradient and Director and loadLevelFile) then
     say("the UI classes are not registered; no title screen")
     return
 end
@@ -17,17 +19,21 @@ local width, height = director:getWinSize()
 
 local scene = Scene()
 
-local backdrop = LayerGradient(20, 24, 60, 255, 90, 30, 20, 255, 0, -1)
-backdrop:setContentSize(width, height)
-scene:addChild(backdrop)
+-- The buttons' touch callbacks are looked up as the scene enters.
+function onTouchEnd_titleStart() onTitleStart(1) end
+function onTouchEnd_titleList() onTitleList(1) end
 
-local band = LayerGradient(180, 140, 40, 255, 120, 70, 10, 255, 1, 0)
-band:setContentSize(width * 0.6, 120)
-band:setPosition(width * 0.2, height * 0.62)
-scene:addChild(band)
+-- The layout, built at once; its named nodes go into titleScreen.
+titleScreen = {}
+function onTitleScreenLoaded()
+    say("title screen loaded from ui/title.dwq: " .. (titleScreen.startButton and "start button" or "no start button"))
+end
+loadLevelFile("ui/title.dwq", scene, "onTitleScreenLoaded", "titleScreen")
+local band = titleScreen.band
+local bandX, bandY = band:getPosition()
 -- The band drops in from above and settles with a little overshoot.
 if MoveBy and EaseBackOut then
-    band:setPosition(width * 0.2, height * 0.62 + 200)
+    band:setPosition(bandX, bandY + 200)
     band:runAction(EaseBackOut():create(MoveBy():create(0.6, 0, -200)))
 end
 
@@ -35,8 +41,9 @@ end
 -- a script timer notes when it is in and then ticks once a second.
 titleTicks = 0
 if ContentSizeTo then
-    band:setContentSize(0, 120)
-    local unroll = ContentSizeTo():create(0.8, width * 0.6, 120)
+    local bandWidth, bandHeight = band:getContentSize()
+    band:setContentSize(0, bandHeight)
+    local unroll = ContentSizeTo():create(0.8, bandWidth, bandHeight)
     if EaseOut then
         local ok, eased = pcall(function() return EaseOut():create(unroll, 2) end)
         if ok and eased then unroll = eased end
@@ -88,7 +95,7 @@ if ProgressTimer and ProgressTo and ZRN_GetPathWithFileName then
     local ring = ProgressTimer(ZRN_GetPathWithFileName("Flagman.png"), "cw")
     ring:setScaleX(6)
     ring:setScaleY(6)
-    ring:setPosition(width * 0.2 - 80, height * 0.62 + 60)
+    ring:setPosition(bandX - 80, bandY + 60)
     scene:addChild(ring, 1)
     local fill = ProgressTo()
     fill:initWithDuration(2, 100)
@@ -96,47 +103,23 @@ if ProgressTimer and ProgressTo and ZRN_GetPathWithFileName then
     fill:release()
 end
 
--- The commander's name: an edit box over a dark panel; a tap on it takes
--- the keyboard's text.
+-- The commander's name: an edit box over the layout's dark panel; a tap on
+-- it takes the keyboard's text.
 local nameBox = nil
 if EditBox then
+    local panelX, panelY = titleScreen.namePanel:getPosition()
+    local panelWidth, panelHeight = titleScreen.namePanel:getContentSize()
     nameBox = EditBox()
-    nameBox:setContentSize(360, 60)
-    nameBox:setPosition(width / 2, height / 2 - 140)
-    local panel = LayerGradient(30, 30, 40, 255, 10, 10, 20, 255, 0, -1)
-    panel:setContentSize(360, 60)
-    nameBox:addChild(panel, -1)
+    nameBox:setContentSize(panelWidth, panelHeight)
+    nameBox:setPosition(panelX + panelWidth / 2, panelY + panelHeight / 2)
     scene:addChild(nameBox, 1)
 end
 
--- The start menu: one sprite item with a coloured face (gold while
--- pressed), so that it needs no image to be seen and touched.
-local face = LayerGradient(60, 160, 60, 255, 20, 90, 20, 255, 0, -1)
-face:setContentSize(300, 100)
-local pressedFace = LayerGradient(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
-pressedFace:setContentSize(300, 100)
-local start = MenuItemSprite(face, pressedFace, "onTitleStart")
-scene:addChild(Menu(start), 1)
-
--- The item's caption on both faces, in a TTF label (any font name that
--- is not a font file draws with the default TrueType font).
-if LabelTTF then
-    for _, f in ipairs({ face, pressedFace }) do
-        local caption = LabelTTF("Start", "Helvetica", 44)
-        caption:setColor(255, 250, 230)
-        caption:setPosition(150, 50)
-        f:addChild(caption, 1)
-    end
-end
-
--- The score counter: a bitmap-font label (fonts/score.fnt, made with the
--- font fixture writer) that counts up from 0 and gains 100 a tap.
+-- The score counter: the layout's bitmap-font label (fonts/score.fnt, made
+-- with the font fixture writer) counts up from 0 and gains 100 a tap.
 titleScore = 0
-local score = nil
-if LabelBMFont and LabelNumberCountAction then
-    score = LabelBMFont("0", "fonts/score.fnt")
-    score:setPosition(width / 2, height * 0.87)
-    scene:addChild(score, 2)
+local score = titleScreen.score
+if score and LabelNumberCountAction then
     score:runAction(LabelNumberCountAction():create(2, 0, 500))
     if FadeIn and EaseSineOut then
         score:runAction(EaseSineOut():create(FadeIn():create(0.8)))
@@ -146,7 +129,7 @@ end
 
 titleTaps = 0
 
--- The menu item's callback gets the item's tag.
+-- The start button's callback.
 function onTitleStart(tag)
     titleTaps = titleTaps + 1
     say("start tapped (" .. titleTaps .. ")")
@@ -167,24 +150,7 @@ function onTitleStart(tag)
     end
 end
 
--- A second item, below the first, opens the list screen.
-if LuaTableView_create then
-    local listFace = LayerGradient(60, 90, 160, 255, 20, 40, 100, 255, 0, -1)
-    listFace:setContentSize(200, 60)
-    local listPressed = LayerGradient(230, 190, 40, 255, 160, 110, 10, 255, 0, -1)
-    listPressed:setContentSize(200, 60)
-    if LabelTTF then
-        for _, f in ipairs({ listFace, listPressed }) do
-            local caption = LabelTTF("List", "Helvetica", 32)
-            caption:setPosition(100, 30)
-            f:addChild(caption, 1)
-        end
-    end
-    local listMenu = Menu(MenuItemSprite(listFace, listPressed, "onTitleList"))
-    listMenu:setPosition(width / 2, height / 2 - 220)
-    scene:addChild(listMenu, 1)
-end
-
+-- The list button opens the list screen.
 function onTitleList(tag)
     dofile(ZRN_GetPathWithFileName("sc/list.lua"))
 end

@@ -417,12 +417,12 @@ TEST_F(GroupsCreaterTest, TheDemosLevelDataMakesItsArmyItsWavesAndItsDrop) {
                   1)
             << file;
     CRVGroupsCreater* creater = init();
-    EXPECT_EQ(groupNames(creater), (std::vector<std::string>{"Guards", "Raiders"}));
-    EXPECT_EQ(creater->getWaveCount(), 2);
+    EXPECT_EQ(groupNames(creater), (std::vector<std::string>{"Guards", "Tower", "Raiders", "Citadel"}));
+    EXPECT_EQ(creater->getWaveCount(), 4);
     const std::vector<CRVGangUp::Drop>* drops = creater->findDropData("1-1");
     ASSERT_NE(drops, nullptr);
     ASSERT_EQ(drops->size(), 1u);
-    EXPECT_EQ((*drops)[0].unitNumber, 2);
+    EXPECT_EQ((*drops)[0].unitNumber, 1);
     CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
     CRVSpriteConfigItem* troop = level->find("Troop");
     ASSERT_NE(troop, nullptr);

@@ -91,6 +91,18 @@ int glyphWidth(const FontGlyph& g) {
     return static_cast<int>(w);
 }
 
+void putPixel(std::vector<std::uint8_t>& rgba, int width, int x, int y, std::uint32_t color, char c) {
+    std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = static_cast<std::uint8_t>(color >> 16);
+    p[1] = static_cast<std::uint8_t>(color >> 8);
+    p[2] = static_cast<std::uint8_t>(color);
+    p[3] = c == '#' ? 255 : c == '+' ? 128 : 0;
+}
+
+int glyphTop(const FontDescription& font, const FontGlyph& g) {
+    return g.yOffset >= 0 ? g.yOffset : std::max(0, font.base - static_cast<int>(g.rows.size()));
+}
+
 } // namespace
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -192,19 +204,12 @@ bool writeBitmapFont(const FontDescription& font, const std::string& fntPath, st
     for (const FontGlyph& g : font.glyphs) {
         const int w = glyphWidth(g), h = static_cast<int>(g.rows.size());
         for (int row = 0; row < h; ++row)
-            for (int col = 0; col < static_cast<int>(g.rows[row].size()); ++col) {
-                const char c = g.rows[row][col];
-                const std::uint8_t a = c == '#' ? 255 : c == '+' ? 128 : 0;
-                std::uint8_t* p = &rgba[(static_cast<size_t>(row + 1) * width + x + col) * 4];
-                p[0] = static_cast<std::uint8_t>(font.color >> 16);
-                p[1] = static_cast<std::uint8_t>(font.color >> 8);
-                p[2] = static_cast<std::uint8_t>(font.color);
-                p[3] = a;
-            }
+            for (int col = 0; col < static_cast<int>(g.rows[row].size()); ++col)
+                putPixel(rgba, width, x + col, row + 1, font.color, g.rows[row][col]);
         fnt << "char id=" << static_cast<unsigned long>(g.id) << " x=" << (h ? x : 0) << " y=" << (h ? 1 : 0)
             << " width=" << w << " height=" << h << " xoffset=" << g.xOffset
-            << " yoffset=" << (g.yOffset >= 0 ? g.yOffset : std::max(0, font.base - h))
-            << " xadvance=" << (g.advance >= 0 ? g.advance : w + 1) << " page=0 chnl=15\n";
+            << " yoffset=" << glyphTop(font, g) << " xadvance=" << (g.advance >= 0 ? g.advance : w + 1)
+            << " page=0 chnl=15\n";
         x += w + 1;
     }
     if (!font.kerning.empty()) fnt << "kernings count=" << font.kerning.size() << "\n";
@@ -218,6 +223,39 @@ bool writeBitmapFont(const FontDescription& font, const std::string& fntPath, st
         return false;
     }
     if (!writePng(pngPath, width, height, rgba)) {
+        error = "cannot write " + pngPath;
+        return false;
+    }
+    return true;
+}
+
+bool writeCharAtlas(const FontDescription& font, const std::string& pngPath, int cellWidth, int cellHeight,
+                    std::string& error) {
+    if (font.glyphs.empty() || cellWidth <= 0 || cellHeight <= 0) {
+        error = "an atlas needs glyphs and a cell size";
+        return false;
+    }
+    const int width = cellWidth * static_cast<int>(font.glyphs.size());
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(width) * cellHeight * 4, 0);
+    for (size_t i = 0; i < font.glyphs.size(); ++i) {
+        const FontGlyph& g = font.glyphs[i];
+        if (g.id != font.glyphs.front().id + i) {
+            error =
+                "glyph " + std::to_string(static_cast<unsigned long>(g.id)) + " leaves a gap in the atlas";
+            return false;
+        }
+        const int w = glyphWidth(g), h = static_cast<int>(g.rows.size());
+        const int left = (cellWidth - w) / 2 + g.xOffset, top = glyphTop(font, g);
+        if (left < 0 || left + w > cellWidth || top + h > cellHeight) {
+            error = "glyph " + std::to_string(static_cast<unsigned long>(g.id)) + " does not fit its cell";
+            return false;
+        }
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < static_cast<int>(g.rows[row].size()); ++col)
+                putPixel(rgba, width, static_cast<int>(i) * cellWidth + left + col, top + row, font.color,
+                         g.rows[row][col]);
+    }
+    if (!writePng(pngPath, width, cellHeight, rgba)) {
         error = "cannot write " + pngPath;
         return false;
     }

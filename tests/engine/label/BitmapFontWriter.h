@@ -47,6 +47,14 @@ bool parseFontDescription(const std::string& text, FontDescription& out, std::st
 // the glyphs in one row, one clear pixel apart.
 bool writeBitmapFont(const FontDescription& font, const std::string& fntPath, std::string& error);
 
+// Writes the glyphs as a character atlas (pngPath): one row of cells of
+// cellWidth x cellHeight, the first glyph's code point in the first cell and
+// each later glyph in the cell of its code point, so the glyphs must follow
+// each other without a gap. A glyph is centred across its cell (moved by its
+// xoffset) and sits on the base line (or at its yoffset from the top).
+bool writeCharAtlas(const FontDescription& font, const std::string& pngPath, int cellWidth, int cellHeight,
+                    std::string& error);
+
 // RGBA pixels (top row first) as a PNG file.
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
