@@ -89,6 +89,9 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             out.eventsFile = value;
         } else if (opt == "--frames") {
             ok = parseLong(value, out.frames) && out.frames >= 0;
+        } else if (opt == "--step-hashes") {
+            out.stepHashFile = value;
+            ok = !value.empty();
         } else if (opt == "--start-time") {
             ok = parseStartTime(value, out.startTime);
         } else if (opt == "--screenshot") {
@@ -118,7 +121,9 @@ const char* hostUsage() {
            "  --events FILE            inject input by frame number\n"
            "  --screenshot FILE@FRAME  save that frame as a PNG (repeatable)\n"
            "  --start-time SECONDS     Unix time the virtual wall clock starts at (default: the real\n"
-           "                           time at launch), for runs that repeat exactly\n";
+           "                           time at launch), for runs that repeat exactly\n"
+           "  --step-hashes FILE       write the hash of every battle step, with each unit's position,\n"
+           "                           HP and statuses, to FILE\n";
 }
 
 bool resolveHostPaths(HostOptions& options, const std::string& defaultAssets, std::string& error) {

@@ -20,6 +20,8 @@ struct HostOptions {
     std::string eventsFile;
     long frames = -1; // -1: until the game asks to exit
     std::vector<Screenshot> screenshots;
+    // Where the battle's step hashes go; empty: nowhere.
+    std::string stepHashFile;
     // Unix time (seconds) at which the virtual wall clock starts; -1: the
     // real time at launch.
     double startTime = -1;

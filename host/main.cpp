@@ -81,6 +81,10 @@ void takeScreenshots(const host::HostOptions& options, long frame) {
     }
 }
 
+void writeStepHashes(const char* text, void* file) {
+    std::fputs(text, static_cast<std::FILE*>(file));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +108,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!setUpFolders(options.dataDir)) return 1;
+    std::FILE* stepHashes = nullptr;
+    if (!options.stepHashFile.empty()) {
+        stepHashes = std::fopen(options.stepHashFile.c_str(), "w");
+        if (!stepHashes) {
+            std::fprintf(stderr, "vek2-host: cannot write %s\n", options.stepHashFile.c_str());
+            return 1;
+        }
+        vek2_setStepHashSink(writeStepHashes, stepHashes);
+    }
     showPlatformLog();
     vek2_setPackagePath(options.assetsDir.c_str());
     vek2_useVirtualClock(0);
@@ -120,5 +133,12 @@ int main(int argc, char** argv) {
         if (options.frames < 0 && vek2_wantsExit()) break;
     }
     vek2_exit();
+    if (stepHashes) {
+        vek2_setStepHashSink(nullptr, nullptr);
+        if (std::fclose(stepHashes) != 0) {
+            std::fprintf(stderr, "vek2-host: could not write %s\n", options.stepHashFile.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

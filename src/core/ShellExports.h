@@ -52,6 +52,11 @@ VEK2_EXPORT void vek2_resume(void);
 // Saves the frame last drawn as a PNG file; nonzero on success.
 VEK2_EXPORT int vek2_saveFrame(const char* pngPath);
 
+// The battle's step hashes: sink gets the text of each battle's start
+// ("battle seed S") and of each of its logic steps (a line with the step's
+// hash, then one line per unit: position, HP and statuses); null stops.
+VEK2_EXPORT void vek2_setStepHashSink(void (*sink)(const char* text, void* context), void* context);
+
 // Nonzero once the game has asked to end.
 VEK2_EXPORT int vek2_wantsExit(void);
 // The desktop host's exit, on its rendering thread: the SDK's logout, then

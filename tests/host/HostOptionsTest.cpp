@@ -31,9 +31,11 @@ TEST(HostOptions, DefaultsMatchTheShell) {
 TEST(HostOptions, ReadsEveryOption) {
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--size", "128x96", "--dt", "0.02", "--frames", "120", "--data", "/tmp/d", "--assets",
-                       "pkg", "--events", "ev.txt", "--screenshot", "a.png@1", "--screenshot",
-                       "dir@x/b.png@60", "--start-time", "1425200707"},
+    ASSERT_TRUE(parse({"--size",       "128x96",     "--dt",          "0.02",
+                       "--frames",     "120",        "--data",        "/tmp/d",
+                       "--assets",     "pkg",        "--events",      "ev.txt",
+                       "--screenshot", "a.png@1",    "--screenshot",  "dir@x/b.png@60",
+                       "--start-time", "1425200707", "--step-hashes", "steps.txt"},
                       o, error))
         << error;
     EXPECT_EQ(o.width, 128);
@@ -47,14 +49,15 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(o.screenshots[1].file, "dir@x/b.png"); // the last '@' separates the frame
     EXPECT_EQ(o.screenshots[1].frame, 60);
     EXPECT_DOUBLE_EQ(o.startTime, 1425200707);
+    EXPECT_EQ(o.stepHashFile, "steps.txt");
 }
 
 TEST(HostOptions, RefusesBadValues) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--size", "100"},       {"--size", "0x10"}, {"--size", "10x-3"}, {"--dt", "0"},
-        {"--dt", "abc"},         {"--frames", "-2"}, {"--frames", "1e3"}, {"--screenshot", "a.png"},
-        {"--screenshot", "a@0"}, {"--bogus", "1"},   {"--frames"},        {"--start-time", "-1"},
-        {"--start-time", "x"},
+        {"--size", "100"},       {"--size", "0x10"},    {"--size", "10x-3"}, {"--dt", "0"},
+        {"--dt", "abc"},         {"--frames", "-2"},    {"--frames", "1e3"}, {"--screenshot", "a.png"},
+        {"--screenshot", "a@0"}, {"--bogus", "1"},      {"--frames"},        {"--start-time", "-1"},
+        {"--start-time", "x"},   {"--step-hashes", ""},
     };
     for (const auto& args : bad) {
         HostOptions o;

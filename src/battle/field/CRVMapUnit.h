@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -43,6 +44,10 @@ public:
     // What teams ask of their members (a unit outside the battle units'
     // classes answers as a dead one).
     virtual int getUnitHP() const { return 0; }
+    // The unit id (0 outside the battle units' classes) and a bit (1 <<
+    // kind) for each status effect the unit has, for the step hash.
+    virtual int64_t getUnitId() const { return 0; }
+    virtual uint32_t getUnitStatusBits() const { return 0; }
     virtual bool isUnitActive() const { return false; }
     virtual bool isUnitDetectable() const { return false; }
     // Collision box 0 in map pixels.

@@ -12,6 +12,7 @@
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
+#include "src/battle/field/CRVStepHash.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/binding/LunarUserdata.h"
 #include "src/binding/NodeMethods.h"
@@ -381,6 +382,8 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
     const int seedDefault = chapterType == kChapterPlot ? static_cast<int>(kPlotSeed) : m_nStartStep;
     m_uSeed = static_cast<uint32_t>(CRVRecord::share()->track("Seed", 0, seedDefault, 0));
     engine::log("........battle seed %d", static_cast<int>(m_uSeed));
+    m_nBattleStep = 0;
+    if (CRVStepHashSink* sink = CRVStepHashSink::installed()) sink->battleStarted(m_uSeed);
     BehaviorTree::ProbabilityNode::setRandFunc(&BF_rand_0_1);
 
     fetchScriptGlobals(L);
@@ -427,6 +430,7 @@ void lua_RVBattleField::waiting(bool wait) {
 
 void lua_RVBattleField::update(float dt) {
     if (m_bPaused) return;
+    if (m_nState != Idle && m_pShareBattleField == this) takeStep();
     CRVBattleArmyServices* armies = CRVBattleArmyServices::shared();
     if (m_nState == Playing) {
         if (m_pArmy) CRVBackgroundSplice::share()->checkSplice(dt, m_pArmy->getPositionX());
@@ -445,6 +449,12 @@ void lua_RVBattleField::update(float dt) {
         onPauseBattle();
         m_asyncApply.m_lstPauseDelay.clear();
     }
+}
+
+void lua_RVBattleField::takeStep() {
+    ++m_nBattleStep;
+    if (CRVStepHashSink* sink = CRVStepHashSink::installed())
+        sink->stepTaken(CRVStepHash::take(m_pMap, m_nBattleStep));
 }
 
 // --- clearing ---

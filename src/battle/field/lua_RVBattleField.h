@@ -181,6 +181,8 @@ public:
     bool isDramaEnabled() const { return m_bDramaEnabled; }
     int32_t getPlayerSide() const { return m_nPlayerSide; }
     int32_t getStartStep() const { return m_nStartStep; }
+    // The logic steps the field has taken since the battle started.
+    int64_t getBattleStep() const { return m_nBattleStep; }
     bool isPaused() const { return m_bPaused; }
     bool isRecording() const { return m_bRecording; }
     bool isReplay() const { return m_bReplay; }
@@ -246,6 +248,10 @@ public:
 
 private:
     void becomeShared();
+    // Counts a step of the started battle and reports it to the step hash
+    // sink, when one is installed (only the shared field steps: an older
+    // field still on stage while a newer one starts does not).
+    void takeStep();
     // The field no longer hears of boss plots.
     void stopNotices();
     void leaveShared();
@@ -270,6 +276,7 @@ private:
     bool m_bDramaEnabled = false;
     int32_t m_nPlayerSide = 0;
     int32_t m_nStartStep = 0;
+    int64_t m_nBattleStep = 0;
     int32_t m_nState = Idle;
     bool m_bVictoryCheckHeld = false;
     engine::Object* m_pBloodReservoir = nullptr;

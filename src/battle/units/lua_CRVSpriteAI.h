@@ -366,6 +366,8 @@ public:
     void setGroundY(float y) override { setGroundHeight(y); }
     CRVMapUnit* getHostUnit() const override { return getHost(); }
     int getUnitHP() const override { return getHP(); }
+    int64_t getUnitId() const override { return m_lUnitID; }
+    uint32_t getUnitStatusBits() const override;
     bool isUnitActive() const override { return CRVDataSprite::getActive(); }
     bool isUnitDetectable() const override { return getDetectable(); }
     engine::Rect getUnitCollisionBox() const override { return getCollisionAABB(0); }

@@ -16,6 +16,7 @@
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteMoveVector.h"
+#include "src/battle/units/CRVStateShip.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 
@@ -295,6 +296,13 @@ void lua_CRVSpriteAI::updateWakeFury(float delta, bool force) {
     if (std::fabs(delta) < kEpsilon) return;
     const float cap = getNpcType() == kNpcTypeOfDoubleFury ? 200.0f : 100.0f;
     setFury(std::max(0.0f, std::min(cap, getFury() + delta)));
+}
+
+uint32_t lua_CRVSpriteAI::getUnitStatusBits() const {
+    uint32_t bits = 0;
+    for (int kind = status_kind::First; kind <= status_kind::Last; ++kind)
+        if (hasStatus(kind)) bits |= status_kind::bit(kind);
+    return bits;
 }
 
 // --- resistances ---

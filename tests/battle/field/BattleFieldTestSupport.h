@@ -53,7 +53,13 @@ public:
     float getLane() const override { return m_lane; }
     void setGroundY(float y) override { m_groundY = y; }
     CRVMapUnit* getHostUnit() const override { return m_pHost; }
+    int getUnitHP() const override { return m_hp; }
+    int64_t getUnitId() const override { return m_id; }
+    uint32_t getUnitStatusBits() const override { return m_status; }
 
+    int64_t m_id = 0;
+    int m_hp = 0;
+    uint32_t m_status = 0;
     int m_type = 1, m_zIndex = 0, m_showPriority = 0, m_priority = 0, m_facing = 1;
     float m_lane = 1, m_groundY = -1;
     std::string m_name;

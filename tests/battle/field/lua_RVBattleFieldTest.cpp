@@ -2,6 +2,7 @@
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
+#include "src/battle/field/CRVStepHash.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/core/behaviour/Delay.h"
@@ -156,6 +157,44 @@ TEST_F(BattleFieldTest, QuickResultRecordsAndReplayKeepsItsSeed) {
     start(1);
     EXPECT_EQ(CRVRecord::share()->getRecordMode(), CRVRecord::Replaying);
     EXPECT_EQ(m_pField->getSeed(), 4242u);
+}
+
+TEST_F(BattleFieldTest, AStartedBattleReportsItsSeedAndEachOfItsStepsToTheStepHashSink) {
+    struct Sink : CRVStepHashSink {
+        Sink() { install(this); }
+        ~Sink() override { install(nullptr); }
+        void battleStarted(uint32_t seed) override { seeds.push_back(seed); }
+        void stepTaken(const CRVStepRecord& r) override {
+            steps.push_back(r.step);
+            ids.push_back(r.units.empty() ? 0 : r.units.front().unitId);
+        }
+        std::vector<uint32_t> seeds;
+        std::vector<int64_t> steps, ids;
+    } sink;
+    ASSERT_NE(scriptField(), nullptr);
+    enter();
+    m_pField->update(0.1f); // not started: no step
+    run(R"(bf:setReplay('{"Track":{"Seed":{"0":4242}}}'))");
+    start(1);
+    FakeUnit* guard = FakeUnit::create(1, 0, 0, 1, "guard");
+    guard->m_id = 31;
+    m_pField->getMap()->addChild(guard);
+    m_pField->update(0.1f);
+    run("bf:_Lua_PauseGame(true)");
+    m_pField->update(0.1f); // paused: no step
+    run("bf:_Lua_PauseGame(false)");
+    m_pField->update(0.1f);
+    m_pField->setState(lua_RVBattleField::Won); // the units go on after the outcome
+    m_pField->update(0.1f);
+    EXPECT_EQ(sink.seeds, std::vector<uint32_t>{4242});
+    EXPECT_EQ(sink.steps, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(sink.ids, (std::vector<int64_t>{31, 31, 31}));
+    EXPECT_EQ(m_pField->getBattleStep(), 3);
+    // The next battle counts from 1 again.
+    start(1);
+    m_pField->update(0.1f);
+    EXPECT_EQ(sink.steps.back(), 1);
+    EXPECT_EQ(sink.seeds.size(), 2u);
 }
 
 TEST_F(BattleFieldTest, PlotNamesNeverBecomePaths) {
