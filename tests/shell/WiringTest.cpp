@@ -276,6 +276,11 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVPluginHeavyQingXinZhou",
                             "CRVPluginCutIn",
                             "CRVPluginSpray",
+                            "CRVSpriteFightArcherWake",
+                            "CRVSpriteFightCavalry",
+                            "CRVSpriteFightArmorCavalry",
+                            "CRVSpriteFightBerserker",
+                            "CRVSpriteFightElephantSoldierWake",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

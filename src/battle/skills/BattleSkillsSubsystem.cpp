@@ -16,13 +16,18 @@
 #include "src/battle/skills/CRVPluginSpray.h"
 #include "src/battle/skills/CRVPluginTool.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
+#include "src/battle/skills/CRVSpriteFightArcherWake.h"
+#include "src/battle/skills/CRVSpriteFightArmorCavalry.h"
+#include "src/battle/skills/CRVSpriteFightBerserker.h"
 #include "src/battle/skills/CRVSpriteFightBounce.h"
 #include "src/battle/skills/CRVSpriteFightBounceLow.h"
 #include "src/battle/skills/CRVSpriteFightBouncePhysics.h"
+#include "src/battle/skills/CRVSpriteFightCavalry.h"
 #include "src/battle/skills/CRVSpriteFightCharge.h"
 #include "src/battle/skills/CRVSpriteFightConvolute.h"
 #include "src/battle/skills/CRVSpriteFightCure.h"
 #include "src/battle/skills/CRVSpriteFightDoubleBarrel.h"
+#include "src/battle/skills/CRVSpriteFightElephantSoldierWake.h"
 #include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
 #include "src/battle/skills/CRVSpriteFightKnockedToAir.h"
@@ -36,6 +41,7 @@
 #include "src/battle/skills/CRVSpriteFightThrowCleave.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
 #include "src/battle/skills/CRVSpriteFightWeaponBounceHoriz.h"
+#include "src/battle/units/CRVBattleStateResets.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVUnitHitServices.h"
@@ -98,6 +104,11 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginHeavyQingXinZhou),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginCutIn),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVPluginSpray),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightArcherWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCavalry),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightArmorCavalry),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightBerserker),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightElephantSoldierWake),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -123,6 +134,11 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightPitchdown),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightKnockedToAir),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightWeaponBounceHoriz),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightArcherWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCavalry),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightArmorCavalry),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightBerserker),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightElephantSoldierWake),
 };
 
 // The plugin classes the unit pool may make.
@@ -207,7 +223,13 @@ public:
 
 PluginServices g_pluginServices;
 
+// The troop attacks' class-wide battle state.
+void resetTroopAttacks() {
+    CRVSpriteFightArcherWake::resetArcherWakeCount();
+}
+
 void installServices() {
+    CRVBattleStateResets::add(&resetTroopAttacks);
     CRVSpriteModuleClasses::add(kModuleClasses);
     CRVUnitHitServices::install(&g_hitServices);
     CRVSpriteCatchClasses::add(kPoolClasses);
@@ -215,6 +237,7 @@ void installServices() {
 }
 
 void removeServices() {
+    CRVBattleStateResets::remove(&resetTroopAttacks);
     if (CRVUnitPluginServices::installed() == &g_pluginServices) CRVUnitPluginServices::install(nullptr);
     CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVUnitHitServices::installed() == &g_hitServices) CRVUnitHitServices::install(nullptr);

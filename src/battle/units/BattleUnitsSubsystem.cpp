@@ -6,6 +6,7 @@
 #include "src/battle/units/ArmatureResourceManager.h"
 #include "src/battle/units/CRVActionEvent.h"
 #include "src/battle/units/CRVActionRateConfig.h"
+#include "src/battle/units/CRVBattleStateResets.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteBookManager.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
@@ -175,7 +176,10 @@ public:
         if (auto* object = dynamic_cast<Lua_ArmSprite*>(unit ? unit->getUnitNode() : nullptr))
             CRVSpriteCatch::share()->giveBack(object);
     }
-    void initUnitServices(lua_RVBattleField*) override { CRVSpriteWeapon::clearSameTarget(); }
+    void initUnitServices(lua_RVBattleField*) override {
+        CRVSpriteWeapon::clearSameTarget();
+        CRVBattleStateResets::runAll();
+    }
     void bookSprites() override { CRVSpriteBookManager::share()->book(); }
     void clearSpriteCatch() override { CRVSpriteCatch::share()->clear(); }
     void purgePluginManager() override { CRVUnitPluginServices::shared()->purgePlugins(); }
@@ -188,6 +192,7 @@ public:
         CRVSpriteTargetManager::share()->cleanPool();
         CRVSpriteWeapon::clearSameTarget();
         CRVSpriteHero::resetWakePauses();
+        CRVBattleStateResets::runAll();
     }
 };
 
