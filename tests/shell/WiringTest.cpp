@@ -281,6 +281,13 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightArmorCavalry",
                             "CRVSpriteFightBerserker",
                             "CRVSpriteFightElephantSoldierWake",
+                            "CRVSpriteFightSpearmen",
+                            "CRVSpriteFightCavalryWake",
+                            "CRVSpriteFightAssasin",
+                            "CRVSpriteFightAssasinWake",
+                            "CRVSpriteFightHopliteWake",
+                            "CRVSpriteFightPoJunWake",
+                            "CRVSpriteFightMarvecWake",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

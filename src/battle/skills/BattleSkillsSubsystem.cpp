@@ -18,11 +18,14 @@
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightArcherWake.h"
 #include "src/battle/skills/CRVSpriteFightArmorCavalry.h"
+#include "src/battle/skills/CRVSpriteFightAssasin.h"
+#include "src/battle/skills/CRVSpriteFightAssasinWake.h"
 #include "src/battle/skills/CRVSpriteFightBerserker.h"
 #include "src/battle/skills/CRVSpriteFightBounce.h"
 #include "src/battle/skills/CRVSpriteFightBounceLow.h"
 #include "src/battle/skills/CRVSpriteFightBouncePhysics.h"
 #include "src/battle/skills/CRVSpriteFightCavalry.h"
+#include "src/battle/skills/CRVSpriteFightCavalryWake.h"
 #include "src/battle/skills/CRVSpriteFightCharge.h"
 #include "src/battle/skills/CRVSpriteFightConvolute.h"
 #include "src/battle/skills/CRVSpriteFightCure.h"
@@ -30,13 +33,17 @@
 #include "src/battle/skills/CRVSpriteFightElephantSoldierWake.h"
 #include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
+#include "src/battle/skills/CRVSpriteFightHopliteWake.h"
 #include "src/battle/skills/CRVSpriteFightKnockedToAir.h"
+#include "src/battle/skills/CRVSpriteFightMarvecWake.h"
 #include "src/battle/skills/CRVSpriteFightMultiBarrel.h"
 #include "src/battle/skills/CRVSpriteFightMultiShot.h"
 #include "src/battle/skills/CRVSpriteFightOnceCollision.h"
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
 #include "src/battle/skills/CRVSpriteFightPitchdown.h"
+#include "src/battle/skills/CRVSpriteFightPoJunWake.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
+#include "src/battle/skills/CRVSpriteFightSpearmen.h"
 #include "src/battle/skills/CRVSpriteFightThrow.h"
 #include "src/battle/skills/CRVSpriteFightThrowCleave.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
@@ -109,6 +116,13 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightArmorCavalry),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightBerserker),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightElephantSoldierWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightSpearmen),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCavalryWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightAssasin),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightAssasinWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightHopliteWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPoJunWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightMarvecWake),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -139,6 +153,13 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightArmorCavalry),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightBerserker),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightElephantSoldierWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightSpearmen),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCavalryWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightAssasin),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightAssasinWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightHopliteWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightPoJunWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightMarvecWake),
 };
 
 // The plugin classes the unit pool may make.

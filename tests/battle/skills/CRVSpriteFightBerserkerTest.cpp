@@ -54,7 +54,7 @@ TEST_F(BerserkerTest, EveryBlowHealsItByItsShareOfTheDamageDealtAndAtLeastOne) {
         auto* target = unitAt<TargetDummy>("dummy", 520, -1);
         target->damage = c.damage;
         auto* unit = unitAt<TargetDummy>(c.unit, 500, 1);
-        unit->recoverFromServer("wild");
+        serve(unit, "wild");
         ASSERT_TRUE(unit->fight());
         unit->enableFightBehaviorTree(true);
         runAttack(unit, 1 / 60.0f);
@@ -77,7 +77,7 @@ TEST_F(BerserkerTest, ItsWakeHitsNobodyButRagesForItsInjuryTime) {
     CRVUnitPluginServices::install(&plugins);
     auto* target = unitAt<TargetDummy>("dummy", 520, -1);
     auto* unit = unitAt<TargetDummy>("berserker", 500, 1);
-    unit->recoverFromServer("wild");
+    serve(unit, "wild");
     unit->setWakeState(2);
     ASSERT_TRUE(unit->fight());
     unit->enableFightBehaviorTree(true);
@@ -97,7 +97,7 @@ TEST_F(BerserkerTest, TheElephantsWakeStunsEveryUnitItHits) {
     auto* far = unitAt<TargetDummy>("dummy", 640, -1);
     auto* outside = unitAt<TargetDummy>("dummy", 900, -1);
     lua_CRVSpriteAI* unit = unitAt("elephant", 500, 1);
-    unit->recoverFromServer("wild");
+    serve(unit, "wild");
     unit->setWakeState(2);
     ASSERT_TRUE(unit->fight());
     unit->enableFightBehaviorTree(true);

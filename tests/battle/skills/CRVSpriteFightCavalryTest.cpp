@@ -146,7 +146,7 @@ TEST_F(CavalryTest, TheArmouredCavalrysWakePutsItsFirstOncePluginOnItselfForItsI
         plugins.lifeTimes.clear();
         auto* target = unitAt<TargetDummy>("dummy", 520, -1);
         lua_CRVSpriteAI* unit = unitAt(c.unit, 500, 1);
-        unit->recoverFromServer("armour");
+        serve(unit, "armour");
         unit->setWakeState(c.waking ? 2 : 0);
         AssertCapture asserts;
         ASSERT_TRUE(unit->fight()) << c.unit;

@@ -9,16 +9,16 @@
 namespace engine::test {
 
 // The troops' armature at 30 frames a second: one 40 x 80 box from
-// (-20, 0), their attack and wake actions, a shoot point and three area
-// bones ahead of the body.
+// (-20, 0), their attack and wake actions and three area bones ahead of the
+// body (the armature faces -x; units facing right mirror it).
 inline const char* const kTroopArmature = R"(
 sprite body 20x40 #808080
 armature troop 30
 bone body - y=20 display=sprite:body
 bone Collision - x=-20 display=box:40x80
-bone Area_1 - x=50 display=box:40x40
-bone Area_2 - x=150 display=box:40x40
-bone Area_3 - x=250 display=box:40x40
+bone Area_1 - x=-70 display=box:40x40
+bone Area_2 - x=-170 display=box:40x40
+bone Area_3 - x=-270 display=box:40x40
 movement Born frames=2
 key body start=0 dur=2
 movement Fight frames=10
@@ -50,12 +50,21 @@ protected:
         unit->setHP(0);
         unit->removeFromParentAndCleanup(true);
     }
-    // A unit facing its side at (x, y).
+    // A unit facing its side at (x, y), standing on its ground line there.
     template <class T = lua_CRVSpriteAI>
     T* unitAt(const std::string& name, float x, int side, float y = 100) {
         T* unit = placeAs<T>(name, x, y, side);
-        if (unit) unit->turnDirection(side);
+        if (!unit) return nullptr;
+        unit->turnDirection(side);
+        unit->setGroundHeight(y);
         return unit;
+    }
+    // The unit's values from a server item (which may clear its ground line),
+    // still standing where it stands.
+    static void serve(lua_CRVSpriteAI* unit, const std::string& server) {
+        const float ground = unit->getGroundHeight();
+        unit->recoverFromServer(server);
+        unit->setGroundHeight(ground);
     }
     static void seed(uint32_t value) { RVBattleRandom::shared()->setSeed(value); }
 };
