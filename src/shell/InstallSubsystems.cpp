@@ -2,6 +2,7 @@
 
 #include "src/battle/army/BattleArmySubsystem.h"
 #include "src/battle/field/BattleFieldSubsystem.h"
+#include "src/battle/heroes/BattleHeroesSubsystem.h"
 #include "src/battle/skills/BattleSkillsSubsystem.h"
 #include "src/battle/units/BattleUnitsSubsystem.h"
 #include "src/core/wiring/CoreSubsystem.h"
@@ -19,6 +20,7 @@ bool installSubsystems() {
         subsystems.install(battleUnitsSubsystem());
         subsystems.install(battleSkillsSubsystem());
         subsystems.install(battleArmySubsystem());
+        subsystems.install(battleHeroesSubsystem());
         subsystems.install(uiSubsystem());
         subsystems.install(sceneSubsystem());
         subsystems.install(onlineSubsystem());

@@ -117,11 +117,11 @@ TEST_F(WiringTest, InstallsTheSubsystemsInOrderAndPassesItsCheck) {
     std::vector<int> numbers;
     for (const SubsystemDescription* d : Subsystems::shared().descriptions())
         numbers.push_back(d->number);
-    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 5, 6, 8, 9, 10, 0}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 0}));
     EXPECT_TRUE(Subsystems::shared().faults().empty());
     // A re-created surface calls it again: nothing is installed twice.
     ASSERT_TRUE(installSubsystems());
-    EXPECT_EQ(Subsystems::shared().descriptions().size(), 9u);
+    EXPECT_EQ(Subsystems::shared().descriptions().size(), 10u);
 }
 
 TEST_F(WiringTest, PurgeOrdersAreTheResetsAndTheExits) {

@@ -185,6 +185,7 @@ void CRVPlugin::setActive(bool active) {
 }
 
 void CRVPlugin::reset() {
+    ++m_uLifeSerial;
     releaseUnits();
     m_nHostID = m_nTargetID = kNoUnitID;
     m_fLiveTime = 0;

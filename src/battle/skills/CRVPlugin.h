@@ -128,6 +128,9 @@ public:
     void setTarget(lua_CRVSpriteAI* target);
     int64_t getHostID() const { return m_nHostID; }
     int64_t getTargetID() const { return m_nTargetID; }
+    // Grows with every reset: a holder that noted it can tell its plugin
+    // from the same object handed out again by the pool.
+    uint64_t getLifeSerial() const { return m_uLifeSerial; }
     // Lets go of host and target.
     void releaseUnits();
     bool getBreak() const { return m_bBreak; }
@@ -185,6 +188,7 @@ protected:
     float m_fLiveTime = 0;
     int64_t m_nHostID = kNoUnitID;
     int64_t m_nTargetID = kNoUnitID;
+    uint64_t m_uLifeSerial = 0;
     float m_fUnitTimeMark = 0;
     bool m_bBreak = false;
     bool m_bLoopPending = false;

@@ -1,0 +1,64 @@
+#include "src/battle/heroes/HeroPattern.h"
+
+#include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
+#include "src/battle/units/CRVUnitQueries.h"
+#include "src/battle/units/lua_CRVSpriteAI.h"
+
+#include "engine/base/Assert.h"
+
+#include <cmath>
+
+QueryFactor heroAllyFilter(const lua_CRVSpriteAI* host) {
+    QueryFactor filter;
+    filter.typeMask = 1;
+    filter.layerMask = 3;
+    filter.side = host ? host->getOffensive() : 0;
+    return filter;
+}
+
+bool heroHasBattleMap(const HeroSite& site) {
+    if (CRVTMXTiledMap::share() && CRVQueryMap::current()) return true;
+    const std::string message = std::string(site.operation) + " ! no battle map";
+    engine::engineAssert(false, message.c_str(), site.file, site.operation, site.line);
+    return false;
+}
+
+CRVSpriteTargetList* heroQueryFullScreen(lua_CRVSpriteAI* host, const QueryFactor* filter,
+                                         const HeroSite& site) {
+    if (!heroHasBattleMap(site) || !host) return nullptr;
+    const QueryFactor* used = filter ? filter : host->GetEyeInfo();
+    if (!used) return nullptr;
+    CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+    CRVQueryMap::current()->querySpriteFullScreen(getPosInMap(host), list, *used);
+    return list;
+}
+
+bool heroRollSucceeds(float odds, int draw) {
+    return odds > static_cast<float>(draw) / 32767.0f;
+}
+
+bool heroRoll(float odds) {
+    return heroRollSucceeds(odds, BF_rand());
+}
+
+int heroRandBelow(int n) {
+    return n < 1 ? 0 : BF_rand() % n;
+}
+
+Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
+                             lua_CRVSpriteAI* target, const HeroPluginOptions& options) {
+    Lua_ArmSprite* plugin = CRVUnitPluginServices::shared()->addPlugin(name, host, second, target, 0);
+    if (!plugin) return nullptr;
+    if (options.lifeTime) CRVUnitPluginServices::shared()->setPluginLifeTime(plugin, *options.lifeTime);
+    if (const lua_CRVSpriteAI* unit = options.scaleAgainst) {
+        const float sx = std::fabs(unit->getScaleX());
+        const float sy = std::fabs(unit->getScaleY());
+        if (sx > 0) plugin->setScaleX(plugin->getScaleX() / sx);
+        if (sy > 0) plugin->setScaleY(plugin->getScaleY() / sy);
+    }
+    return plugin;
+}

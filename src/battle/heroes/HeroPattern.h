@@ -1,0 +1,94 @@
+#pragma once
+
+#include "src/battle/units/QueryFactor.h"
+
+#include <optional>
+#include <string>
+
+class CRVSpriteTargetList;
+class Lua_ArmSprite;
+class lua_CRVSpriteAI;
+
+// What every hero class of this library shares: the named heroes' attack,
+// wake, weapon, brain and unit classes derive from the attack classes of
+// the skills (CRVSpriteFightAI, CRVSpriteFightHeavy, ...) and the unit and
+// brain classes of the units (lua_CRVSpriteRole, CRVSpriteHero,
+// CRVSpriteHeroKnight, CRVSpriteBrainSimply, CRVSpriteBrainHero), are
+// created by class name when a configuration item names them ("sClass"),
+// and change behaviour only by overriding their bases' virtual operations
+// and tree builders. Every chance roll draws from the battle generator,
+// every full-screen query goes through the guarded query below and every
+// effect is a plugin from the pool.
+//
+// How to add a hero:
+// 1. One header and one source file per hero, named after its main class
+//    (CRVSpriteRoleQuessaly.h holds CRVSpriteRoleQuessaly,
+//    CRVSpriteWakeQuessaly and CRVSpriteBrainQuessaly). Each class carries
+//    VEK2_DYNAMIC_CLASS(Class); a unit class copies itself through
+//    copyRoleAs<Class> in copyWithZone.
+// 2. In HeroClassList.inc, at the end of the hero's group: the include of
+//    its header, then one line per class, VEK2_HERO_MODULE for attacks,
+//    wakes and brains, VEK2_HERO_UNIT for units. Nothing else registers a
+//    hero class; tests/shell/WiringTest.cpp lists every class name in
+//    installation order (the heroes after the armies').
+// 3. Keys are read once in setConfig at level 1, typed by prefix, with a
+//    default. Timed effects are tagged actions on the host (or the battle
+//    field) that interrupt and reset stop by tag. Units and plugins kept
+//    across frames are held with their identity (HeldUnit, HeroKeptPlugin)
+//    and let go in reset, interrupt, onExit and the destructor; counts
+//    about other units are kept per instance by unit id and cleared in
+//    reset. Observers are added in recover and removed in reset.
+// 4. A test battle per hero in tests/battle/heroes/ (HeroesBattleFixture.h)
+//    runs its wake and attacks end to end and gives the hero back to the
+//    pool.
+
+// Where a hero operation runs, for the assert line of a failed check.
+struct HeroSite {
+    const char* file;
+    const char* operation;
+    int line;
+};
+#define VEK2_HERO_SITE                                                                                       \
+    HeroSite {                                                                                               \
+        __FILE__, __func__, __LINE__                                                                         \
+    }
+
+// The units of the host's own side whose "nType" has bit 1 (type mask 1,
+// layer mask 3, the host's side): the allies a hero heals or buffs.
+QueryFactor heroAllyFilter(const lua_CRVSpriteAI* host);
+
+// Whether the battle map lives; when it does not, the assert line of the
+// site ("<operation> ! no battle map") is logged.
+bool heroHasBattleMap(const HeroSite& site);
+
+// A pooled list of the units that pass the filter (the host's eye filter
+// when null) within the full screen around the host's position in map
+// space. Without a battle map: the assert line of the site and null. Null
+// too without a host or a filter.
+CRVSpriteTargetList* heroQueryFullScreen(lua_CRVSpriteAI* host, const QueryFactor* filter,
+                                         const HeroSite& site);
+
+// A chance roll: odds p succeed on a draw of the battle generator when
+// p > draw / 32767. The first form decides for a given draw; the second
+// draws once.
+bool heroRollSucceeds(float odds, int draw);
+bool heroRoll(float odds);
+// A whole number in 0 .. n-1 from one draw (draw modulo n); 0 for n below 1
+// (nothing drawn).
+int heroRandBelow(int n);
+
+// How a hero adds a plugin.
+struct HeroPluginOptions {
+    // The plugin's life time in seconds (negative: it never ends); the
+    // plugin's own when not given.
+    std::optional<float> lifeTime;
+    // Scaled by 1 / this unit's scale, so that it keeps its drawn size on a
+    // scaled unit.
+    const lua_CRVSpriteAI* scaleAgainst = nullptr;
+};
+
+// The plugin of that configuration name from the pool at level 0, cast by
+// the host with the second unit and the target (its "nTargetType" picks the
+// unit it lands on); null when refused, and then nothing else is done.
+Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
+                             lua_CRVSpriteAI* target, const HeroPluginOptions& options = {});
