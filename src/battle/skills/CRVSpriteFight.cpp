@@ -629,7 +629,11 @@ lua_CRVSpriteAI* CRVSpriteFight::createWeapon(const Point& point, CRVSpriteFight
     }
     if (!unit) return nullptr;
     lua_CRVSpriteAI* weapon = CRVSpriteCatch::share()->getWeapon(weaponName, unit->getLevel(), true);
-    if (!weapon) return nullptr;
+    if (!weapon) {
+        const std::string message = "createWeapon ! no weapon " + weaponName + " for " + unit->getName();
+        ENGINE_ASSERT(false, message.c_str());
+        return nullptr;
+    }
     weapon->setScaleX(weapon->getScaleX() * lua_RVBattleField::m_fRoleScale);
     weapon->setScaleY(weapon->getScaleY() * lua_RVBattleField::m_fRoleScale);
     weapon->copyProperty(*unit);

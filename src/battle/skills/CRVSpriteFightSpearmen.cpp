@@ -166,11 +166,7 @@ lua_CRVSpriteAI* CRVSpriteFightSpearmen::throwingSpear() {
     CRVSpriteFightParam param;
     fillFightParam(m_pTargetList ? m_pTargetList->get(0) : nullptr, param);
     lua_CRVSpriteAI* spear = createWeapon(getWeaponShootPosition(), param, "");
-    if (!spear) {
-        const std::string message = "throwingSpear ! no weapon " + m_sWeaponName + " for " + unit->getName();
-        ENGINE_ASSERT(false, message.c_str());
-        return nullptr;
-    }
+    if (!spear) return nullptr; // logged
     if (auto* flight = dynamic_cast<CRVSpriteFightThrow*>(spear->getFightModule()))
         flight->setTargetPosition(spearTarget());
     spear->setActive(true);

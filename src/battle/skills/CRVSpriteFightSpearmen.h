@@ -23,8 +23,8 @@ public:
 
     // The hop of a throw (none for the poke).
     void beginMove();
-    // A spear from the pool on its way, or null (logged) when the pool has
-    // none.
+    // A spear from the pool on its way, or null when the pool has none
+    // (logged by createWeapon).
     lua_CRVSpriteAI* throwingSpear();
     // Moves a wake spear k steps off the middle one and turns it k steps
     // (unless the draw keeps it straight).

@@ -4,6 +4,7 @@
 // battle, and a whole wake: out to the arc, a fan of arrows, back.
 #include "TroopTestSupport.h"
 
+#include "../../online/AssertCapture.h"
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/skills/CRVSpriteFightArcherWake.h"
@@ -21,12 +22,15 @@ using Count = CRVSpriteFightArcherWake::WakeCount;
 
 const char* const kUnits = R"({"g":{
     "archer":{"sCustomArm":"troop","sEye":"eye_rect","sFight":"fight_archer","nType":1},
+    "archer_bare":{"sCustomArm":"troop","sEye":"eye_rect","sFight":"fight_archer_bare","nType":1},
     "dummy":{"sCustomArm":"unit","sEye":"eye_rect","nType":1},
     "arrow":{"sCustomArm":"unit","nType":8},
     "eye_rect":{"nType":2,"nTypeMask":2,"nLayerMask":1},
     "fight_archer":{"sClass":"CRVSpriteFightArcherWake","sWeaponFight":"arrow","nShootTotal":5,
                     "fShootInterval":0.05,"nRayNum":5,"fScatterAngle":40.0,"fAttackFrameWake":60.0,
-                    "fAttackFrameFight":3.0}
+                    "fAttackFrameFight":3.0},
+    "fight_archer_bare":{"sClass":"CRVSpriteFightArcherWake","sWeaponFight":"nothing","nShootTotal":2,
+                         "fShootInterval":0.05,"fAttackFrameWake":60.0}
 }})";
 
 class ArcherWakeTest : public engine::test::TroopBattleTest {
@@ -186,6 +190,25 @@ TEST_F(ArcherWakeTest, AWakingArcherJumpsOutShootsItsFanAndComesBack) {
     EXPECT_FLOAT_EQ(archer->getPositionY(), 100);
     EXPECT_FALSE(archer->isInAir());
     EXPECT_FLOAT_EQ(archer->getRotation(), 0);
+    EXPECT_EQ(counter().count, 0);
+}
+
+TEST_F(ArcherWakeTest, ArrowsThePoolDoesNotHaveAreLoggedAndTheArcherStillComesBack) {
+    unitAt<engine::test::TargetDummy>("dummy", 620, -1);
+    lua_CRVSpriteAI* archer = unitAt("archer_bare", 600, 1);
+    auto* wake = attackOf<CRVSpriteFightArcherWake>(archer);
+    archer->setWakeState(2);
+    AssertCapture asserts;
+    ASSERT_TRUE(archer->fight());
+    archer->enableFightBehaviorTree(true);
+    runFrames({archer}, 1 / 60.0f, 600, [&] { return wake->isFighting(); });
+    EXPECT_FALSE(wake->isFighting());
+    size_t logged = 0;
+    for (const std::string& message : asserts.messages)
+        if (message.find("createWeapon ! no weapon nothing") != std::string::npos) ++logged;
+    EXPECT_EQ(logged, 2u); // one for each shot
+    EXPECT_FLOAT_EQ(archer->getPositionX(), 600);
+    EXPECT_FALSE(archer->isInAir());
     EXPECT_EQ(counter().count, 0);
 }
 

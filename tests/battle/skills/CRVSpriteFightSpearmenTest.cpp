@@ -199,7 +199,7 @@ TEST_F(SpearmenTest, ASpearThePoolDoesNotHaveIsLoggedAndTheWakeGoesOn) {
     EXPECT_TRUE(spears().empty());
     size_t named = 0;
     for (const std::string& message : asserts.messages)
-        if (message.find("throwingSpear ! no weapon nothing") != std::string::npos) ++named;
+        if (message.find("createWeapon ! no weapon nothing") != std::string::npos) ++named;
     EXPECT_EQ(named, 3u);
     EXPECT_EQ(RVBattleRandom::shared()->getSeed(), start); // no spear to turn
 }
