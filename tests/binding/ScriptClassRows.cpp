@@ -478,8 +478,7 @@ const std::vector<ClassAmendment>& classAmendments() {
         {"RVBattleField",
          {},
          {"_GetLevelInfo", "checkSpriteCount", "setEnableLuaTouch", "getSpriteSetting_int",
-          "getSpriteSetting_string", "getHeroNum", "quickGameFinish", "showGameEnd",
-          "LuaGetDamageStatistic"}},
+          "getSpriteSetting_string", "getHeroNum", "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",

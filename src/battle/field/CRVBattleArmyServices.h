@@ -49,10 +49,6 @@ public:
     // A new enemy gang (no soldiers) with its flag bearer at the cell, or
     // null.
     virtual CRVGangUp* createLoafer(const engine::Point& cell) { return nullptr; }
-    // The periodic victory check (every 0.3 s while playing).
-    virtual void checkAllDevilDead(lua_RVBattleField*) {}
-    // The victory presentation, once a latched victory reaches the update.
-    virtual void showGameSuccess(lua_RVBattleField*) {}
     // At the start: the rising-number controls, added to the map.
     virtual void createRiseLabels(engine::Node* map) {}
     // Shows the number in the control of its type; nothing without one.

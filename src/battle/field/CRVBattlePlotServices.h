@@ -13,5 +13,8 @@ public:
     virtual void loadPlot(const std::string& path) {}
     // Runs the game-start plot; false when there is none.
     virtual bool plotGameStart() { return false; }
+    // Runs the game-finish plot of a won battle; false when there is none
+    // (the field then plays its own victory).
+    virtual bool plotGameFinish() { return false; }
     virtual void resetPlot() {}
 };

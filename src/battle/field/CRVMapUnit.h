@@ -57,4 +57,6 @@ public:
     virtual CRVGangUp* getTeam() const { return nullptr; }
     // Back to the unit pool at once.
     virtual void trashUnitNow() {}
+    // Dies now, through the unit's own death.
+    virtual void killUnit() {}
 };

@@ -26,13 +26,6 @@ void lua_RVBattleField::removeFriend(CRVGangUp* gang) {
     std::erase(m_vecFriends, gang);
 }
 
-void lua_RVBattleField::showGameFailed(CRVMapUnit*, bool) {
-    if (!m_asyncApply.applyFailed()) return;
-    m_nState = Lost;
-    if (m_pArmy) m_pArmy->setDragCondition(false);
-    lua_callFunction("onLevelOver");
-}
-
 float lua_RVBattleField::addWakeProgress(float delta) {
     m_fWakeProgressValue = std::clamp(m_fWakeProgressValue + delta, 0.0f, 100.0f);
     return m_fWakeProgressValue;

@@ -90,6 +90,8 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"setSendTroops", &lua_RVBattleField::setSendTroops},
     {"setLevelData", &lua_RVBattleField::setLevelData},
     {"setDropData", &lua_RVBattleField::setDropData},
+    {"quickGameFinish", &lua_RVBattleField::quickGameFinish},
+    {"showGameEnd", &lua_RVBattleField::showGameEnd},
     {nullptr, nullptr},
 };
 
@@ -188,6 +190,8 @@ void lua_RVBattleField::onExit() {
     }
     unscheduleUpdate();
     unschedule(schedule_selector(lua_RVBattleField::checkAllDevilDead));
+    // A battle left in slow motion must not leave the game slowed.
+    if (m_bTimeScaleChanged) resetTimeScale();
     releaseDarkLayers();
     if (ownsBattle) {
         m_pGameUILayer = nullptr;
@@ -376,6 +380,7 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
     m_nSceneKind = sceneKind;
     m_bDramaEnabled = dramaEnabled;
 
+    s_fIdleTime = 0;
     m_bRecording = m_bQuickResult || chapterType == kChapterArena;
     if (!m_bReplay) CRVRecord::share()->setRecordMode(m_bRecording ? CRVRecord::Recording : CRVRecord::Off);
     m_nStartStep = stepCount();
@@ -415,11 +420,6 @@ void lua_RVBattleField::luaGameStart() {
     schedule(schedule_selector(lua_RVBattleField::checkAllDevilDead), 0.3f);
 }
 
-void lua_RVBattleField::checkAllDevilDead(float) {
-    if (m_bPaused) return;
-    CRVBattleArmyServices::shared()->checkAllDevilDead(this);
-}
-
 void lua_RVBattleField::waiting(bool wait) {
     if (m_pArmy) m_pArmy->waiting(wait);
     for (CRVGangUp* gang : m_vecFriends)
@@ -442,7 +442,7 @@ void lua_RVBattleField::update(float dt) {
                                                  m_pUpperDarkLayer);
     engine::Layer::update(dt);
     if (m_asyncApply.m_bSuccessPending) {
-        armies->showGameSuccess(this);
+        showGameSuccess();
         m_asyncApply.m_bSuccessPending = false;
     }
     if (!m_asyncApply.m_lstPauseDelay.empty()) {

@@ -116,6 +116,10 @@ public:
     int setSendTroops(lua_State* L);
     int setLevelData(lua_State* L);
     int setDropData(lua_State* L);
+    // The end of the battle from a script: a playing battle is lost at once
+    // (no slow motion, no zoom); a decided one is reported again.
+    int showGameEnd(lua_State* L);
+    int quickGameFinish(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.
@@ -237,9 +241,39 @@ public:
     CRVGangUp* createLoafer(const engine::Point& cell);
     // Drops the gang from the friends.
     void removeFriend(CRVGangUp* gang);
-    // Declares the defeat once: the lost state, the player's army no longer
-    // takes drags, and the scripts' "onLevelOver".
+
+    // --- the end of the battle (RVBattleFieldEnd.cpp) ---
+    // The victory chain: a latched victory starts the slow motion at the
+    // next update; once it ends the army halts, and after 1.5 s of checks in
+    // which it did not fight the finish plot runs, or the army walks out
+    // and 0.5 s later "onLevelComplete" is reported.
+    void showGameSuccess();
+    // Stops the camera following, slows the battle to the stage-clear scale
+    // and ends the slow motion after its time; answers that time.
+    float slowMotionForStage();
+    void slowMotionForStageEnd();
+    void gameVictory();
+    void showStageClearWords();
+    void armyWalkOutOfScreen();
+    void onGameFinish();
+    // The defeat chain, once: the lost state, the slow motion when asked
+    // (else the army halts at once), the zoom on the unit, and after the
+    // slow motion and 0.5 s more the enemy halts, the army dies (unless
+    // data is given) and "onLevelOver" is reported.
     void showGameFailed(CRVMapUnit* unit, bool slowMotion);
+    void showStageFailedWords(engine::Node* node, void* data);
+    void killArmyAllUnits();
+    void onGameOver();
+    // Seconds of victory checks in which the army did not fight; every
+    // battle starts from 0.
+    static float getIdleTime() { return s_fIdleTime; }
+
+    // --- the time scale (RVBattleFieldTimeScale.cpp) ---
+    // The scheduler's scale; with a duration above 0 it goes back to 1.0
+    // after that many seconds of scheduler time.
+    void setTimeScale(float scale, float duration);
+    void resetTimeScale();
+    void setTimeScaleByRatio(float ratio, float duration);
     // The scripts' "showFieldBlood" (show, value) when it exists.
     void showBlood(bool show, int value);
     // The shared wake progress, 0 .. 100.
@@ -265,6 +299,15 @@ private:
     void dropMap();
     void forgetGangs();
     void releaseDarkLayers();
+    void zoomOnLostUnit(CRVMapUnit* unit, float t);
+    // "ReplayFinish", or "commitRecord" and the result callback.
+    void reportResult(const char* callback);
+    // A function of the callback object, with the text as second argument
+    // when given; without a callback object a failed check.
+    void callEndCallback(const char* name, const std::string* text);
+    void onTimeScaleDue(float);
+
+    static float s_fIdleTime;
 
     bool m_bPaused = false;
     CRVTMXTiledMap* m_pMap = nullptr;
@@ -279,6 +322,8 @@ private:
     int64_t m_nBattleStep = 0;
     int32_t m_nState = Idle;
     bool m_bVictoryCheckHeld = false;
+    // The field slowed or sped the battle and has not set it back yet.
+    bool m_bTimeScaleChanged = false;
     engine::Object* m_pBloodReservoir = nullptr;
     engine::Object* m_pFuryReservoir = nullptr;
     engine::Node* m_pSkillLayer = nullptr;

@@ -370,6 +370,7 @@ public:
     uint32_t getUnitStatusBits() const override;
     bool isUnitActive() const override { return CRVDataSprite::getActive(); }
     bool isUnitDetectable() const override { return getDetectable(); }
+    void killUnit() override { kill(); }
     engine::Rect getUnitCollisionBox() const override { return getCollisionAABB(0); }
 
 protected:

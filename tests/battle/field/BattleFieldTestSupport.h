@@ -7,6 +7,7 @@
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -56,15 +57,36 @@ public:
     int getUnitHP() const override { return m_hp; }
     int64_t getUnitId() const override { return m_id; }
     uint32_t getUnitStatusBits() const override { return m_status; }
+    void killUnit() override {
+        ++m_kills;
+        m_hp = 0;
+    }
 
     int64_t m_id = 0;
-    int m_hp = 0;
+    int m_hp = 0, m_kills = 0;
     uint32_t m_status = 0;
     int m_type = 1, m_zIndex = 0, m_showPriority = 0, m_priority = 0, m_facing = 1;
     float m_lane = 1, m_groundY = -1;
     std::string m_name;
     engine::Point m_laneRange;
     CRVMapUnit* m_pHost = nullptr;
+};
+
+// A player's army whose fighting the test decides; it records its waits.
+class FakeArmy : public CRVGangUp {
+public:
+    bool isFighting() const override { return m_bFighting; }
+    void getFormationUnits(UnitList& units) override {
+        units.insert(units.end(), m_units.begin(), m_units.end());
+    }
+    void waiting(bool wait) override {
+        CRVGangUp::waiting(wait);
+        m_waits.push_back(wait);
+    }
+
+    bool m_bFighting = false;
+    UnitList m_units;
+    std::vector<bool> m_waits;
 };
 
 // Records what the battle field asks of the other subsystems.
@@ -88,7 +110,7 @@ public:
     RecordingServices(const RecordingServices&) = delete;
     RecordingServices& operator=(const RecordingServices&) = delete;
     void reset() {
-        layouts = armies = bookings = groupChecks = purges = successes = 0;
+        layouts = armies = bookings = groupChecks = purges = finishPlots = 0;
         army = nullptr;
         sprites.clear();
         plots.clear();
@@ -108,10 +130,19 @@ public:
     CRVGangUp* createArmy(const char*) override {
         ++armies;
         if (!makeArmy) return nullptr;
-        army = new CRVGangUp();
+        army = new FakeArmy();
         army->init();
         army->autorelease();
         return army;
+    }
+    // An enemy gang without units on the map.
+    CRVGangUp* createLoafer(const engine::Point&) override {
+        auto* gang = new FakeArmy();
+        gang->init();
+        gang->autorelease();
+        if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField)
+            if (field->getMap()) field->getMap()->addChild(gang);
+        return gang;
     }
     void bookSprites() override { ++bookings; }
     void loadPlot(const std::string& path) override { plots.push_back(path); }
@@ -137,11 +168,15 @@ public:
     void purgeGroupsCreater() override { lifeCycleSteps.push_back("GroupsCreater"); }
     void cleanSpritePools() override { lifeCycleSteps.push_back("pools"); }
     void giveBackSprite(CRVMapUnit* unit) override { givenBack.push_back(unit); }
-    void showGameSuccess(lua_RVBattleField*) override { ++successes; }
+    bool plotGameFinish() override {
+        ++finishPlots;
+        return finishPlotRuns;
+    }
 
-    int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, successes = 0;
+    int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, finishPlots = 0;
     bool makeArmy = true;
-    CRVGangUp* army = nullptr;
+    bool finishPlotRuns = false;
+    FakeArmy* army = nullptr;
     std::vector<std::string> sprites, plots;
     std::vector<bool> groupsCanUpdate, potionPauses;
     std::vector<std::string> lifeCycleSteps;

@@ -10,6 +10,7 @@
 #include "src/core/config/CRVSpriteConfigManager.h"
 #include "src/core/lua/LuaState.h"
 
+#include "BattleFieldFixture.h"
 #include "BattleFieldTestSupport.h"
 
 #include "engine/actions/CallFunc.h"
@@ -31,52 +32,6 @@
 using namespace battle_test;
 
 namespace {
-
-class BattleFieldTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::FileUtils::sharedFileUtils()->addSearchPath(fixture(""));
-        CRVSpriteConfigManager::share()->load(
-            R"({"g":{"Lane":{"fLaneWidth":0.5},"Stage":{"fRoleScale_Normal":1.25,"fRoleScale_Arena":0.9,"nDispatchLimit":12}}})",
-            2, 2);
-        CRVRecord::share()->setRecordMode(CRVRecord::Off);
-        L = newFieldState();
-        m_pScene = enterScene();
-        m_pParent = engine::Node::create();
-        m_pScene->addChild(m_pParent);
-    }
-    void TearDown() override {
-        CRVCamera::purge();
-        closeFieldScene(m_pField, m_pScene, L);
-        CRVSpriteConfigManager::share()->remove(2);
-        CRVRecord::share()->setRecordMode(CRVRecord::Off);
-        lua_RVBattleField::m_fRoleScale = 1.1f;
-    }
-
-    void run(const std::string& script) {
-        ASSERT_EQ(luaL_dostring(L, script.c_str()), LUA_OK) << lua_tostring(L, -1);
-    }
-    // A field made by a script, with the battle map loaded.
-    lua_RVBattleField* scriptField() {
-        run("bf = RVBattleField()\nbf:_Lua_LoadMap('" + fixture("battle_map.tmx") + "')");
-        m_pField = lua_RVBattleField::m_pShareBattleField;
-        if (m_pField) m_pField->retain();
-        return m_pField;
-    }
-    void enter() { m_pParent->addChild(m_pField); }
-    void start(int chapterType, const char* drama = "intro", const char* dramaFlag = "false") {
-        run("bf:_Lua_StartGame(1, 2, " + std::to_string(chapterType) + ", '" + drama + "', 0, " + dramaFlag +
-            ")");
-    }
-    static bool paused(engine::Node* node) { return node->getScheduler()->isTargetPaused(node); }
-
-    engine::ThreadAutoreleasePool m_pool;
-    RecordingServices m_services;
-    lua_State* L = nullptr;
-    engine::Scene* m_pScene = nullptr;
-    engine::Node* m_pParent = nullptr;
-    lua_RVBattleField* m_pField = nullptr;
-};
 
 TEST_F(BattleFieldTest, ScriptLoadsTheMapIntoTheField) {
     ASSERT_NE(scriptField(), nullptr);
@@ -308,7 +263,6 @@ TEST_F(BattleFieldTest, QueuedPausesNestAndApplyInTheNextUpdate) {
     EXPECT_TRUE(m_pField->onPauseGame(false, nullptr));
     m_pField->update(0.1f);
     EXPECT_FALSE(paused(boss));
-    EXPECT_EQ(m_services.successes, 1);
     EXPECT_FALSE(m_pField->getAsyncApply().m_bSuccessPending);
 }
 
