@@ -477,8 +477,7 @@ const std::vector<ClassAmendment>& classAmendments() {
         // units, armies and widgets.
         {"RVBattleField",
          {},
-         {"_GetLevelInfo", "checkSpriteCount", "setEnableLuaTouch", "getSpriteSetting_int",
-          "getSpriteSetting_string", "getHeroNum", "LuaGetDamageStatistic"}},
+         {"setEnableLuaTouch", "getHeroNum", "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",

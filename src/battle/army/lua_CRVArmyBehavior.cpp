@@ -352,7 +352,7 @@ bool lua_CRVArmy::isFormationWaking() {
 bool lua_CRVArmy::setWaking() {
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     if (!field || !isEncounter() || !enableControl() || isWaking()) return false;
-    if (std::fabs(field->getWakeProgressValue() - 100.0f) > FLT_EPSILON) return false;
+    if (std::fabs(field->getWakeProgress() - 100.0f) > FLT_EPSILON) return false;
     m_nPendingOrder = TeamOrder_ReplyWaking;
     return true;
 }

@@ -18,8 +18,6 @@ public:
 
     // At the start: the quick-time events.
     virtual void initHudServices(lua_RVBattleField*) {}
-    // The black cover fades out (no start plot).
-    virtual void fadeOutBlackLayer() {}
     virtual void leaderShipChanged(lua_RVBattleField*) {}
     virtual void setPausePotion(bool) {}
     // On leaving the scene, at its place in the field's order of purges:

@@ -23,15 +23,11 @@ public:
     virtual void affectSprite(CRVMapUnit*) {}
     // Picks the lane of a soldier or hero from its lane range.
     virtual void calculSpriteLayout(CRVMapUnit*) {}
-    // A unit of a configuration at a cell; null when none is made.
-    virtual engine::Node* createSprite(lua_RVBattleField*, float column, float row, const std::string& name,
-                                       const std::string& dataName, int level, bool active) {
-        return nullptr;
-    }
-    // The same unit for the negated side.
-    virtual engine::Node* createReverseSprite(lua_RVBattleField*, float column, float row,
-                                              const std::string& name, const std::string& dataName, int level,
-                                              bool active) {
+    // A unit of a configuration from the unit pool, taken with the level
+    // (-1: the roster's) and the server item's data, not yet on the map;
+    // null for a name the pool cannot make.
+    virtual CRVMapUnit* getSprite(const std::string& name, const std::string& dataName, int level,
+                                  bool active) {
         return nullptr;
     }
     // Gives a unit back to the unit pool (reset, and removed from its

@@ -9,6 +9,7 @@ namespace engine {
 class Node;
 }
 class CRVGangUp;
+class CRVGearUnit;
 
 // What the battle map asks of a battle unit when the unit is put on it:
 // its node, the drawing keys of its configuration, its facing and its
@@ -59,4 +60,10 @@ public:
     virtual void trashUnitNow() {}
     // Dies now, through the unit's own death.
     virtual void killUnit() {}
+    // What the battle field sets on a unit it creates: its side (the
+    // player's side or its negation) and whether it acts; and the unit's
+    // gear and appearance part, or null.
+    virtual void setUnitSide(int) {}
+    virtual void setUnitActive(bool) {}
+    virtual CRVGearUnit* getGearUnit() { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #include "src/battle/field/CRVBattleArmyServices.h"
 #include "src/battle/field/CRVBattleHudServices.h"
 #include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/CRVLuaSleep.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/core/lua/LuaCall.h"
 
@@ -12,8 +13,11 @@ void lua_RVBattleField::removeLoafer(CRVGangUp* gang) {
     std::erase(m_vecLoafers, gang);
     gang->removeFromParentAndCleanup(true);
     if (m_vecLoafers.empty() && CRVBattleArmyServices::shared()->isAllGroupsSpawned() &&
-        m_asyncApply.scheduleSuccess())
+        m_asyncApply.scheduleSuccess()) {
         m_nState = Won;
+        // A plot waiting for every enemy's death goes on at once.
+        m_pLuaSleep->walkUp(CRVLevelMachineSleep::kWaitForAllEnemiesDead);
+    }
 }
 
 CRVGangUp* lua_RVBattleField::createLoafer(const engine::Point& cell) {
@@ -24,22 +28,4 @@ CRVGangUp* lua_RVBattleField::createLoafer(const engine::Point& cell) {
 
 void lua_RVBattleField::removeFriend(CRVGangUp* gang) {
     std::erase(m_vecFriends, gang);
-}
-
-float lua_RVBattleField::addWakeProgress(float delta) {
-    m_fWakeProgressValue = std::clamp(m_fWakeProgressValue + delta, 0.0f, 100.0f);
-    return m_fWakeProgressValue;
-}
-
-void lua_RVBattleField::showBlood(bool show, int value) {
-    lua_State* L = g_pLuaState;
-    if (!L) return;
-    lua_getglobal(L, "showFieldBlood");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushboolean(L, show);
-    lua_pushinteger(L, value);
-    if (klua_callk(L, 2, 0) != 0) lua_pop(L, 1);
 }

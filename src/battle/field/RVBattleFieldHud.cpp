@@ -7,6 +7,13 @@
 #include "src/battle/field/FieldCallback.h"
 #include "src/core/lua/LuaCall.h"
 
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/Sequence.h"
+#include "engine/director/Director.h"
+#include "engine/ui/ProgressTimer.h"
+
 #include <climits>
 
 int lua_RVBattleField::modifyLeaderShip(int delta) {
@@ -68,4 +75,51 @@ bool lua_RVBattleField::checkDispatchNumLimit() {
         FieldCallback::getOutOfField(L);
     }
     return false;
+}
+
+namespace {
+
+constexpr int kBlackCoverTag = 35001;
+constexpr float kFullWake = 100.0f;
+constexpr float kEmptyWake = 0.001f;
+
+} // namespace
+
+void lua_RVBattleField::setBlackLayerFadeOut(float delay, float duration) {
+    engine::Node* hud = getGameUILayer();
+    engine::Node* cover = hud ? hud->getChildByTag(kBlackCoverTag) : nullptr;
+    if (!cover || !cover->isVisible()) return;
+    cover->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay), engine::FadeOut::create(duration), engine::Hide::create()}));
+}
+
+int lua_RVBattleField::getIntervalFromStartUpdate() const {
+    return engine::Director::sharedDirector()->getStepCount() - m_nStartStep;
+}
+
+void lua_RVBattleField::setWakeGauge(engine::ProgressTimer* gauge, engine::Node* icon) {
+    if (gauge) gauge->retain();
+    if (icon) icon->retain();
+    if (m_pWakeProgress) m_pWakeProgress->release();
+    if (m_pWakeIcon) m_pWakeIcon->release();
+    m_pWakeProgress = gauge;
+    m_pWakeIcon = icon;
+}
+
+float lua_RVBattleField::getWakeProgress() const {
+    return m_pWakeProgress ? m_pWakeProgress->getPercentage() : 0;
+}
+
+void lua_RVBattleField::addWakeProgress(float delta) {
+    if (!m_pWakeProgress) return;
+    const float p = m_pWakeProgress->getPercentage() + delta;
+    if (p > kFullWake) {
+        m_pWakeProgress->setPercentage(kFullWake);
+        if (m_pWakeIcon) m_pWakeIcon->setVisible(true);
+    } else if (p < kEmptyWake) {
+        m_pWakeProgress->setPercentage(0);
+        if (m_pWakeIcon) m_pWakeIcon->setVisible(false);
+    } else {
+        m_pWakeProgress->setPercentage(p);
+    }
 }

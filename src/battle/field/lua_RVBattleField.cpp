@@ -10,6 +10,7 @@
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/CRVLuaSleep.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVStepHash.h"
@@ -31,6 +32,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/ui/ProgressTimer.h"
 
 #include <cstring>
 
@@ -92,6 +94,10 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"setDropData", &lua_RVBattleField::setDropData},
     {"quickGameFinish", &lua_RVBattleField::quickGameFinish},
     {"showGameEnd", &lua_RVBattleField::showGameEnd},
+    {"_GetLevelInfo", &lua_RVBattleField::_GetLevelInfo},
+    {"checkSpriteCount", &lua_RVBattleField::checkSpriteCount},
+    {"getSpriteSetting_int", &lua_RVBattleField::getSpriteSetting_int},
+    {"getSpriteSetting_string", &lua_RVBattleField::getSpriteSetting_string},
     {nullptr, nullptr},
 };
 
@@ -106,6 +112,9 @@ engine::Node* lua_RVBattleField::m_pPauseUILayer = nullptr;
 lua_RVBattleField::lua_RVBattleField() {
     init();
     becomeShared();
+    m_pLuaSleep = CRVLuaSleep::node();
+    m_pLuaSleep->retain();
+    addChild(m_pLuaSleep);
 }
 
 lua_RVBattleField::lua_RVBattleField(lua_State*) : lua_RVBattleField() {
@@ -116,6 +125,8 @@ lua_RVBattleField::~lua_RVBattleField() {
     stopNotices();
     leaveShared();
     releaseDarkLayers();
+    setWakeGauge(nullptr, nullptr);
+    m_pLuaSleep->release();
 }
 
 void lua_RVBattleField::becomeShared() {
@@ -139,17 +150,6 @@ int lua_RVBattleField::pushMeToLua(lua_State* L) {
 int lua_RVBattleField::getObject(lua_State* L) {
     lua_pushlightuserdata(L, this);
     return 1;
-}
-
-engine::Node* lua_RVBattleField::createSprite(float column, float row, const std::string& name,
-                                              const std::string& dataName, int level, bool active) {
-    return CRVBattleUnitServices::shared()->createSprite(this, column, row, name, dataName, level, active);
-}
-
-engine::Node* lua_RVBattleField::createReverseSprite(float column, float row, const std::string& name,
-                                                     const std::string& dataName, int level, bool active) {
-    return CRVBattleUnitServices::shared()->createReverseSprite(this, column, row, name, dataName, level,
-                                                                active);
 }
 
 // --- scene life cycle ---
@@ -318,8 +318,8 @@ void lua_RVBattleField::fetchScriptGlobals(lua_State* L) {
     if (!L) return;
     m_pSkillLayer = scriptGlobalNode(L, "lBattleSkill");
     m_pMinimap = scriptGlobalNode(L, "lMinimap");
-    m_pWakeProgress = scriptGlobalNode(L, "g_WakeProgress");
-    m_pWakeIcon = scriptGlobalNode(L, "g_WakeIcon");
+    setWakeGauge(dynamic_cast<engine::ProgressTimer*>(scriptGlobal(L, "g_WakeProgress")),
+                 scriptGlobalNode(L, "g_WakeIcon"));
     m_pBloodReservoir = scriptGlobal(L, "sBloodReservoir");
     m_pFuryReservoir = scriptGlobal(L, "sFuryReservoir");
 }
@@ -400,7 +400,7 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
     startUnits();
     if (m_bDramaEnabled || chapterType == kChapterPlot) loadPlot();
     if (!CRVBattlePlotServices::shared()->plotGameStart()) {
-        CRVBattleHudServices::shared()->fadeOutBlackLayer();
+        setBlackLayerFadeOut(0, 1.0f);
         luaGameStart();
     }
     m_nState = Playing;
@@ -466,6 +466,7 @@ void lua_RVBattleField::clearGameData() {
     if (!m_pMap) return;
     m_pMap->removeAllChildrenWithCleanup(true);
     forgetGangs();
+    m_pLuaSleep->clear();
     m_pMap->stopAllActions();
 }
 
@@ -543,12 +544,17 @@ void lua_RVBattleField::QteNotify(bool success) {
 }
 
 engine::Node* lua_RVBattleField::getGameUILayer() {
-    if (m_pGameUILayer) return m_pGameUILayer;
-    if (lua_State* L = g_pLuaState) {
-        lua_getglobal(L, "g_GameUILayer");
-        m_pGameUILayer = dynamic_cast<engine::Node*>(getLunarEngineObject(L, -1));
-        lua_pop(L, 1);
-    }
-    ENGINE_ASSERT(m_pGameUILayer, "the ui layer not load yet?");
-    return m_pGameUILayer;
+    return cachedScriptLayer(m_pGameUILayer, "g_GameUILayer", "the ui layer not load yet?");
+}
+
+engine::Node* lua_RVBattleField::getPuaseUILayer() {
+    return cachedScriptLayer(m_pPauseUILayer, "g_PuaseUILayer", "the pause ui layer not load yet?");
+}
+
+engine::Node* lua_RVBattleField::cachedScriptLayer(engine::Node*& cache, const char* global,
+                                                   const char* missing) {
+    if (cache) return cache;
+    if (lua_State* L = g_pLuaState) cache = scriptGlobalNode(L, global);
+    ENGINE_ASSERT(cache, missing);
+    return cache;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/battle/field/CRVAutoAddSprite.h"
 #include "src/battle/field/CRVBattleDarkening.h"
 #include "src/battle/field/CRVPauseNode.h"
 #include "src/battle/field/RVBattleRandom.h"
@@ -15,12 +16,15 @@
 #include <vector>
 
 class CRVGangUp;
+class CRVLuaSleep;
 class CRVMapUnit;
 class CRVTMXTiledMap;
 struct CRVDropProperty;
 namespace engine {
 class FiniteTimeAction;
+class Label;
 class LayerColor;
+class ProgressTimer;
 } // namespace engine
 
 // The one script-visible layer that holds a running battle (script class
@@ -29,12 +33,14 @@ class LayerColor;
 // resumes it, and on leaving the scene purges the battle's singletons.
 // While it is the shared battle field it is also the battle's random
 // generator.
-class lua_RVBattleField : public engine::Layer, public RVBattleRandom {
+class lua_RVBattleField : public engine::Layer, public RVBattleRandom, public CRVAutoAddSprite {
 public:
     enum State { Idle = 0, Playing = 1, Won = 2, Lost = 3 };
     static constexpr int kMapTag = 100;
     static constexpr int kMapZOrder = 100;
     static constexpr int kLevelSpriteFactoryTag = 2001;
+    // The action tag of a delayed unit creation on the map.
+    static constexpr int kDelayedCreationTag = 2001;
 
     // A queued pause or resume of the map and the pause menu.
     struct PauseDelay {
@@ -79,12 +85,30 @@ public:
     void onEnter() override;
     void onExit() override;
     virtual int getObject(lua_State* L);
-    // A unit of a configuration at a cell (the unit services make it).
+
+    // --- creating units (RVBattleFieldUnits.cpp) ---
+    // A unit of the pool at the map point, of the side, scaled by the role
+    // scale, on the map, switched on when asked, and dressed with the
+    // "Equipment" and "Level" of the configuration set 5 item named by the
+    // server item (dataName) when there is one. Null, after the failed
+    // check "create sprite error : " with the name, when the pool makes
+    // none (or there is no map).
+    engine::Node* createSpriteByDirection(const engine::Point& point, const std::string& name,
+                                          const std::string& dataName, int side, int level, bool active);
+    // The same for the player's side, respectively its negation.
+    engine::Node* createSprite(const engine::Point& point, const std::string& name,
+                               const std::string& dataName, int level, bool active);
+    engine::Node* createReverseSprite(const engine::Point& point, const std::string& name,
+                                      const std::string& dataName, int level, bool active);
+    // The same at a map cell.
     virtual engine::Node* createSprite(float column, float row, const std::string& name,
                                        const std::string& dataName, int level, bool active);
-    // The same for the negated side (the enemy of the player's side).
     virtual engine::Node* createReverseSprite(float column, float row, const std::string& name,
                                               const std::string& dataName, int level, bool active);
+    // A player-side unit at the cell, switched on and undressed: after the
+    // delay (seconds of battle time, as an action of the map) when it
+    // exceeds 0.01, else at once.
+    void createSprite(const std::string& name, float column, float row, float delay, int level);
 
     // --- script methods ---
     int _Lua_LoadMap(lua_State* L);
@@ -120,6 +144,17 @@ public:
     // (no slow motion, no zoom); a decided one is reported again.
     int showGameEnd(lua_State* L);
     int quickGameFinish(lua_State* L);
+    // (item name, key): the integer (default 0), respectively the string
+    // (default empty), of the key at level 1 in the item of configuration
+    // set 0.
+    int getSpriteSetting_int(lua_State* L);
+    int getSpriteSetting_string(lua_State* L);
+    // (1, 2 or a unit name): the map's count of units of type 1 or 2, or
+    // of that name; no result for anything else.
+    int checkSpriteCount(lua_State* L);
+    // (file number, level): how many records of the level of the
+    // auto-added sprite file each first value has.
+    int _GetLevelInfo(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.
@@ -168,12 +203,24 @@ public:
     // ".lua", as a full path; empty when neither exists or the name could
     // leave the plot folder.
     static std::string plotPathFor(const std::string& dramaName);
-    static engine::Node* getPuaseUILayer() { return m_pPauseUILayer; }
+    // The pause-menu layer the scripts bind to "g_PuaseUILayer", cached at
+    // the first look that finds it; null (after a failed check) without it.
+    static engine::Node* getPuaseUILayer();
+    // The HUD's black cover (child 35001 of the HUD layer), when shown,
+    // fades out over the duration after the delay and hides.
+    static void setBlackLayerFadeOut(float delay, float duration);
+    // Main-loop steps since the battle started.
+    int getIntervalFromStartUpdate() const;
     // The battle HUD layer the scripts bind to "g_GameUILayer", cached at
     // the first look that finds it; null (after a failed check) without it.
     static engine::Node* getGameUILayer();
 
     CRVTMXTiledMap* getMap() const { return m_pMap; }
+    // The node that resumes the sleeping script coroutines.
+    CRVLuaSleep* getLuaSleep() const { return m_pLuaSleep; }
+    // Every enemy is dead once the battle is won (the last enemy gang left
+    // after every group spawned): a wait for it ends then.
+    bool isEveryEnemyDead() const { return m_nState == Won; }
     CRVGangUp* getArmy() const { return m_pArmy; }
     int32_t getState() const { return m_nState; }
     void setState(int32_t state) { m_nState = state; }
@@ -218,9 +265,22 @@ public:
     void luaNoticeWave(int wave, int count, float secondsToNext, int nextLeader);
     void warning();
     void onBossPlotEnd(engine::Object*);
+    // "showWaveNotice" of the callback object, else the global
+    // "showWaveText" (no arguments).
+    void showWaveText();
+    // "setUsePotions" (kind) of the callback object, else the global.
+    void usePotion(int kind);
+    // The label "getEliteNameLabel" (id), respectively
+    // "getKillBossInfoLabel" (id, leadership maximum), of the callback
+    // object answers; null for anything but a bound label.
+    engine::Label* getEliteNameLabel(int id);
+    engine::Label* getKillBossInfoLabel(int id);
     // Whether the script minimap is shown.
     bool isEnableMinimap() const;
-    engine::Node* getWakeProgress() const { return m_pWakeProgress; }
+    // The heroes' shared wake gauge ("g_WakeProgress") and its icon
+    // ("g_WakeIcon"), both retained; either may be null.
+    void setWakeGauge(engine::ProgressTimer* gauge, engine::Node* icon);
+    engine::ProgressTimer* getWakeProgressGauge() const { return m_pWakeProgress; }
     engine::Node* getWakeIcon() const { return m_pWakeIcon; }
     engine::Object* getBloodReservoir() const { return m_pBloodReservoir; }
     engine::Object* getFuryReservoir() const { return m_pFuryReservoir; }
@@ -274,11 +334,13 @@ public:
     void setTimeScale(float scale, float duration);
     void resetTimeScale();
     void setTimeScaleByRatio(float ratio, float duration);
-    // The scripts' "showFieldBlood" (show, value) when it exists.
+    // "showFieldBlood" (show, value) of the callback object.
     void showBlood(bool show, int value);
-    // The shared wake progress, 0 .. 100.
-    float getWakeProgressValue() const { return m_fWakeProgressValue; }
-    float addWakeProgress(float delta);
+    // The wake gauge's percentage, 0 without a gauge.
+    float getWakeProgress() const;
+    // Without a gauge nothing. Above 100 the gauge is full and the icon
+    // shows; below 0.001 it is empty and the icon hides.
+    void addWakeProgress(float delta);
 
 private:
     void becomeShared();
@@ -300,6 +362,10 @@ private:
     void forgetGangs();
     void releaseDarkLayers();
     void zoomOnLostUnit(CRVMapUnit* unit, float t);
+    engine::Label* labelFromCallback(const char* name, int id, const int* second);
+    // The layer a script global holds, cached once found; null (after the
+    // failed check) while the global holds none.
+    static engine::Node* cachedScriptLayer(engine::Node*& cache, const char* global, const char* missing);
     // "ReplayFinish", or "commitRecord" and the result callback.
     void reportResult(const char* callback);
     // A function of the callback object, with the text as second argument
@@ -311,6 +377,7 @@ private:
 
     bool m_bPaused = false;
     CRVTMXTiledMap* m_pMap = nullptr;
+    CRVLuaSleep* m_pLuaSleep = nullptr; // retained
     int32_t m_nChapterId = 0;
     int32_t m_nLevelId = 0;
     std::string m_strDramaName;
@@ -331,9 +398,8 @@ private:
     engine::LayerColor* m_pUpperDarkLayer = nullptr; // retained
     engine::Node* m_pMinimap = nullptr;
     CRVBattleDarkening m_darkening;
-    engine::Node* m_pWakeProgress = nullptr;
-    engine::Node* m_pWakeIcon = nullptr;
-    float m_fWakeProgressValue = 0;
+    engine::ProgressTimer* m_pWakeProgress = nullptr; // retained
+    engine::Node* m_pWakeIcon = nullptr;              // retained
     CRVGangUp* m_pArmy = nullptr;
     std::vector<CRVGangUp*> m_vecLoafers;
     std::vector<CRVGangUp*> m_vecFriends;

@@ -10,7 +10,10 @@
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
 
+#include "src/binding/LunarUserdata.h"
+
 #include "engine/base/Assert.h"
+#include "engine/label/Label.h"
 
 namespace {
 
@@ -81,6 +84,74 @@ void lua_RVBattleField::warning() {
 
 void lua_RVBattleField::onBossPlotEnd(engine::Object*) {
     showBlood(true, 0);
+}
+
+void lua_RVBattleField::showWaveText() {
+    lua_State* L = g_pLuaState;
+    if (!L) return;
+    const int top = lua_gettop(L);
+    bool hasObject = false;
+    if (FieldCallback::getIntoField(this, "showWaveNotice", &hasObject))
+        callInField(L, top, 0);
+    else if (!hasObject)
+        callGlobal(L, "showWaveText");
+}
+
+void lua_RVBattleField::usePotion(int kind) {
+    lua_State* L = g_pLuaState;
+    if (!L) return;
+    const int top = lua_gettop(L);
+    bool hasObject = false;
+    if (FieldCallback::getIntoField(this, "setUsePotions", &hasObject)) {
+        lua_pushinteger(L, kind);
+        callInField(L, top, 1);
+        return;
+    }
+    if (hasObject) return;
+    lua_getglobal(L, "setUsePotions");
+    if (lua_isfunction(L, -1)) {
+        lua_pushinteger(L, kind);
+        klua_callk(L, 1, 0);
+    }
+    lua_settop(L, top);
+}
+
+void lua_RVBattleField::showBlood(bool show, int value) {
+    lua_State* L = g_pLuaState;
+    if (!L) return;
+    const int top = lua_gettop(L);
+    if (!FieldCallback::getIntoField(this, "showFieldBlood")) return;
+    lua_pushboolean(L, show);
+    lua_pushinteger(L, value);
+    callInField(L, top, 2);
+}
+
+// The callback's one result, when it is a bound label; else null. The
+// callback leaves nothing only when it could not be called.
+engine::Label* lua_RVBattleField::labelFromCallback(const char* name, int id, const int* second) {
+    lua_State* L = g_pLuaState;
+    if (!L) return nullptr;
+    const int top = lua_gettop(L);
+    if (!FieldCallback::getIntoField(this, name)) return nullptr;
+    lua_pushinteger(L, id);
+    if (second) lua_pushinteger(L, *second);
+    const int status = klua_callk(L, second ? 3 : 2, 1);
+    if (lua_gettop(L) <= top + 1) {
+        ENGINE_ASSERT(false, "lua object should be in stack");
+        lua_settop(L, top);
+        return nullptr;
+    }
+    engine::Label* label = status == 0 ? dynamic_cast<engine::Label*>(getLunarEngineObject(L, -1)) : nullptr;
+    lua_settop(L, top);
+    return label;
+}
+
+engine::Label* lua_RVBattleField::getEliteNameLabel(int id) {
+    return labelFromCallback("getEliteNameLabel", id, nullptr);
+}
+
+engine::Label* lua_RVBattleField::getKillBossInfoLabel(int id) {
+    return labelFromCallback("getKillBossInfoLabel", id, &m_nLeaderShipMax);
 }
 
 void lua_RVBattleField::stopNotices() {

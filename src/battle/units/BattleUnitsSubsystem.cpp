@@ -165,13 +165,11 @@ public:
     std::unique_ptr<CRVMapQueryService> createQueryService(CRVTMXTiledMap* map) override {
         return std::make_unique<CRVQueryMap>(map);
     }
-    engine::Node* createSprite(lua_RVBattleField* field, float column, float row, const std::string& name,
-                               const std::string& dataName, int level, bool active) override;
-    engine::Node* createReverseSprite(lua_RVBattleField* field, float column, float row,
-                                      const std::string& name, const std::string& dataName, int level,
-                                      bool active) override;
-    engine::Node* createOfSide(lua_RVBattleField* field, int side, float column, float row,
-                               const std::string& name, const std::string& dataName, int level, bool active);
+    // The pool's unit, recovered whatever the field asks: the field
+    // switches it on or off itself.
+    CRVMapUnit* getSprite(const std::string& name, const std::string& dataName, int level, bool) override {
+        return CRVSpriteCatch::share()->getSprite(name, dataName, level, true);
+    }
     void giveBackSprite(CRVMapUnit* unit) override {
         if (auto* object = dynamic_cast<Lua_ArmSprite*>(unit ? unit->getUnitNode() : nullptr))
             CRVSpriteCatch::share()->giveBack(object);
@@ -195,38 +193,6 @@ public:
         CRVBattleStateResets::runAll();
     }
 };
-
-// A unit of the player's side from the pool, recovered, on the map at the
-// cell, scaled by the battle's role scale.
-engine::Node* BattleUnitServices::createSprite(lua_RVBattleField* field, float column, float row,
-                                               const std::string& name, const std::string& dataName,
-                                               int level, bool active) {
-    return createOfSide(field, field ? field->getPlayerSide() : 0, column, row, name, dataName, level,
-                        active);
-}
-
-engine::Node* BattleUnitServices::createOfSide(lua_RVBattleField* field, int side, float column, float row,
-                                               const std::string& name, const std::string& dataName,
-                                               int level, bool active) {
-    CRVTMXTiledMap* map = field ? field->getMap() : nullptr;
-    lua_CRVSpriteAI* unit = map ? CRVSpriteCatch::share()->getSprite(name, dataName, level, true) : nullptr;
-    if (!unit) return nullptr;
-    unit->setOffensive(side);
-    unit->setScaleX(unit->getScaleX() * lua_RVBattleField::m_fRoleScale);
-    unit->setScaleY(unit->getScaleY() * lua_RVBattleField::m_fRoleScale);
-    unit->setPosition(map->getCellPosition(engine::Point(column, row)));
-    map->addToMap(unit);
-    unit->setActive(active);
-    return unit;
-}
-
-// The same unit for the other side: the player's side negated.
-engine::Node* BattleUnitServices::createReverseSprite(lua_RVBattleField* field, float column, float row,
-                                                      const std::string& name, const std::string& dataName,
-                                                      int level, bool active) {
-    return createOfSide(field, field ? -field->getPlayerSide() : 0, column, row, name, dataName, level,
-                        active);
-}
 
 BattleUnitServices g_services;
 

@@ -371,6 +371,9 @@ public:
     bool isUnitActive() const override { return CRVDataSprite::getActive(); }
     bool isUnitDetectable() const override { return getDetectable(); }
     void killUnit() override { kill(); }
+    void setUnitSide(int side) override { setOffensive(side); }
+    void setUnitActive(bool active) override { setActive(active); }
+    CRVGearUnit* getGearUnit() override { return this; }
     engine::Rect getUnitCollisionBox() const override { return getCollisionAABB(0); }
 
 protected:

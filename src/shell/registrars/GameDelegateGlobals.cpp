@@ -1,6 +1,7 @@
 #include "src/shell/registrars/GameDelegateGlobals.h"
 
 #include "src/battle/field/CRVGearGlobals.h"
+#include "src/battle/field/RVBattleFieldGlobals.h"
 #include "src/battle/units/CRVSpriteCatchGlobals.h"
 #include "src/online/device/lua_ProtocolAnalytics.h"
 #include "src/online/device/lua_ProtocolUser.h"
@@ -16,6 +17,9 @@ namespace {
 // platform bridges close the step. The three utilities that ask whether a
 // node's list is scrolling join the core's utilities at this step.
 const ScriptGlobalEntry kGlobals[] = {
+    {"sleep", scriptSleep},
+    {"createSprite", scriptCreateSprite},
+    {"waitingForAllDevilDead", scriptWaitingForAllDevilDead},
     {"getSpriteFromSpriteCatch", getSpriteFromSpriteCatch},
     {"giveBackToSpriteCatch", giveBackToSpriteCatch},
     {"setGear", setGear},

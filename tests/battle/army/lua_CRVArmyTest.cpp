@@ -6,6 +6,8 @@
 
 #include "src/battle/army/lua_CRVArmy.h"
 
+#include "engine/ui/ProgressTimer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -262,13 +264,14 @@ TEST_F(ArmyTest, AReplyWakingRequestSpendsTheWakeProgressAndNeverDrags) {
     attacker->setTeam(enemy);
     EXPECT_FALSE(a->setWaking()); // no enemy met yet
     a->injuredNotify(nullptr, attacker, 0);
+    m_pField->setWakeGauge(engine::ProgressTimer::create(nullptr), nullptr);
     m_pField->addWakeProgress(99.5f);
     EXPECT_FALSE(a->setWaking()); // the progress is not full
     m_pField->addWakeProgress(0.5f);
     ASSERT_TRUE(a->setWaking());
     EXPECT_EQ(a->getPendingOrder(), TeamOrder_ReplyWaking);
     a->update(0.016f);
-    EXPECT_FLOAT_EQ(m_pField->getWakeProgressValue(), 0);
+    EXPECT_FLOAT_EQ(m_pField->getWakeProgress(), 0);
     EXPECT_TRUE(a->isSetWaking());
     EXPECT_EQ(a->getPendingOrder(), 0);
     EXPECT_TRUE(captain->drags.empty());

@@ -61,10 +61,13 @@ public:
         ++m_kills;
         m_hp = 0;
     }
+    void setUnitSide(int side) override { m_side = side; }
+    void setUnitActive(bool active) override { m_active = active; }
 
     int64_t m_id = 0;
-    int m_hp = 0, m_kills = 0;
+    int m_hp = 0, m_kills = 0, m_side = 0;
     uint32_t m_status = 0;
+    bool m_active = false;
     int m_type = 1, m_zIndex = 0, m_showPriority = 0, m_priority = 0, m_facing = 1;
     float m_lane = 1, m_groundY = -1;
     std::string m_name;
@@ -113,6 +116,7 @@ public:
         layouts = armies = bookings = groupChecks = purges = finishPlots = 0;
         army = nullptr;
         sprites.clear();
+        made.clear();
         plots.clear();
         groupsCanUpdate.clear();
         potionPauses.clear();
@@ -121,11 +125,15 @@ public:
     }
 
     void calculSpriteLayout(CRVMapUnit*) override { ++layouts; }
-    engine::Node* createSprite(lua_RVBattleField*, float column, float row, const std::string& name,
-                               const std::string&, int level, bool active) override {
-        sprites.push_back(name + "@" + std::to_string(static_cast<int>(column)) + "," +
-                          std::to_string(static_cast<int>(row)));
-        return nullptr;
+    // Records the name; with makeUnits a fake unit of that name (type 1),
+    // kept in made, else none.
+    CRVMapUnit* getSprite(const std::string& name, const std::string& dataName, int level,
+                          bool active) override {
+        sprites.push_back(name);
+        if (!makeUnits) return nullptr;
+        FakeUnit* unit = FakeUnit::create(1, 0, 0, 1, name);
+        made.emplace_back(unit);
+        return unit;
     }
     CRVGangUp* createArmy(const char*) override {
         ++armies;
@@ -176,6 +184,8 @@ public:
     int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, finishPlots = 0;
     bool makeArmy = true;
     bool finishPlotRuns = false;
+    bool makeUnits = false;
+    std::vector<engine::RefPtr<FakeUnit>> made;
     FakeArmy* army = nullptr;
     std::vector<std::string> sprites, plots;
     std::vector<bool> groupsCanUpdate, potionPauses;

@@ -308,9 +308,18 @@ TEST_F(CRVTMXTiledMapTest, ShakeLevels) {
 }
 
 TEST_F(CRVTMXTiledMapTest, PresetSpritesInsideTheMapAreCreated) {
-    lua_RVBattleField field;
+    // The field's cell creation is where the map's preset sprites go.
+    struct RecordingField : lua_RVBattleField {
+        engine::Node* createSprite(float column, float row, const std::string& name, const std::string&, int,
+                                   bool) override {
+            cells.push_back(name + "@" + std::to_string(static_cast<int>(column)) + "," +
+                            std::to_string(static_cast<int>(row)));
+            return nullptr;
+        }
+        std::vector<std::string> cells;
+    } field;
     m_pMap->initPresetSprite();
-    EXPECT_EQ(m_services.sprites, (std::vector<std::string>{"Tower@2,1"}));
+    EXPECT_EQ(field.cells, (std::vector<std::string>{"Tower@2,1"}));
 }
 
 TEST_F(CRVTMXTiledMapTest, TagCounter) {

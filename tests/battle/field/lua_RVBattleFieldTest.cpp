@@ -34,6 +34,7 @@ using namespace battle_test;
 namespace {
 
 TEST_F(BattleFieldTest, ScriptLoadsTheMapIntoTheField) {
+    m_services.makeUnits = true;
     ASSERT_NE(scriptField(), nullptr);
     CRVTMXTiledMap* map = m_pField->getMap();
     ASSERT_NE(map, nullptr);
@@ -45,11 +46,15 @@ TEST_F(BattleFieldTest, ScriptLoadsTheMapIntoTheField) {
     EXPECT_EQ(m_pField->getLowerDarkLayer()->getZOrder(), -1000);
     EXPECT_EQ(m_pField->getUpperDarkLayer()->getZOrder(), 3003);
     EXPECT_NE(m_pField->getMapPauseNode(), nullptr);
-    EXPECT_EQ(m_services.sprites, (std::vector<std::string>{"Tower@2,1"}));
+    // The preset sprite at its cell.
+    ASSERT_EQ(m_services.made.size(), 1u);
+    EXPECT_EQ(m_services.made[0]->m_name, "Tower");
+    EXPECT_EQ(m_services.made[0]->getPosition(), map->getCellPosition(2, 1));
+    EXPECT_EQ(m_services.made[0]->getParent(), map);
     EXPECT_EQ(RVBattleRandom::shared(), m_pField);
     run("bf:_Lua_LoadMap('" + fixture("battle_map.tmx") + "', 30, 40)");
     EXPECT_EQ(m_pField->getMap()->getPosition(), engine::Point(30, 40));
-    EXPECT_EQ(m_pField->getChildrenCount(), 1u);
+    EXPECT_EQ(m_pField->getChildrenCount(), 2u); // the map and the sleep node
 }
 
 TEST_F(BattleFieldTest, StartByChapterType) {
@@ -532,8 +537,11 @@ TEST_F(BattleFieldTest, NoticesReachTheCallbackObjectOrTheirGlobalFallbacks) {
         "local function note(text) calls[#calls + 1] = text end\n"
         "function warning() note('global warning') end\n"
         "function onWave(...) note('global wave ' .. select('#', ...)) end\n"
-        "function showFieldBlood(show, value) note('blood ' .. tostring(show) .. ' ' .. value) end\n"
+        "function showFieldBlood(show, value) note('global blood') end\n"
         "full = {warning = function(self) note('warning') end,\n"
+        "        showFieldBlood = function(self, show, value) note('blood ' .. tostring(show) .. ' ' .. "
+        "value) "
+        "end,\n"
         "        onKill = function(self, key) note('kill ' .. key) end,\n"
         "        onWave = function(self, n, c, t, l) note('wave ' .. n .. c .. t .. l) end}\n"
         "bf:setKillEnemyCallBack('onKill')\nbf:setWaveCallBack('onWave')");
@@ -553,10 +561,12 @@ TEST_F(BattleFieldTest, NoticesReachTheCallbackObjectOrTheirGlobalFallbacks) {
     m_pField->setCallbackLuaObjectName("empty");
     m_pField->warning();
     m_pField->luaNoticeKillEnemy("3-1-3");
-    // The warnings registered the field once for the end of boss plots.
+    // The warnings registered the field once for the end of boss plots; the
+    // field's blood has no global fallback.
     CRVNotificationCenter::sharedNotificationCenter()->postNotification("Notification_BossPlot_End");
     run("bf:setKillEnemyCallBack(nil)");
     m_pField->setCallbackLuaObjectName("full");
+    CRVNotificationCenter::sharedNotificationCenter()->postNotification("Notification_BossPlot_End");
     m_pField->luaNoticeKillEnemy("3-1-4");
     std::vector<std::string> calls;
     lua_getglobal(L, "calls");
