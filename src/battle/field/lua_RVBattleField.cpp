@@ -295,7 +295,11 @@ bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* po
     }
     map->initPresetSprite();
     m_pMapPauseNode = std::make_unique<CRVPauseNode>(map);
-    m_pUIPauseNode = getPuaseUILayer() ? std::make_unique<CRVPauseNode>(getPuaseUILayer()) : nullptr;
+    // A battle may have no pause menu: no failed check here.
+    engine::Node* pauseLayer = m_pPauseUILayer;
+    if (!pauseLayer && g_pLuaState)
+        pauseLayer = m_pPauseUILayer = scriptGlobalNode(g_pLuaState, "g_PuaseUILayer");
+    m_pUIPauseNode = pauseLayer ? std::make_unique<CRVPauseNode>(pauseLayer) : nullptr;
     createDarkLayers();
     m_nPlayerSide = 1;
     return true;
