@@ -475,9 +475,7 @@ const std::vector<ClassAmendment>& classAmendments() {
         // The battle field's unit, level-data, end-of-battle, callback and
         // statistics services, and the touch mix-in's switch, come with the
         // units, armies and widgets.
-        {"RVBattleField",
-         {},
-         {"setEnableLuaTouch", "getHeroNum", "LuaGetDamageStatistic"}},
+        {"RVBattleField", {}, {"setEnableLuaTouch", "getHeroNum", "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",
