@@ -3,6 +3,5 @@
 #include "src/core/wiring/SubsystemDescription.h"
 
 // The shell's own part of the wiring: the script registrars, whose orders
-// run across the subsystems, and the player's stand-in army until the
-// armies exist.
+// run across the subsystems.
 const SubsystemDescription& shellSubsystem();

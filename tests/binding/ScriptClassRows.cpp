@@ -472,10 +472,9 @@ const std::vector<ClassRow>& classRows() {
 
 const std::vector<ClassAmendment>& classAmendments() {
     static const std::vector<ClassAmendment> amendments = {
-        // The battle field's unit, level-data, end-of-battle, callback and
-        // statistics services, and the touch mix-in's switch, come with the
-        // units, armies and widgets.
-        {"RVBattleField", {}, {"setEnableLuaTouch", "getHeroNum", "LuaGetDamageStatistic"}},
+        // The battle field's hero count and damage statistics come with the
+        // units' data values and the statistics.
+        {"RVBattleField", {}, {"getHeroNum", "LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",

@@ -98,6 +98,7 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"checkSpriteCount", &lua_RVBattleField::checkSpriteCount},
     {"getSpriteSetting_int", &lua_RVBattleField::getSpriteSetting_int},
     {"getSpriteSetting_string", &lua_RVBattleField::getSpriteSetting_string},
+    {"setEnableLuaTouch", &lua_RVBattleField::setEnableLuaTouch},
     {nullptr, nullptr},
 };
 
@@ -484,6 +485,11 @@ int lua_RVBattleField::_Lua_ClearGameData(lua_State*) {
 // The layer's touch switch, read as a script flag.
 int lua_RVBattleField::setIsTouchEnabled(lua_State* L) {
     setIsTouchEnabled(lua_tobooleanEx(L, 1));
+    return 0;
+}
+
+int lua_RVBattleField::setEnableLuaTouch(lua_State* L) {
+    m_bEnableLuaTouch = lua_tobooleanEx(L, 1);
     return 0;
 }
 

@@ -117,6 +117,11 @@ public:
     int _Lua_ClearGameData(lua_State* L);
     int setIsTouchEnabled(lua_State* L);
     using engine::Layer::setIsTouchEnabled;
+    // (flag, read as a script flag): whether the field's touches may go to
+    // script functions. The field routes none itself: the flag is kept for
+    // what reads it.
+    int setEnableLuaTouch(lua_State* L);
+    bool getEnableLuaTouch() const { return m_bEnableLuaTouch; }
     int setFightMode(lua_State* L);
     int setWaking(lua_State* L);
     int setAutoWake(lua_State* L);
@@ -389,6 +394,7 @@ private:
     int64_t m_nBattleStep = 0;
     int32_t m_nState = Idle;
     bool m_bVictoryCheckHeld = false;
+    bool m_bEnableLuaTouch = true;
     // The field slowed or sped the battle and has not set it back yet.
     bool m_bTimeScaleChanged = false;
     engine::Object* m_pBloodReservoir = nullptr;

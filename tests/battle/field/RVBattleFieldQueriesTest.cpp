@@ -135,3 +135,20 @@ TEST_F(BattleFieldTest, LeadershipSaturatesAtZeroAndTheMaximum) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BattleFieldTest, TheLuaTouchSwitchReadsAScriptFlag) {
+    ASSERT_NE(scriptField(), nullptr);
+    EXPECT_TRUE(m_pField->getEnableLuaTouch());
+    const struct {
+        const char* flag;
+        bool enabled;
+    } cases[] = {{"false", false}, {"true", true}, {"'0'", false}, {"'yes'", true}, {"'False'", false}};
+    for (const auto& c : cases) {
+        run(std::string("bf:setEnableLuaTouch(") + c.flag + ")");
+        EXPECT_EQ(m_pField->getEnableLuaTouch(), c.enabled) << c.flag;
+    }
+}
+
+} // namespace
