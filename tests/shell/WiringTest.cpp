@@ -207,6 +207,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "lua_CRVSpriteRole",
                             "CRVSpriteWatchTower",
                             "CRVSpriteRoleCitadel",
+                            "CRVSpriteRolePriest",
                             "CRVSpriteHero",
                             "CRVSpriteHeroKnight",
                             "CRVSpriteEye",
@@ -288,6 +289,10 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightHopliteWake",
                             "CRVSpriteFightPoJunWake",
                             "CRVSpriteFightMarvecWake",
+                            "CRVSpriteBrainPriestWeapon",
+                            "CRVSpriteFightPriestWeapon",
+                            "CRVSpriteFightWeaponAI",
+                            "CRVSpriteFightPriestWeaponNormal",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

@@ -15,6 +15,7 @@
 #include "src/battle/skills/CRVPluginManager.h"
 #include "src/battle/skills/CRVPluginSpray.h"
 #include "src/battle/skills/CRVPluginTool.h"
+#include "src/battle/skills/CRVSpriteBrainPriestWeapon.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightArcherWake.h"
 #include "src/battle/skills/CRVSpriteFightArmorCavalry.h"
@@ -42,11 +43,14 @@
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
 #include "src/battle/skills/CRVSpriteFightPitchdown.h"
 #include "src/battle/skills/CRVSpriteFightPoJunWake.h"
+#include "src/battle/skills/CRVSpriteFightPriestWeapon.h"
+#include "src/battle/skills/CRVSpriteFightPriestWeaponNormal.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
 #include "src/battle/skills/CRVSpriteFightSpearmen.h"
 #include "src/battle/skills/CRVSpriteFightThrow.h"
 #include "src/battle/skills/CRVSpriteFightThrowCleave.h"
 #include "src/battle/skills/CRVSpriteFightTreat.h"
+#include "src/battle/skills/CRVSpriteFightWeaponAI.h"
 #include "src/battle/skills/CRVSpriteFightWeaponBounceHoriz.h"
 #include "src/battle/units/CRVBattleStateResets.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
@@ -123,6 +127,10 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightHopliteWake),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPoJunWake),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightMarvecWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteBrainPriestWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPriestWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWeaponAI),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPriestWeaponNormal),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -160,6 +168,10 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightHopliteWake),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightPoJunWake),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightMarvecWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteBrainPriestWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightPriestWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightWeaponAI),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightPriestWeaponNormal),
 };
 
 // The plugin classes the unit pool may make.

@@ -73,13 +73,17 @@ BehaviorTreeNode* CRVSpriteFightAI::initPlayFightActionBTNode() {
 BehaviorTreeNode* CRVSpriteFightAI::initWaitingFinishBTNode() {
     auto* node = new SequentialNode();
     node->addChild(new Wait([](Agent* a) { return a->isRealFighting(); }, false))
-        ->addChild(new Wait([](Agent* a) { return a->isPlayingFightingAction(); }, false))
-        ->addChild(new Call([](Agent* a) { a->closeWake(); }))
+        ->addChild(new Wait([](Agent* a) { return a->isPlayingFightingAction(); }, false));
+    addAttackEnd(node);
+    return node;
+}
+
+void CRVSpriteFightAI::addAttackEnd(BehaviorTreeInternalNode* sequence) {
+    sequence->addChild(new Call([](Agent* a) { a->closeWake(); }))
         ->addChild(new Call([](Agent* a) { a->recodeFightTime(); }))
         ->addChild(new Call([](Agent* a) { a->setTargetNull(); }))
         ->addChild(new Call([](Agent* a) { a->setFighting(false); }))
         ->addChild(new Call([](Agent* a) { a->enableBehaviorTree(false); }));
-    return node;
 }
 
 // The first section at the attack frame, each further one after its

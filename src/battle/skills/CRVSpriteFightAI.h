@@ -5,7 +5,8 @@
 
 namespace BehaviorTree {
 class BehaviorTreeNode;
-}
+class BehaviorTreeInternalNode;
+} // namespace BehaviorTree
 
 // The attack module every unit carries: one attack is a behaviour tree
 // built once from the attack operations. It finds the target, records the
@@ -48,6 +49,10 @@ public:
     void safeStop();
 
 protected:
+    // Adds the end of an attack to a sequence: the wake counted, the end
+    // recorded, the target let go, no longer fighting, the tree disabled.
+    static void addAttackEnd(BehaviorTree::BehaviorTreeInternalNode* sequence);
+
     enum class PendingCall { None, Reset, Stop };
 
     BehaviorTree::BehaviorTreeNode* m_pTree = nullptr;

@@ -27,6 +27,7 @@
 #include "src/battle/units/CRVSpriteMoveTroopRush.h"
 #include "src/battle/units/CRVSpriteMoveTroopTank.h"
 #include "src/battle/units/CRVSpriteRoleCitadel.h"
+#include "src/battle/units/CRVSpriteRolePriest.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVSpriteWatchTower.h"
 #include "src/battle/units/CRVSpriteWeaponEnergy.h"
@@ -63,6 +64,7 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(lua_CRVSpriteRole),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteWatchTower),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteRoleCitadel),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteRolePriest),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteHero),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteHeroKnight),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteEye),
@@ -140,6 +142,7 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
     VEK2_POOL_CLASS_ROW(CRVSpriteWeaponEnergy),
     VEK2_POOL_CLASS_ROW(CRVSpriteWatchTower),
     VEK2_POOL_CLASS_ROW(CRVSpriteRoleCitadel),
+    VEK2_POOL_CLASS_ROW(CRVSpriteRolePriest),
     VEK2_POOL_CLASS_ROW(CRVSpriteHero),
     VEK2_POOL_CLASS_ROW(CRVSpriteHeroKnight),
     // clang-format on
@@ -150,8 +153,8 @@ const CRVSpriteCatchClasses::Row kPoolClasses[] = {
 // template in the unit pool, the map is the armatures' environment node
 // while it lives, each map gets its query service, units come from the
 // pool and go back to it, and the pools and target lists go back to
-// nothing as the battle ends; the weapons' same-target counts start empty
-// in every battle.
+// nothing as the battle ends; the weapons' same-target counts and the
+// priests' hit counts start empty in every battle.
 class BattleUnitServices : public CRVBattleUnitServices {
 public:
     void prepareMapLoad() override {
@@ -177,6 +180,7 @@ public:
     void initUnitServices(lua_RVBattleField*) override {
         CRVSpriteWeapon::clearSameTarget();
         CRVBattleStateResets::runAll();
+        CRVSpriteRolePriest::clearTargetHitMap();
     }
     void bookSprites() override { CRVSpriteBookManager::share()->book(); }
     void clearSpriteCatch() override { CRVSpriteCatch::share()->clear(); }
@@ -189,6 +193,7 @@ public:
         pool->cleanDeletePool();
         CRVSpriteTargetManager::share()->cleanPool();
         CRVSpriteWeapon::clearSameTarget();
+        CRVSpriteRolePriest::clearTargetHitMap();
         CRVSpriteHero::resetWakePauses();
         CRVBattleStateResets::runAll();
     }
