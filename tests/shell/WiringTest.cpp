@@ -293,6 +293,16 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightPriestWeapon",
                             "CRVSpriteFightWeaponAI",
                             "CRVSpriteFightPriestWeaponNormal",
+                            "CRVSpriteFightArtillery",
+                            "CRVSpriteFightArtilleryWeapon",
+                            "CRVSpriteFightCatapult",
+                            "CRVSpriteFightCatapultWake",
+                            "CRVSpriteFightCatapultyWeapon",
+                            "CRVSpriteFightWitchWake",
+                            "CRVSpriteFightIceWitch",
+                            "CRVSpriteFightIceWitchWeapon",
+                            "CRVSpriteFightWitchDoctor",
+                            "CRVSpriteFightPriestWake",
                             "CRVProperty",
                             "CRVFlaButton"}));
 }

@@ -19,12 +19,17 @@
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightArcherWake.h"
 #include "src/battle/skills/CRVSpriteFightArmorCavalry.h"
+#include "src/battle/skills/CRVSpriteFightArtillery.h"
+#include "src/battle/skills/CRVSpriteFightArtilleryWeapon.h"
 #include "src/battle/skills/CRVSpriteFightAssasin.h"
 #include "src/battle/skills/CRVSpriteFightAssasinWake.h"
 #include "src/battle/skills/CRVSpriteFightBerserker.h"
 #include "src/battle/skills/CRVSpriteFightBounce.h"
 #include "src/battle/skills/CRVSpriteFightBounceLow.h"
 #include "src/battle/skills/CRVSpriteFightBouncePhysics.h"
+#include "src/battle/skills/CRVSpriteFightCatapult.h"
+#include "src/battle/skills/CRVSpriteFightCatapultWake.h"
+#include "src/battle/skills/CRVSpriteFightCatapultyWeapon.h"
 #include "src/battle/skills/CRVSpriteFightCavalry.h"
 #include "src/battle/skills/CRVSpriteFightCavalryWake.h"
 #include "src/battle/skills/CRVSpriteFightCharge.h"
@@ -35,6 +40,8 @@
 #include "src/battle/skills/CRVSpriteFightEnergy.h"
 #include "src/battle/skills/CRVSpriteFightHeavy.h"
 #include "src/battle/skills/CRVSpriteFightHopliteWake.h"
+#include "src/battle/skills/CRVSpriteFightIceWitch.h"
+#include "src/battle/skills/CRVSpriteFightIceWitchWeapon.h"
 #include "src/battle/skills/CRVSpriteFightKnockedToAir.h"
 #include "src/battle/skills/CRVSpriteFightMarvecWake.h"
 #include "src/battle/skills/CRVSpriteFightMultiBarrel.h"
@@ -43,6 +50,7 @@
 #include "src/battle/skills/CRVSpriteFightOnceFullScene.h"
 #include "src/battle/skills/CRVSpriteFightPitchdown.h"
 #include "src/battle/skills/CRVSpriteFightPoJunWake.h"
+#include "src/battle/skills/CRVSpriteFightPriestWake.h"
 #include "src/battle/skills/CRVSpriteFightPriestWeapon.h"
 #include "src/battle/skills/CRVSpriteFightPriestWeaponNormal.h"
 #include "src/battle/skills/CRVSpriteFightScatter.h"
@@ -52,6 +60,8 @@
 #include "src/battle/skills/CRVSpriteFightTreat.h"
 #include "src/battle/skills/CRVSpriteFightWeaponAI.h"
 #include "src/battle/skills/CRVSpriteFightWeaponBounceHoriz.h"
+#include "src/battle/skills/CRVSpriteFightWitchDoctor.h"
+#include "src/battle/skills/CRVSpriteFightWitchWake.h"
 #include "src/battle/units/CRVBattleStateResets.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteModuleFactory.h"
@@ -131,6 +141,16 @@ const DynamicClassEntry kClasses[] = {
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPriestWeapon),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWeaponAI),
     VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPriestWeaponNormal),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightArtillery),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightArtilleryWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCatapult),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCatapultWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightCatapultyWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWitchWake),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightIceWitch),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightIceWitchWeapon),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightWitchDoctor),
+    VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightPriestWake),
 };
 
 const CRVSpriteModuleClasses::Row kModuleClasses[] = {
@@ -172,6 +192,16 @@ const CRVSpriteModuleClasses::Row kModuleClasses[] = {
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightPriestWeapon),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightWeaponAI),
     VEK2_MODULE_CLASS_ROW(CRVSpriteFightPriestWeaponNormal),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightArtillery),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightArtilleryWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCatapult),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCatapultWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightCatapultyWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightWitchWake),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightIceWitch),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightIceWitchWeapon),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightWitchDoctor),
+    VEK2_MODULE_CLASS_ROW(CRVSpriteFightPriestWake),
 };
 
 // The plugin classes the unit pool may make.

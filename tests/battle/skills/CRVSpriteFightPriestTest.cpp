@@ -4,13 +4,11 @@
 // of its foes, the bounces of the projectile, the weakening plain
 // projectile and the durability of projectile attacks, and a thrown
 // projectile from the pool that heals a mate, hurts a foe and dies.
-#include "MotionTestSupport.h"
+#include "FieldBattleFixture.h"
 
 #include "engine/base/Integer.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
-#include "src/battle/field/CRVTMXTiledMap.h"
-#include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/skills/CRVSpriteBrainPriestWeapon.h"
 #include "src/battle/skills/CRVSpriteFightPriestWeapon.h"
 #include "src/battle/skills/CRVSpriteFightPriestWeaponNormal.h"
@@ -63,33 +61,17 @@ const char* const kServer = R"({"g":{
     "doubled":{"MinAp":10,"MaxAp":20,"InjuryRates":2}
 }})";
 
-class SpriteFightPriestTest : public engine::test::MotionBattleTest {
+class SpriteFightPriestTest : public engine::test::FieldBattleTest {
 protected:
     void SetUp() override {
-        MotionBattleTest::SetUp();
+        FieldBattleTest::SetUp();
         loadUnits(kUnits);
         loadServerItems(kServer);
-        // A field with the battle map, so that the player's side is known.
-        m_pField = new lua_RVBattleField();
-        ASSERT_TRUE(m_pField->loadMap(
-            std::string(VEK2_SOURCE_DIR) + "/tests/battle/units/fixtures/unit_map.tmx", nullptr));
-        m_pMap->release();
-        m_pMap = m_pField->getMap();
-        m_pMap->retain();
         CRVSpriteRolePriest::clearTargetHitMap();
     }
     void TearDown() override {
-        endFrame();
-        m_pMap->removeAllChildrenWithCleanup(true);
-        endFrame();
-        m_pField->release();
+        FieldBattleTest::TearDown();
         CRVSpriteRolePriest::clearTargetHitMap();
-        MotionBattleTest::TearDown();
-    }
-    // Out of the battle: off the map and out of every query.
-    static void discard(lua_CRVSpriteAI* unit) {
-        unit->setHP(0);
-        unit->removeFromParentAndCleanup(true);
     }
     static void wake(const char* when, int baseType) {
         CRVNotificationCenter::sharedNotificationCenter()->postNotification(
@@ -104,8 +86,6 @@ protected:
         weapon->setHost(owner);
         return dynamic_cast<Fight*>(weapon->getFightModule());
     }
-
-    lua_RVBattleField* m_pField = nullptr;
 };
 
 TEST_F(SpriteFightPriestTest, TheFirstPriestOfTheWakingKindEmptiesTheCountsOncePerWake) {
