@@ -42,6 +42,8 @@ void CRVSpriteFightCatapultWake::onRealFight() {
     const float w = battleTileSize().width;
     m_stonePoint = Point(unit->getPositionX() + getDirectionPhasor() * 3 * w, -1);
     m_bigStone = HeldUnit::of(throwStone(getWeaponShootPosition(), Point(m_stonePoint.x, -1)));
+    // The record outlives this frame; its target may not.
+    m_fightParam.m_pTarget = nullptr;
     engine::RefPtr<CRVSpriteFightCatapultWake> keep(this);
     runAfter(unit, kBurstDelay, [keep] { keep->createStone(); });
 }
@@ -56,6 +58,7 @@ void CRVSpriteFightCatapultWake::createStone() {
     big->addPlugin(big, nullptr, big, "Catapult_WeaponSmoke");
     const float w = battleTileSize().width;
     const Point from = big->getPosition();
+    m_fightParam.m_pAttacker = host();
     for (int i = 0; i < kStones; ++i) {
         const int r = BF_rand() % 100;
         throwStone(from, Point(m_stonePoint.x + (static_cast<float>(r) / 50 - 1) * w, 0));
