@@ -7,6 +7,7 @@
 #include "FieldBattleFixture.h"
 
 #include "engine/base/Integer.h"
+#include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/skills/CRVSpriteBrainPriestWeapon.h"
@@ -133,7 +134,7 @@ TEST_F(SpriteFightPriestTest, ThePoolMakesPriestsThatWatchTheWakesFromTheirRecov
     CRVSpriteCatch::share()->giveBack(priest);
 }
 
-TEST_F(SpriteFightPriestTest, TheCountsAreKeptByUnitIdAndBounded) {
+TEST_F(SpriteFightPriestTest, TheCountsAreKeptByUnitIdBoundedAndEmptiedForEveryBattle) {
     // A unit the pool recycles comes back with a new id and a clean count.
     auto* foe = placeAs<TargetDummy>("dummy", 600, 100, -1);
     const int64_t before = foe->getUnitID();
@@ -148,8 +149,20 @@ TEST_F(SpriteFightPriestTest, TheCountsAreKeptByUnitIdAndBounded) {
     EXPECT_EQ(CRVSpriteRolePriest::getCountedTargets(), CRVSpriteRolePriest::kMaxCountedTargets);
     EXPECT_EQ(CRVSpriteRolePriest::getTargetHits(1000), 0);
     EXPECT_EQ(CRVSpriteRolePriest::getTargetHits(1000 + many - 1), 1);
-    CRVSpriteRolePriest::clearTargetHitMap();
-    EXPECT_EQ(CRVSpriteRolePriest::getCountedTargets(), 0u);
+    // Every battle starts and ends without counts, and with no wake in
+    // progress.
+    auto* priest = placeAs<CRVSpriteRolePriest>("priest", 300, 100, 1);
+    priest->recoverFromServer("kind7");
+    CRVBattleUnitServices* services = CRVBattleUnitServices::shared();
+    for (void (*step)(CRVBattleUnitServices*) :
+         {+[](CRVBattleUnitServices* s) { s->initUnitServices(nullptr); },
+          +[](CRVBattleUnitServices* s) { s->cleanSpritePools(); }}) {
+        wake(notification::CallCorpsWakeBefore, 7);
+        CRVSpriteRolePriest::addTargetHit(7);
+        step(services);
+        EXPECT_EQ(CRVSpriteRolePriest::getCountedTargets(), 0u);
+        EXPECT_FALSE(CRVSpriteRolePriest::isTargetMapCleared());
+    }
 }
 
 TEST_F(SpriteFightPriestTest, TheSeventhHitOfAUnitIsRefusedUntilThePriestsCorpsWakesAgain) {
