@@ -3,9 +3,16 @@
 
 #include "engine/base/Clock.h"
 #include "engine/director/Scheduler.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "src/binding/lua_tobooleanEx.h"
+#include "src/scene/ZRNLevelLoader.h"
+#include "src/scene/qelDwqLoader.h"
+#include "src/scene/qelDwqMgrPool.h"
 #include "src/ui/lua_ContentSizeTo.h"
+#include "src/ui/lua_Label.h"
+#include "src/ui/lua_LabelBMFont.h"
+#include "src/ui/lua_LayerGradientEx.h"
 #include "src/ui/lua_Scene.h"
 #include "src/ui/lua_Schedule.h"
 #include "src/ui/qelUiCliperMgr.h"
@@ -162,8 +169,37 @@ TEST(IntersectBoxTest, DisjointBoxesGiveTheEmptyMarker) {
 
 namespace {
 
-// The title screen's start menu and name box need the control classes.
-class TitleScreenTest : public ControlsFixture {};
+// The title screen's start menu and name box need the control classes; its
+// layout is a scene file of the demo package.
+class TitleScreenTest : public ControlsFixture {
+protected:
+    TitleScreenTest() {
+        Lunar<lua_LayerGradientEx>::Register_noGc(L);
+        Lunar<lua_LabelBMFont>::Register_noGc(L);
+        Lunar<lua_Label>::Register_noGc(L);
+        lua_register(L, "loadLevelFile", &ZRNLevelLoader::loadLevelFile);
+        lua_register(L, "loadLevelFileAsync", &ZRNLevelLoader::loadLevelFileAsync);
+        engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
+        engine::FileUtils::sharedFileUtils()->setSearchPaths(
+            {std::string(VEK2_SOURCE_DIR) + "/content/demo/"});
+    }
+    ~TitleScreenTest() override {
+        qelDwqLoader::purge();
+        qelDwqMgrPool::sharedDwqMgrPool()->purgePool();
+        engine::FileUtils::sharedFileUtils()->setSearchPaths({});
+        engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    // The start button's centre in the window.
+    void tapStart() {
+        run("titleStartButton = titleScreen.startButton");
+        auto* button = object<engine::Node>("titleStartButton");
+        ASSERT_NE(button, nullptr);
+        const engine::Size size = button->getContentSize();
+        const engine::Point centre =
+            button->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+        tap(centre.x, centre.y);
+    }
+};
 
 TEST_F(TitleScreenTest, TheDemoTitleScreenAnswersATapOnItsStartButton) {
     const std::string path = std::string(VEK2_SOURCE_DIR) + "/content/demo/sc/title.lua";
@@ -171,8 +207,7 @@ TEST_F(TitleScreenTest, TheDemoTitleScreenAnswersATapOnItsStartButton) {
     engine::Director* director = engine::Director::sharedDirector();
     director->setNextScene();
     ASSERT_NE(director->getRunningScene(), nullptr);
-    // The design is 480 x 320 here: the start menu's item sits at the centre.
-    tap(240, 160);
+    tapStart();
     EXPECT_EQ(global("titleTaps"), "1");
     s_now += 1000;
     tap(10, 10);
@@ -191,7 +226,7 @@ TEST_F(TitleScreenTest, TheTitleBandUnrollsAndTheScriptTimerTicksOnTheVirtualClo
     for (int i = 0; i < 31; ++i)
         scheduler->update(0.1f);
     EXPECT_EQ(global("titleTicks"), "3");
-    tap(240, 160);
+    tapStart();
     for (int i = 0; i < 20; ++i)
         scheduler->update(0.1f);
     EXPECT_EQ(global("titleTicks"), "3") << "the start tap stops the timer";
