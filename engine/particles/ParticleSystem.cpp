@@ -304,13 +304,12 @@ void ParticleSystem::update(float dt) {
         m_fElapsed += dt;
         if (m_config.duration >= 0 && m_fElapsed > m_config.duration) stopSystem();
     }
-    const AffineTransform toNode = originToNode();
-    const bool grouped = m_config.positionType == ParticlePositionType::Grouped;
+    m_quadOrigin = originToNode();
+    m_bQuadsBuilt = false;
     int i = 0;
     while (i < m_nParticleCount) {
         Particle& p = m_particles[static_cast<std::size_t>(i)];
         if (stepParticle(p, dt)) {
-            updateQuad(p, grouped ? PointZero : toNode.apply(p.startPos), i);
             ++i;
         } else {
             // The last particle takes the dead one's place.
@@ -329,7 +328,17 @@ void ParticleSystem::finish() {
 
 // --- drawing ---
 
-void ParticleSystem::updateQuad(const Particle& p, const Point& offset, int index) {
+void ParticleSystem::refreshQuads() const {
+    if (m_bQuadsBuilt) return;
+    m_bQuadsBuilt = true;
+    const bool grouped = m_config.positionType == ParticlePositionType::Grouped;
+    for (int i = 0; i < m_nParticleCount; ++i) {
+        const Particle& p = m_particles[static_cast<std::size_t>(i)];
+        updateQuad(p, grouped ? PointZero : m_quadOrigin.apply(p.startPos), i);
+    }
+}
+
+void ParticleSystem::updateQuad(const Particle& p, const Point& offset, int index) const {
     if (!m_pAtlas) return;
     V3F_C4B_T2F_Quad quad;
     const Point centre = offset + p.pos;
@@ -361,6 +370,7 @@ void ParticleSystem::updateQuad(const Particle& p, const Point& offset, int inde
 
 void ParticleSystem::draw() {
     if (!m_pAtlas || !m_pTexture || m_nParticleCount == 0) return;
+    refreshQuads();
     GLProgram* program = NodeDraw::programFor(*this, kShaderPositionTextureColor);
     if (!program) return;
     NodeDraw::useProgram(program, m_tBlendFunc);

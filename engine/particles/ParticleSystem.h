@@ -87,12 +87,17 @@ public:
 
     Texture2D* getTexture() const { return m_pTexture; }
     void setTexture(Texture2D* texture);
-    TextureAtlas* getTextureAtlas() const { return m_pAtlas; }
+    // The atlas with a quad for each live particle (built from the particles
+    // as the last update left them).
+    TextureAtlas* getTextureAtlas() const {
+        refreshQuads();
+        return m_pAtlas;
+    }
     // The plist the system was loaded from (empty when none).
     const std::string& getPlistFile() const { return m_sPlistFile; }
 
     void update(float dt) override;
-    // Called at the end of every update, after the quads were rebuilt.
+    // Called at the end of every update.
     virtual void postStep() {}
     void draw() override;
     void onEnter() override;
@@ -102,7 +107,12 @@ protected:
     void initParticle(Particle& particle) const;
     // Moves a particle by dt; false when its life is over.
     bool stepParticle(Particle& particle, float dt) const;
-    void updateQuad(const Particle& particle, const Point& offset, int index);
+    void updateQuad(const Particle& particle, const Point& offset, int index) const;
+    // The quads are built when they are drawn or read, once after each
+    // update, with the origin transform of that update: an update whose
+    // quads nobody looks at (a system off screen, or the earlier steps of a
+    // frame that runs several) writes none.
+    void refreshQuads() const;
     // Where the emitter's origin is now, in the space of the position type.
     Point emitterOrigin() const;
     // Turns a particle's birth origin into this node's space.
@@ -123,6 +133,9 @@ protected:
     Texture2D* m_pTexture = nullptr;  // retained
     TextureAtlas* m_pAtlas = nullptr; // retained
     std::string m_sPlistFile;
+    // The last update's origin transform, and whether its quads are built.
+    AffineTransform m_quadOrigin;
+    mutable bool m_bQuadsBuilt = true;
 };
 
 } // namespace engine

@@ -51,6 +51,15 @@ void CRVQueryMap::querySprite(const b2AABB& box, CRVSpriteTargetList* list, cons
     m_pFilter = nullptr;
 }
 
+bool CRVQueryMap::hasSprite(const b2AABB& box, CRVSpriteTargetList* list, const QueryFactor& filter) {
+    if (!list) return false;
+    list->clean();
+    m_bFirstFound = true;
+    querySprite(box, list, filter);
+    m_bFirstFound = false;
+    return !list->empty();
+}
+
 // A unit with one box is met once a walk; the list holds it already only
 // when it held entries before or a unit was asked directly.
 bool CRVQueryMap::QueryCallback(int proxyId) {
@@ -66,7 +75,7 @@ bool CRVQueryMap::QueryCallback(int proxyId) {
         return true;
     if (m_bMayHold && m_pResult->containsSprite(record->unit)) return true;
     m_pResult->addFound(record->unit, record->unitId);
-    return !filter.firstOnly;
+    return !filter.firstOnly && !m_bFirstFound;
 }
 
 bool CRVQueryMap::askUnit(int proxyId) {
@@ -77,7 +86,7 @@ bool CRVQueryMap::askUnit(int proxyId) {
     const bool go = CRVSpriteTargetList::querySprite(unit, m_rect, m_pResult, *m_pFilter);
     m_nUnretained = m_pResult->count();
     if (m_nUnretained != before) m_bMayHold = true;
-    return go;
+    return go && !(m_bFirstFound && m_nUnretained != before);
 }
 
 void CRVQueryMap::querySpriteAll(CRVSpriteTargetList* list, const QueryFactor& filter) {

@@ -36,6 +36,10 @@ public:
     static CRVQueryMap* current();
 
     void querySprite(const b2AABB& box, CRVSpriteTargetList* list, const QueryFactor& filter);
+    // Whether a unit the filter lets through overlaps the box: the walk of
+    // querySprite that stops at the first such unit (list is emptied first
+    // and holds that unit after).
+    bool hasSprite(const b2AABB& box, CRVSpriteTargetList* list, const QueryFactor& filter);
     // Everything right of -10000 and below 10000.
     void querySpriteAll(CRVSpriteTargetList* list, const QueryFactor& filter);
     // centre +- (1366, 768).
@@ -78,6 +82,8 @@ private:
     CRVSpriteTargetList* m_pResult = nullptr;
     const QueryFactor* m_pFilter = nullptr;
     bool m_bMayHold = false;
+    // The walk stops at the first unit found (hasSprite).
+    bool m_bFirstFound = false;
     // Entries from here on were found on their records, not yet retained.
     unsigned m_nUnretained = 0;
 };

@@ -461,6 +461,13 @@ CRVSpriteTargetList* CRVSpriteEye::getAttackTarget_ClosestMode() {
     const QueryFactor& filter = *GetEyeInfo();
     CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
     const float closest = m_fClosestDistance >= 0 ? m_fClosestDistance : 0; // NaN too
+    // Nothing in the widest box: the growing boxes would find nothing
+    // either (each lies within it), and a unit far from every target would
+    // walk the tree once a box.
+    b2AABB widest = boxAround(c, closest * tile.width, closest * tile.height);
+    enlargeAABB(widest);
+    if (!queries->hasSprite(widest, list, filter)) return nullptr;
+    list->clean();
     for (float r = 1;; r += 1) {
         const float e = std::min(r, closest);
         b2AABB box = boxAround(c, e * tile.width, e * tile.height);

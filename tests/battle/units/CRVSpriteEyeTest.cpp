@@ -117,6 +117,17 @@ TEST_F(SpriteEyeTest, AClosestEyeGrowsTileByTileUpToItsDistance) {
     }
 }
 
+TEST_F(SpriteEyeTest, AClosestEyeListsOnlyTheUnitsOfTheFirstBoxThatHoldsAny) {
+    lua_CRVSpriteAI* closer = place("closer", 1000, 100, 1);
+    lua_CRVSpriteAI* near = enemyAt(closer, 80);
+    lua_CRVSpriteAI* far = enemyAt(closer, 180);
+    CRVSpriteTargetList* list = closer->getEye()->getAttackTarget();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 1u);
+    EXPECT_TRUE(sees(list, near));
+    EXPECT_FALSE(sees(list, far));
+}
+
 TEST_F(SpriteEyeTest, AClosestFirstOnlyEyeKeepsTheNearestOfSeveral) {
     lua_CRVSpriteAI* closer = place("closer", 1000, 100, 1);
     closer->getEye()->GetEyeInfo()->firstOnly = true;

@@ -239,6 +239,34 @@ TEST_F(UnitQueryTest, FirstOnlyStopsAtTheFirstUnitAndAQueryKeepsEarlierEntries) 
     EXPECT_EQ(first->count(), 1u);
 }
 
+TEST_F(UnitQueryTest, AProbeStopsAtTheFirstUnitTheFilterLetsThrough) {
+    place("soldier", 100, 100, 1);
+    place("soldier", 200, 100, -1);
+    place("soldier", 300, 100, -1);
+    place("high", 600, 100, -1);
+    const struct {
+        float x0, x1;
+        int typeMask;
+        bool found;
+    } cases[] = {
+        {0, 150, 2, false},   // only an own soldier there
+        {0, 150, 1, true},    // which the own-side mask takes
+        {150, 350, 2, true},  // two enemies: one is enough
+        {550, 650, 2, false}, // a unit of another layer
+        {2000, 3000, 3, false},
+    };
+    CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+    for (const auto& c : cases) {
+        const QueryFactor f = filter(c.typeMask, 1);
+        const b2AABB box{b2Vec2(c.x0, 0), b2Vec2(c.x1, 300)};
+        EXPECT_EQ(m_pQueries->hasSprite(box, list, f), c.found) << c.x0 << ".." << c.x1;
+        EXPECT_EQ(list->count(), c.found ? 1u : 0u) << c.x0 << ".." << c.x1;
+    }
+    // Without the probe the same box lists both enemies.
+    m_pQueries->querySprite(b2AABB{b2Vec2(150, 0), b2Vec2(350, 300)}, list, filter(2, 1));
+    EXPECT_EQ(list->count(), 2u);
+}
+
 TEST_F(UnitQueryTest, ARecycledUnitStaysStaleThroughSortsAndShuffles) {
     lua_CRVSpriteAI* a = place("soldier", 100, 100, 1);
     lua_CRVSpriteAI* b = place("soldier", 300, 100, 1);
