@@ -5,6 +5,7 @@
 #include "src/battle/field/CRVBattleHudServices.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/FieldCallback.h"
+#include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/core/lua/LuaCall.h"
 
 #include "engine/actions/DelayTime.h"
@@ -97,13 +98,25 @@ int lua_RVBattleField::getIntervalFromStartUpdate() const {
     return engine::Director::sharedDirector()->getStepCount() - m_nStartStep;
 }
 
+namespace {
+
+// Holds the new object and lets the old one go.
+template <class T> void hold(T*& field, T* object) {
+    if (object) object->retain();
+    if (field) field->release();
+    field = object;
+}
+
+} // namespace
+
 void lua_RVBattleField::setWakeGauge(engine::ProgressTimer* gauge, engine::Node* icon) {
-    if (gauge) gauge->retain();
-    if (icon) icon->retain();
-    if (m_pWakeProgress) m_pWakeProgress->release();
-    if (m_pWakeIcon) m_pWakeIcon->release();
-    m_pWakeProgress = gauge;
-    m_pWakeIcon = icon;
+    hold(m_pWakeProgress, gauge);
+    hold(m_pWakeIcon, icon);
+}
+
+void lua_RVBattleField::setBossBars(lua_CRVMultilayerBlood* blood, lua_CRVMultilayerBlood* fury) {
+    hold(m_pBloodReservoir, blood);
+    hold(m_pFuryReservoir, fury);
 }
 
 float lua_RVBattleField::getWakeProgress() const {

@@ -15,6 +15,7 @@
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVStepHash.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/binding/LunarUserdata.h"
 #include "src/binding/NodeMethods.h"
 #include "src/binding/lua_tobooleanEx.h"
@@ -127,6 +128,7 @@ lua_RVBattleField::~lua_RVBattleField() {
     leaveShared();
     releaseDarkLayers();
     setWakeGauge(nullptr, nullptr);
+    setBossBars(nullptr, nullptr);
     m_pLuaSleep->release();
 }
 
@@ -325,8 +327,8 @@ void lua_RVBattleField::fetchScriptGlobals(lua_State* L) {
     m_pMinimap = scriptGlobalNode(L, "lMinimap");
     setWakeGauge(dynamic_cast<engine::ProgressTimer*>(scriptGlobal(L, "g_WakeProgress")),
                  scriptGlobalNode(L, "g_WakeIcon"));
-    m_pBloodReservoir = scriptGlobal(L, "sBloodReservoir");
-    m_pFuryReservoir = scriptGlobal(L, "sFuryReservoir");
+    setBossBars(dynamic_cast<lua_CRVMultilayerBlood*>(scriptGlobal(L, "sBloodReservoir")),
+                dynamic_cast<lua_CRVMultilayerBlood*>(scriptGlobal(L, "sFuryReservoir")));
 }
 
 void lua_RVBattleField::readChapterSettings() {

@@ -17,6 +17,7 @@
 
 class CRVGangUp;
 class CRVLuaSleep;
+class lua_CRVMultilayerBlood;
 class CRVMapUnit;
 class CRVTMXTiledMap;
 struct CRVDropProperty;
@@ -287,8 +288,11 @@ public:
     void setWakeGauge(engine::ProgressTimer* gauge, engine::Node* icon);
     engine::ProgressTimer* getWakeProgressGauge() const { return m_pWakeProgress; }
     engine::Node* getWakeIcon() const { return m_pWakeIcon; }
-    engine::Object* getBloodReservoir() const { return m_pBloodReservoir; }
-    engine::Object* getFuryReservoir() const { return m_pFuryReservoir; }
+    // The boss's HP and fury bars ("sBloodReservoir", "sFuryReservoir"),
+    // both retained; either may be null.
+    void setBossBars(lua_CRVMultilayerBlood* blood, lua_CRVMultilayerBlood* fury);
+    lua_CRVMultilayerBlood* getBloodReservoir() const { return m_pBloodReservoir; }
+    lua_CRVMultilayerBlood* getFuryReservoir() const { return m_pFuryReservoir; }
     engine::LayerColor* getLowerDarkLayer() const { return m_pLowerDarkLayer; }
     engine::LayerColor* getUpperDarkLayer() const { return m_pUpperDarkLayer; }
     const CRVBattleDarkening& getDarkening() const { return m_darkening; }
@@ -397,8 +401,8 @@ private:
     bool m_bEnableLuaTouch = true;
     // The field slowed or sped the battle and has not set it back yet.
     bool m_bTimeScaleChanged = false;
-    engine::Object* m_pBloodReservoir = nullptr;
-    engine::Object* m_pFuryReservoir = nullptr;
+    lua_CRVMultilayerBlood* m_pBloodReservoir = nullptr; // retained
+    lua_CRVMultilayerBlood* m_pFuryReservoir = nullptr;  // retained
     engine::Node* m_pSkillLayer = nullptr;
     engine::LayerColor* m_pLowerDarkLayer = nullptr; // retained
     engine::LayerColor* m_pUpperDarkLayer = nullptr; // retained

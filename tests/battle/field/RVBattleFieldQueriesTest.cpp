@@ -6,6 +6,8 @@
 #include "BattleFieldFixture.h"
 #include "BattleFieldTestSupport.h"
 
+#include "engine/ui/ProgressTimer.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -148,6 +150,36 @@ TEST_F(BattleFieldTest, TheLuaTouchSwitchReadsAScriptFlag) {
     for (const auto& c : cases) {
         run(std::string("bf:setEnableLuaTouch(") + c.flag + ")");
         EXPECT_EQ(m_pField->getEnableLuaTouch(), c.enabled) << c.flag;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BattleFieldTest, TheWakeGaugeFillsShowsItsIconOverAHundredAndEmpties) {
+    ASSERT_NE(scriptField(), nullptr);
+    m_pField->addWakeProgress(50); // no gauge: nothing
+    EXPECT_FLOAT_EQ(m_pField->getWakeProgress(), 0);
+    engine::ProgressTimer* gauge = engine::ProgressTimer::create(nullptr);
+    engine::Node* icon = engine::Node::create();
+    icon->setVisible(false);
+    m_pField->setWakeGauge(gauge, icon);
+    const struct {
+        float delta, percentage;
+        bool icon;
+    } steps[] = {
+        {60, 60, false},          {40, 100, false}, // exactly 100: full, the icon stays hidden
+        {0.5f, 100, true},                          // over 100: the icon shows
+        {-99.998f, 0.002f, true},                   // not below 0.001 yet
+        {-0.0015f, 0, false},                       // below 0.001: empty, the icon hides
+        {-5, 0, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.delta);
+        m_pField->addWakeProgress(step.delta);
+        EXPECT_NEAR(m_pField->getWakeProgress(), step.percentage, 1e-4);
+        EXPECT_EQ(icon->isVisible(), step.icon);
     }
 }
 
