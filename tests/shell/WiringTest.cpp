@@ -304,6 +304,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightWitchDoctor",
                             "CRVSpriteFightPriestWake",
                             "CRVProperty",
+                            "CRVSpriteFightWesterhalWake",
                             "CRVFlaButton"}));
 }
 

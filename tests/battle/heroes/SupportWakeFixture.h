@@ -1,0 +1,171 @@
+#pragma once
+
+// A battle for the support and weapon heroes' tests: the heroes' battle
+// with a running battle field whose units come from the unit pool onto the
+// test map, a hero armature that has the wake's actions and plug-in
+// points, and frames that run the units, their modules and their actions.
+#include "HeroesBattleFixture.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/director/Director.h"
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/units/CRVSpriteCatch.h"
+#include "src/battle/units/CRVSpriteFightModule.h"
+#include "src/battle/units/CRVSpriteHero.h"
+#include "src/battle/units/lua_CRVSpriteRole.h"
+#include "src/core/behaviour/Delay.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace engine::test {
+
+// Fight, Fight2, Fight3 and the wake's three actions of 10 frames at 30 a
+// second (WakeLoop loops), Standby, Born and Death; plug-in points 1, 2
+// and 4 on the body.
+inline const char* const kSupportHeroArmature = R"(
+sprite body 20x40 #808080
+armature hero 30
+bone body - y=20 display=sprite:body
+bone Collision - x=-20 display=box:40x80
+bone PlugIn_1_body body y=30
+bone PlugIn_2_body body y=10
+bone PlugIn_4_body body y=20
+movement Born frames=2
+key body start=0 dur=2
+movement Standby frames=10 loop=1
+key body start=0 dur=10
+movement Fight frames=10
+key body start=0 dur=10
+movement Fight2 frames=10
+key body start=0 dur=10
+movement Fight3 frames=10
+key body start=0 dur=10
+movement Wake frames=10
+key body start=0 dur=10
+movement WakeLoop frames=10 loop=1
+key body start=0 dur=10
+movement WakeEnd frames=10
+key body start=0 dur=10
+movement Death frames=4
+key body start=0 dur=4
+)";
+
+// The battle field of these tests: its units come from the unit pool onto
+// the test map at the map point of the cell.
+class PoolBattleField : public lua_RVBattleField {
+public:
+    engine::Node* createSprite(float column, float row, const std::string& name, const std::string& dataName,
+                               int level, bool active) override {
+        ++created;
+        if (refuse || !map) return nullptr;
+        lua_CRVSpriteAI* unit = CRVSpriteCatch::share()->getSprite(name, dataName, level, true);
+        if (!unit) return nullptr;
+        unit->setOffensive(getPlayerSide());
+        const engine::Size tile = map->getTileSize();
+        unit->setPosition(engine::Point(column * tile.width, row * tile.height));
+        map->addToMap(unit);
+        unit->setActive(active);
+        return unit;
+    }
+    CRVTMXTiledMap* map = nullptr;
+    bool refuse = false;
+    int created = 0;
+};
+
+class SupportWakeTest : public HeroesBattleTest {
+protected:
+    void SetUp() override {
+        HeroesBattleTest::SetUp();
+        writeResource(kSupportHeroArmature, "hero");
+        m_pField = new PoolBattleField();
+        m_pField->map = m_pMap;
+        m_pField->setState(1);
+        BehaviorTree::Delay::m_fTime = 0;
+        setSeed(12345);
+    }
+    void TearDown() override {
+        endFrame();
+        if (m_pMap) m_pMap->removeAllChildrenWithCleanup(true);
+        endFrame();
+        CRVSpriteCatch::purge();
+        m_pField->release();
+        CRVNotificationCenter::purgeNotificationCenter();
+        HeroesBattleTest::TearDown();
+    }
+    // Units (set 0) and their server items (set 5).
+    void loadConfig(const char* units, const char* server) {
+        loadUnits(units);
+        loadServerItems(server);
+    }
+    // A unit from the pool on the map at (x, y), born and active, of the side.
+    lua_CRVSpriteAI* spawn(const std::string& name, const std::string& server, float x, float y, int side) {
+        lua_CRVSpriteAI* unit = CRVSpriteCatch::share()->getSprite(name, server, 1, true);
+        EXPECT_NE(unit, nullptr) << name;
+        if (!unit) return nullptr;
+        if (!unit->getParent()) m_pMap->addChild(unit);
+        unit->setHasBorn(true);
+        unit->setOffensive(side);
+        unit->setAttackDirection(side);
+        unit->setModuleDirection(side);
+        unit->setPosition(engine::Point(x, y));
+        unit->onFinishInit();
+        unit->setActive(true);
+        return unit;
+    }
+    template <class T> static T* fightAs(lua_CRVSpriteAI* unit) {
+        return unit ? dynamic_cast<T*>(unit->getFightModule()) : nullptr;
+    }
+    // Wakes the hero and starts its wake attack; false when it did not start.
+    static bool wakeAndFight(lua_CRVSpriteAI* hero) {
+        if (!hero || !hero->setWaking(true)) return false;
+        if (!hero->fight()) return false;
+        hero->enableFightBehaviorTree(true);
+        return true;
+    }
+    // Frames of dt: each unit and its attack modules (not its brain), then
+    // every action (resumed first: the map is on no stage) and the
+    // behaviour-tree clock; the probe ends the frames early.
+    static void runFrames(std::initializer_list<lua_CRVSpriteAI*> units, float dt, int frames,
+                          const std::function<bool()>& probe = nullptr) {
+        std::vector<lua_CRVSpriteAI*> list(units);
+        engine::ActionManager* actions = engine::Director::sharedDirector()->getActionManager();
+        for (int i = 0; i < frames; ++i) {
+            for (lua_CRVSpriteAI* unit : list) {
+                engine::RefPtr<lua_CRVSpriteAI> keep(unit);
+                actions->resumeTarget(unit);
+                unit->update(dt);
+                const std::vector<engine::Node*> children = unit->getChildren();
+                for (engine::Node* child : children)
+                    if (auto* module = dynamic_cast<CRVSpriteModule*>(child)) {
+                        actions->resumeTarget(module);
+                        if (dynamic_cast<CRVSpriteFightModule*>(module)) module->update(dt);
+                    }
+            }
+            actions->update(dt);
+            BehaviorTree::Delay::m_fTime += dt;
+            if (probe && !probe()) return;
+        }
+    }
+    // The unit ends as a dead unit does (reset, off the map, back to the
+    // pool); while it is in the pool the probe runs; then the next unit of
+    // its name is taken, where it stood.
+    lua_CRVSpriteAI* recycle(lua_CRVSpriteAI* unit, const std::string& name, const std::string& server,
+                             const std::function<void()>& inPool = nullptr) {
+        engine::RefPtr<lua_CRVSpriteAI> keep(unit);
+        const engine::Point at = unit->getPosition();
+        const int side = unit->getOffensive();
+        unit->onDeadFadeOutFinish();
+        endFrame();
+        if (inPool) inPool();
+        return spawn(name, server, at.x, at.y, side);
+    }
+
+    PoolBattleField* m_pField = nullptr;
+};
+
+} // namespace engine::test
