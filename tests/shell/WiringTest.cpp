@@ -304,6 +304,11 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightWitchDoctor",
                             "CRVSpriteFightPriestWake",
                             "CRVProperty",
+                            "CRVSpriteFightBellowin",
+                            "CRVSpriteFightBellowinWeapon",
+                            "CRVSpriteFightBellowinWake",
+                            "CRVSpriteRoleBellowinWakeWeapon",
+                            "CRVSpriteBrainBellowinWakeWeapon",
                             "CRVSpriteFightWesterhalWake",
                             "CRVFlaButton"}));
 }

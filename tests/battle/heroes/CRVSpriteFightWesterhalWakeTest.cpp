@@ -24,49 +24,13 @@ const char* const kServer = R"({"g":{
     "hp1000":{"HP":1000}
 }})";
 
-// Plugin services that write down the plugins and their life times.
-class TimedPlugins : public RecordingPlugins {
-public:
-    void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) override {
-        for (const Added& a : added)
-            if (a.effect.get() == plugin) lifeTimes.push_back({a.name, seconds});
-    }
-    int count(const std::string& name, lua_CRVSpriteAI* target) const {
-        int n = 0;
-        for (const Added& a : added)
-            n += a.name == name && a.target == target ? 1 : 0;
-        return n;
-    }
-    std::vector<std::pair<std::string, float>> lifeTimes;
-};
-
 class WesterhalWakeTest : public SupportWakeTest {
 protected:
     void SetUp() override {
         SupportWakeTest::SetUp();
         loadConfig(kUnits, kServer);
-        m_pSaved = CRVUnitPluginServices::installed();
-        CRVUnitPluginServices::install(&m_plugins);
     }
-    void TearDown() override {
-        CRVUnitPluginServices::install(m_pSaved);
-        SupportWakeTest::TearDown();
-    }
-    // A hit of 500 on the unit; answers the HP it lost.
-    static int hit500(lua_CRVSpriteAI* unit) {
-        const int before = unit->getHP();
-        CRVSpriteFightParam hit;
-        hit.m_pTarget = unit;
-        hit.m_nMinAttack = 500;
-        hit.m_nMaxAttack = 500;
-        unit->acceptFight(&hit);
-        const int lost = before - unit->getHP();
-        unit->setHP(before);
-        return lost;
-    }
-
-    TimedPlugins m_plugins;
-    CRVUnitPluginServices* m_pSaved = nullptr;
+    static int hit500(lua_CRVSpriteAI* unit) { return hitFor(unit, 500); }
 };
 
 TEST_F(WesterhalWakeTest, ThreeHealsASecondApartThenTheBuffAndTheKeptFury) {

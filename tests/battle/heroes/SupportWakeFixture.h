@@ -12,7 +12,9 @@
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteHero.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/behaviour/Delay.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
@@ -69,12 +71,30 @@ public:
         const engine::Size tile = map->getTileSize();
         unit->setPosition(engine::Point(column * tile.width, row * tile.height));
         map->addToMap(unit);
+        // The battle's map is on stage: the unit enters it.
+        if (!unit->isRunning()) unit->onEnter();
         unit->setActive(active);
         return unit;
     }
     CRVTMXTiledMap* map = nullptr;
     bool refuse = false;
     int created = 0;
+};
+
+// Plugin services that write down the plugins added and their life times.
+class TimedPlugins : public RecordingPlugins {
+public:
+    void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) override {
+        for (const Added& a : added)
+            if (a.effect.get() == plugin) lifeTimes.push_back({a.name, seconds});
+    }
+    int count(const std::string& name, lua_CRVSpriteAI* target) const {
+        int n = 0;
+        for (const Added& a : added)
+            n += a.name == name && a.target == target ? 1 : 0;
+        return n;
+    }
+    std::vector<std::pair<std::string, float>> lifeTimes;
 };
 
 class SupportWakeTest : public HeroesBattleTest {
@@ -87,8 +107,11 @@ protected:
         m_pField->setState(1);
         BehaviorTree::Delay::m_fTime = 0;
         setSeed(12345);
+        m_pSavedPlugins = CRVUnitPluginServices::installed();
+        CRVUnitPluginServices::install(&m_plugins);
     }
     void TearDown() override {
+        CRVUnitPluginServices::install(m_pSavedPlugins);
         endFrame();
         if (m_pMap) m_pMap->removeAllChildrenWithCleanup(true);
         endFrame();
@@ -165,7 +188,23 @@ protected:
         return spawn(name, server, at.x, at.y, side);
     }
 
+    // A hit of that much damage (no attacker, no defence); answers the HP
+    // the unit lost, which it gets back.
+    static int hitFor(lua_CRVSpriteAI* unit, int damage) {
+        const int before = unit->getHP();
+        CRVSpriteFightParam hit;
+        hit.m_pTarget = unit;
+        hit.m_nMinAttack = damage;
+        hit.m_nMaxAttack = damage;
+        unit->acceptFight(&hit);
+        const int lost = before - unit->getHP();
+        unit->setHP(before);
+        return lost;
+    }
+
     PoolBattleField* m_pField = nullptr;
+    TimedPlugins m_plugins;
+    CRVUnitPluginServices* m_pSavedPlugins = nullptr;
 };
 
 } // namespace engine::test
