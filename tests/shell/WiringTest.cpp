@@ -309,6 +309,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightBellowinWake",
                             "CRVSpriteRoleBellowinWakeWeapon",
                             "CRVSpriteBrainBellowinWakeWeapon",
+                            "CRVSpriteFightDorvanelWake",
+                            "CRVSpriteBrainDorvanelWeaponWake",
                             "CRVSpriteFightWesterhalWake",
                             "CRVFlaButton"}));
 }
