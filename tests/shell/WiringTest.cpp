@@ -312,6 +312,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightDorvanelWake",
                             "CRVSpriteBrainDorvanelWeaponWake",
                             "CRVSpriteFightWesterhalWake",
+                            "CRVSpriteFightTiberane",
+                            "CRVSpriteFightTiberaneWeaponWake",
                             "CRVFlaButton"}));
 }
 
