@@ -314,6 +314,9 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightWesterhalWake",
                             "CRVSpriteFightTiberane",
                             "CRVSpriteFightTiberaneWeaponWake",
+                            "CRVSpriteFightGrendamor",
+                            "CRVSpriteFightGrendamorWeapon",
+                            "CRVSpriteFightGrendamorWake",
                             "CRVFlaButton"}));
 }
 
