@@ -317,6 +317,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightGrendamor",
                             "CRVSpriteFightGrendamorWeapon",
                             "CRVSpriteFightGrendamorWake",
+                            "CRVSpriteFightKelmarthWake",
+                            "CRVSpriteFightKelmarthWeapon",
                             "CRVFlaButton"}));
 }
 
