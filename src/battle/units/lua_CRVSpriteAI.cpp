@@ -194,9 +194,11 @@ void lua_CRVSpriteAI::update(float dt) {
     m_fUnitClock += dt;
     if (!CRVDataSprite::getActive()) return;
     releaseQueryCaches();
+    // The wake ends as a whole: its notifications and the saved modules
+    // back (a role's setWaking), not only the state.
     if (m_bCloseWakeRequest) {
-        m_nWakeState = 0;
         m_bCloseWakeRequest = false;
+        setWaking(false);
     }
 }
 

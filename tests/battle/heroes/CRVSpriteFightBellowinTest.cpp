@@ -162,6 +162,7 @@ TEST_F(BellowinTest, TheGuardTakesItsSidesDamageUntilTheHenshinTimeEnds) {
     run(b, 0.4f);
     EXPECT_FALSE(b.bellowin->getTransformed());
     EXPECT_EQ(b.bellowin->getWakeState(), 0) << "the wake ended with its loop";
+    EXPECT_NE(b.bellowin->getFightModule(), wake) << "and put the normal attack back";
 }
 
 TEST_F(BellowinTest, TheGuardsDeathEndsTheWakeEarly) {

@@ -13,7 +13,9 @@ namespace engine::test {
 namespace {
 
 const char* const kUnits = R"({"g":{
-    "westerhal":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"lsAdapt":["w_adapt"]},
+    "westerhal":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"sFight":"plain",
+                 "lsAdapt":["w_adapt"]},
+    "plain":{},
     "w_adapt":{"nAdaptType":2,"sFight":"w_wake"},
     "w_wake":{"sClass":"CRVSpriteFightWesterhalWake","fBuffContinue":4.0,"fAttackFrameWake":3.0},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"unit","sEye":"eye","nType":1},
@@ -75,6 +77,7 @@ TEST_F(WesterhalWakeTest, ThreeHealsASecondApartThenTheBuffAndTheKeptFury) {
     for (const auto& [name, seconds] : m_plugins.lifeTimes)
         EXPECT_FLOAT_EQ(seconds, name == "Potion_TreatBuff" ? 2.0f : 4.0f) << name;
     EXPECT_EQ(hero->getWakeState(), 0) << "the wake itself ended long before";
+    EXPECT_NE(hero->getFightModule(), wake) << "its end put the normal attack back";
 }
 
 TEST_F(WesterhalWakeTest, AUnitRecycledUnderTheSameObjectIsNoLongerBuffed) {
