@@ -319,6 +319,7 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightGrendamorWake",
                             "CRVSpriteFightKelmarthWake",
                             "CRVSpriteFightKelmarthWeapon",
+                            "CRVSpriteFightNimbralisWake",
                             "CRVFlaButton"}));
 }
 
