@@ -126,7 +126,7 @@ void CRVSpriteFightBellowinWake::setHostHenshin(bool on) {
 }
 
 void CRVSpriteFightBellowinWake::forgetGuard() {
-    m_guard = HeldUnit();
+    m_guard.reset();
 }
 
 void CRVSpriteFightBellowinWake::onRealFight() {
@@ -141,10 +141,10 @@ void CRVSpriteFightBellowinWake::onRealFight() {
             if (!role || !role->isHero()) continue;
             role->updateWakeFury(static_cast<float>(m_nAddAwakening), false);
             role->setWakeFuryFlag(lua_CRVSpriteRole::WakeFury_NoFall);
-            m_flaggedHeroes.push_back(HeldUnit::of(role));
+            m_flaggedHeroes.push_back(ArmyUnitRef(role));
         }
     }
-    m_guard = HeldUnit::of(createGuard());
+    m_guard = ArmyUnitRef(createGuard());
     // The module outlives the host's actions: the host owns it.
     engine::WeakRef<CRVSpriteFightBellowinWake> self(this);
     engine::Action* wake = engine::Sequence::create(
@@ -207,7 +207,7 @@ void CRVSpriteFightBellowinWake::killWeapon() {
 }
 
 void CRVSpriteFightBellowinWake::restoreWakeFlag() {
-    for (const HeldUnit& held : m_flaggedHeroes) {
+    for (const ArmyUnitRef& held : m_flaggedHeroes) {
         auto* role = dynamic_cast<lua_CRVSpriteRole*>(held.get());
         if (role && !role->isDead()) role->setWakeFuryFlag(lua_CRVSpriteRole::WakeFury_None);
     }
@@ -230,7 +230,7 @@ void CRVSpriteFightBellowinWake::runHenshinEnd() {
 // fury state a while. A guard the wake itself ended was forgotten first.
 void CRVSpriteFightBellowinWake::notifyWeaponFightFinish() {
     CRVSpriteFightThreeStage::notifyWeaponFightFinish();
-    if (!m_guard.isSame()) return;
+    if (!m_guard) return;
     forgetGuard();
     if (lua_CRVSpriteAI* unit = host()) unit->stopActionByTag(kWakeTag);
     restoreWakeFlag();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "src/battle/army/ArmyUnitRef.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
 #include "src/battle/skills/CRVSpriteFightThreeStage.h"
-#include "src/battle/skills/HeldUnit.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 
@@ -87,8 +87,8 @@ private:
 
     float m_fAfterWakeHenshinContinue = 0;
     int m_nAddAwakening = 0;
-    HeldUnit m_guard;
-    std::vector<HeldUnit> m_flaggedHeroes;
+    ArmyUnitRef m_guard;
+    std::vector<ArmyUnitRef> m_flaggedHeroes;
 };
 
 // Bellowin's guard: taunts (the highest hatred) and takes the damage of

@@ -134,7 +134,7 @@ void CRVSpriteBrainDorvanelWeaponWake::executeDorvanelWake() {
         const int amount = unit->getOffensive() == banner->getOffensive() ? x : -x;
         unit->setDp(unit->getDp() + amount);
         Change& change = m_mapDEF[unit->getUnitID()];
-        change.unit = HeldUnit::of(unit);
+        change.unit = ArmyUnitRef(unit);
         change.amount += amount;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "src/battle/army/ArmyUnitRef.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
-#include "src/battle/skills/HeldUnit.h"
 #include "src/battle/units/CRVSpriteBrainSimply.h"
 
 #include <cstdint>
@@ -53,7 +53,7 @@ public:
 
 private:
     struct Change {
-        HeldUnit unit;
+        ArmyUnitRef unit;
         int amount = 0;
     };
     // Ends the banner: every change back, then Death.

@@ -111,7 +111,7 @@ void CRVSpriteFightWesterhalWake::addBuff() {
     for (unsigned i = 0; i < allies->count(); ++i) {
         lua_CRVSpriteAI* ally = allies->get(i);
         if (!ally) continue;
-        m_buffed[ally->getUnitID()] = HeldUnit::of(ally);
+        m_buffed[ally->getUnitID()] = ArmyUnitRef(ally);
         heroAddPlugin("Westerhal_WakeBuff", nullptr, nullptr, ally, {m_fBuffTime, ally});
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "src/battle/army/ArmyUnitRef.h"
 #include "src/battle/skills/CRVSpriteFightAI.h"
-#include "src/battle/skills/HeldUnit.h"
 
 #include <cstdint>
 #include <map>
@@ -49,7 +49,7 @@ private:
 
     // Buffed units by unit id: a unit that went back to the pool since
     // takes a new id and is no longer buffed.
-    std::map<int64_t, HeldUnit> m_buffed;
+    std::map<int64_t, ArmyUnitRef> m_buffed;
     float m_fBuffTimer = 0;
     float m_fBuffTime = 0;
 };

@@ -108,6 +108,8 @@ TEST_F(DorvanelWakeTest, EachPulseMovesEveryUnitsDefenceByItsShareAndTheEndGives
     EXPECT_EQ(m_plugins.count("Dorvanel_DefendDown", enemy), effects);
     EXPECT_EQ(m_plugins.count("Dorvanel_DefendUp", host), effects + 1);
     EXPECT_EQ(m_plugins.count("Dorvanel_DefendDown", far), 0);
+    banner->onDeadFadeOutFinish(); // its death played out: off the host, back to the pool
+    EXPECT_EQ(bannerOf(host), nullptr);
 }
 
 TEST_F(DorvanelWakeTest, TheRecordKnowsUnitsByIdAndTheHostsDeathEndsTheBanner) {
@@ -137,6 +139,7 @@ TEST_F(DorvanelWakeTest, TheRecordKnowsUnitsByIdAndTheHostsDeathEndsTheBanner) {
     EXPECT_EQ(ally->getDp(), 50) << "a recycled unit is not the one recorded";
     EXPECT_EQ(doomed->getDp(), 40) << "a dead unit is skipped";
     EXPECT_EQ(brain->getRecordedCount(), 0u);
+    banner->onDeadFadeOutFinish();
 }
 
 TEST_F(DorvanelWakeTest, WithoutABannerNothingIsAttachedAndTheFuryIsNotKept) {
