@@ -323,6 +323,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightKelmarthWake",
                             "CRVSpriteFightKelmarthWeapon",
                             "CRVSpriteFightNimbralisWake",
+                            "CRVSpriteFightOmbrechtWake",
+                            "CRVSpriteFightOmbrechtWeaponWake",
                             "CRVFlaButton"}));
 }
 
