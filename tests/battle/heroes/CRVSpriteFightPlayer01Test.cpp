@@ -34,6 +34,7 @@ const char* const kUnits = R"({"g":{
     "bomb_fight":{"sClass":"CRVSpriteFightPlayer01WeaponWakeFight"},
     "mate":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"unit","sEye":"eye","nType":1},
+    "spark":{"sCustomArm":"unit","sClass":"CRVPlugin","nPluginType":1,"nPluginPositionIndex":-1},
     "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1}
 }})";
 const char* const kServer = R"({"g":{
@@ -135,6 +136,30 @@ TEST_F(Player01Test, WithoutADelegateADrawChoosesFightOrFight2AndTheWeaponFlies)
     for (engine::Node* child : m_pMap->getChildren())
         if (auto* unit = dynamic_cast<lua_CRVSpriteAI*>(child); unit && unit->getName() == "shot") ++shots;
     EXPECT_EQ(shots, 1);
+}
+
+TEST_F(Player01Test, APassiveSkillDelegatePlaysFight3AndIsAppliedOnceAtTheHit) {
+    lua_CRVSpriteAI* hero = spawn("player01", "avatar", 500, 100, 1);
+    auto* fight = fightAs<CRVSpriteFightPlayer01>(hero);
+    ASSERT_NE(fight, nullptr);
+    hero->addFightAbility({"spark", 0.5f});
+    fight->checkFightAction();
+    EXPECT_EQ(fight->getFightAction(), CRVSpriteFightPlayer01::kDelegateAction);
+    Lua_ArmSprite* delegate = fight->getDelegate();
+    ASSERT_NE(delegate, nullptr);
+    fight->onRealFight();
+    ASSERT_EQ(m_plugins.executed.size(), 1u);
+    EXPECT_EQ(m_plugins.executed[0].first, delegate);
+    EXPECT_EQ(m_plugins.executed[0].second, hero);
+    EXPECT_EQ(fight->getDelegate(), nullptr) << "let go once applied";
+    // Chosen but not applied: a reset gives it back to the pool.
+    fight->checkFightAction();
+    Lua_ArmSprite* unused = fight->getDelegate();
+    ASSERT_NE(unused, nullptr);
+    fight->reset();
+    EXPECT_EQ(fight->getDelegate(), nullptr);
+    EXPECT_EQ(CRVSpriteCatch::share()->getPlug("spark", -1, true), unused) << "back in the pool";
+    EXPECT_EQ(m_plugins.executed.size(), 1u);
 }
 
 TEST_F(Player01Test, TheWakeWeaponLandsAtTheFrontOfTheOpposingArmy) {

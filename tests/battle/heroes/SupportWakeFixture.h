@@ -94,7 +94,11 @@ public:
             n += a.name == name && a.target == target ? 1 : 0;
         return n;
     }
+    void executePluginOnce(Lua_ArmSprite* plugin, lua_CRVSpriteAI* unit) override {
+        executed.push_back({plugin, unit});
+    }
     std::vector<std::pair<std::string, float>> lifeTimes;
+    std::vector<std::pair<Lua_ArmSprite*, lua_CRVSpriteAI*>> executed;
 };
 
 class SupportWakeTest : public HeroesBattleTest {
