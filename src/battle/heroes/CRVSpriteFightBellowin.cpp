@@ -167,22 +167,17 @@ void CRVSpriteFightBellowinWake::onRealFight() {
     unit->runAction(wake);
 }
 
-// The guard comes from the battle field on the host's side, in front of
-// the host.
+// The guard comes from the battle field in front of the host, on the
+// host's side (an enemy Bellowin's guard shares its own side's hits).
 lua_CRVSpriteAI* CRVSpriteFightBellowinWake::createGuard() {
     lua_CRVSpriteAI* unit = host();
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
-    CRVTMXTiledMap* map = CRVTMXTiledMap::share();
-    if (!unit || !field || !map) return nullptr;
+    if (!unit || !field) return nullptr;
     const engine::Point at =
         unit->getPosition() + engine::Point(unit->transNumByAttackDir(kGuardDistance), 0);
-    const engine::Size tile = map->getTileSize();
-    if (tile.width <= 0 || tile.height <= 0) return nullptr;
     auto* guard = dynamic_cast<lua_CRVSpriteAI*>(
-        field->createSprite(at.x / tile.width, at.y / tile.height, kGuardItem, "", -1, true));
+        field->createSpriteByDirection(at, kGuardItem, "", unit->getOffensive(), -1, true));
     if (!guard) return nullptr;
-    guard->setOffensive(unit->getOffensive());
-    guard->setPosition(at);
     setWeaponHP(guard);
     guard->setHost(unit);
     return guard;

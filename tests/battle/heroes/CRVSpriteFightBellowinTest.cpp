@@ -5,6 +5,7 @@
 #include "SupportWakeFixture.h"
 
 #include "src/battle/heroes/CRVSpriteFightBellowin.h"
+#include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,17 @@ const char* const kServer = R"({"g":{
 
 constexpr float kHenshinTime = 7.5785828f;
 
+const CRVSpriteCatchClasses::Row kGuardRow[] = {VEK2_POOL_CLASS_ROW(CRVSpriteRoleBellowinWakeWeapon)};
+
 class BellowinTest : public SupportWakeTest {
 protected:
+    // The unit pool makes no guard while refused.
+    static void refuseGuards(bool refuse) {
+        if (refuse)
+            CRVSpriteCatchClasses::remove(kGuardRow);
+        else if (!CRVSpriteCatchClasses::find("CRVSpriteRoleBellowinWakeWeapon"))
+            CRVSpriteCatchClasses::add(kGuardRow);
+    }
     void SetUp() override {
         SupportWakeTest::SetUp();
         loadConfig(kUnits, kServer);
@@ -74,7 +84,7 @@ protected:
         auto* wake = fightAs<CRVSpriteFightBellowinWake>(b.bellowin);
         EXPECT_NE(wake, nullptr);
         if (!wake) return nullptr;
-        run(b, 2, [&] { return m_pField->created == 0; });
+        run(b, 2, [&] { return !b.bellowin->getActionByTag(CRVSpriteFightBellowinWake::kWakeTag); });
         run(b, 1 / 60.0f); // the host's sequence starts
         return wake;
     }
@@ -192,14 +202,14 @@ TEST_F(BellowinTest, TheGuardsDeathEndsTheWakeEarly) {
 }
 
 TEST_F(BellowinTest, WithoutAGuardTheWakeStillKeepsAndRestoresTheFlags) {
-    m_pField->refuse = true;
     Battle b = battle();
-    ASSERT_TRUE(wakeAndFight(b.bellowin));
-    auto* wake = fightAs<CRVSpriteFightBellowinWake>(b.bellowin);
-    run(b, 2, [&] { return m_pField->created == 0; });
-    run(b, 1 / 60.0f);
-    ASSERT_EQ(m_pField->created, 1);
+    refuseGuards(true);
+    CRVSpriteFightBellowinWake* wake = wakeWithGuard(b);
+    ASSERT_NE(wake, nullptr);
+    refuseGuards(false);
     EXPECT_EQ(wake->getGuard(), nullptr);
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed.back().message, "create sprite error : Bellowin_WeaponWake");
     EXPECT_TRUE(b.bellowin->getTransformed());
     EXPECT_EQ(b.mate->getWakeFuryFlag(), lua_CRVSpriteRole::WakeFury_NoFall);
     EXPECT_EQ(hitFor(b.soldier, 120), 120);
@@ -212,12 +222,12 @@ TEST_F(BellowinTest, WithoutAGuardTheWakeStillKeepsAndRestoresTheFlags) {
 TEST_F(BellowinTest, AnInterruptKillsTheGuardOrEndsTheSequence) {
     struct Case {
         bool guard;
-    } cases[] = {{true}, {false}};
+    } cases[] = {{false}, {true}}; // no guard first: none is in the pool yet
     for (const Case& c : cases) {
-        m_pField->refuse = !c.guard;
-        m_pField->created = 0;
         Battle b = battle();
+        refuseGuards(!c.guard);
         CRVSpriteFightBellowinWake* wake = wakeWithGuard(b);
+        refuseGuards(false);
         ASSERT_NE(wake, nullptr);
         lua_CRVSpriteAI* guard = wake->getGuard();
         ASSERT_EQ(guard != nullptr, c.guard);
@@ -244,7 +254,7 @@ TEST_F(BellowinTest, TwoGuardsNeverHandAHitBackAndForth) {
     CRVSpriteFightBellowinWake* wake = wakeWithGuard(b);
     ASSERT_TRUE(wakeAndFight(second));
     auto* otherWake = fightAs<CRVSpriteFightBellowinWake>(second);
-    runFrames({second, b.enemy}, 1 / 60.0f, 120, [&] { return m_pField->created < 2; });
+    runFrames({second, b.enemy}, 1 / 60.0f, 120, [&] { return !otherWake->getGuard(); });
     ASSERT_TRUE(wake->getGuard() && otherWake->getGuard());
     lua_CRVSpriteAI* guards[] = {wake->getGuard(), otherWake->getGuard()};
     const int before = guards[0]->getHP() + guards[1]->getHP();
@@ -258,7 +268,6 @@ TEST_F(BellowinTest, DeathOrTheWayBackToThePoolEndsTheGuardAndTheFlags) {
         bool dies; // the host dies, else it goes back to the pool
     } cases[] = {{"death", true}, {"pool", false}};
     for (const Case& c : cases) {
-        m_pField->created = 0;
         Battle b = battle();
         CRVSpriteFightBellowinWake* wake = wakeWithGuard(b);
         ASSERT_NE(wake, nullptr);

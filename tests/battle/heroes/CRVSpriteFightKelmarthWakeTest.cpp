@@ -111,14 +111,30 @@ TEST_F(KelmarthTest, TheWeaponStopsAfterItsTargetCount) {
     }
 }
 
-TEST_F(KelmarthTest, WithoutABattleMapTheWeaponLogsItsAssertLine) {
-    lua_CRVSpriteAI* weapon = flame(500, 0, -1);
+// The heroes' plain battle, whose map can go.
+class KelmarthWithoutMapTest : public HeroesBattleTest {
+protected:
+    void SetUp() override {
+        HeroesBattleTest::SetUp();
+        writeResource(kSupportHeroArmature, "hero");
+        loadUnits(kUnits);
+    }
+};
+
+TEST_F(KelmarthWithoutMapTest, TheWeaponLogsItsAssertLineAndHitsNothing) {
+    lua_CRVSpriteAI* weapon = place("flame", 500, 100, 1);
+    ASSERT_NE(weapon, nullptr);
     engine::RefPtr<lua_CRVSpriteAI> keep(weapon);
+    auto* fight = dynamic_cast<CRVSpriteFightKelmarthWeapon*>(weapon->getFightModule());
+    ASSERT_NE(fight, nullptr);
     dropMap();
-    fightOf(weapon)->onRealFight();
+    const uint32_t before = seed();
+    fight->onRealFight();
     ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].message, "onRealFight ! no battle map");
     EXPECT_EQ(failed[0].operation, "onRealFight");
     EXPECT_NE(failed[0].file.find("CRVSpriteFightKelmarthWake"), std::string::npos) << failed[0].file;
+    EXPECT_EQ(seed(), before) << "nothing drawn";
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-// A battle for the support and weapon heroes' tests: the heroes' battle
-// with a running battle field whose units come from the unit pool onto the
-// test map, a hero armature that has the wake's actions and plug-in
-// points, and frames that run the units, their modules and their actions.
+// A battle for the support and weapon heroes' tests: the heroes' battle on
+// the running battle field's own map (on stage, so units added to it enter
+// the stage), a hero armature that has the wake's actions and plug-in
+// points, and frames that run the units, their attacks and their actions.
 #include "HeroesBattleFixture.h"
 
 #include "engine/actions/ActionManager.h"
@@ -57,30 +57,6 @@ movement Death frames=4
 key body start=0 dur=4
 )";
 
-// The battle field of these tests: its units come from the unit pool onto
-// the test map at the map point of the cell.
-class PoolBattleField : public lua_RVBattleField {
-public:
-    engine::Node* createSprite(float column, float row, const std::string& name, const std::string& dataName,
-                               int level, bool active) override {
-        ++created;
-        if (refuse || !map) return nullptr;
-        lua_CRVSpriteAI* unit = CRVSpriteCatch::share()->getSprite(name, dataName, level, true);
-        if (!unit) return nullptr;
-        unit->setOffensive(getPlayerSide());
-        const engine::Size tile = map->getTileSize();
-        unit->setPosition(engine::Point(column * tile.width, row * tile.height));
-        map->addToMap(unit);
-        // The battle's map is on stage: the unit enters it.
-        if (!unit->isRunning()) unit->onEnter();
-        unit->setActive(active);
-        return unit;
-    }
-    CRVTMXTiledMap* map = nullptr;
-    bool refuse = false;
-    int created = 0;
-};
-
 // Plugin services that write down the plugins added and their life times.
 class TimedPlugins : public RecordingPlugins {
 public:
@@ -106,8 +82,14 @@ protected:
     void SetUp() override {
         HeroesBattleTest::SetUp();
         writeResource(kSupportHeroArmature, "hero");
-        m_pField = new PoolBattleField();
-        m_pField->map = m_pMap;
+        m_pField = new lua_RVBattleField();
+        ASSERT_TRUE(m_pField->loadMap(
+            std::string(VEK2_SOURCE_DIR) + "/tests/battle/units/fixtures/unit_map.tmx", nullptr));
+        // The field's map is the battle's from now on.
+        m_pMap->release();
+        m_pMap = m_pField->getMap();
+        m_pMap->retain();
+        m_pMap->onEnter();
         m_pField->setState(1);
         BehaviorTree::Delay::m_fTime = 0;
         setSeed(12345);
@@ -117,6 +99,7 @@ protected:
     void TearDown() override {
         CRVUnitPluginServices::install(m_pSavedPlugins);
         endFrame();
+        if (m_pMap && m_pMap->isRunning()) m_pMap->onExit();
         if (m_pMap) m_pMap->removeAllChildrenWithCleanup(true);
         endFrame();
         CRVSpriteCatch::purge();
@@ -206,7 +189,7 @@ protected:
         return lost;
     }
 
-    PoolBattleField* m_pField = nullptr;
+    lua_RVBattleField* m_pField = nullptr;
     TimedPlugins m_plugins;
     CRVUnitPluginServices* m_pSavedPlugins = nullptr;
 };
