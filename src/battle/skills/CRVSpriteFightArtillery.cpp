@@ -72,6 +72,6 @@ void CRVSpriteFightArtillery::realFight() {
     CRVSpriteFightParam param;
     fillFightParam(m_pTargetList ? m_pTargetList->get(0) : nullptr, param);
     lua_CRVSpriteAI* shell = createWeapon(getWeaponShootPosition(), param, "");
-    if (!launchWeapon(shell, unit, "realFight", true)) return;
+    if (!launchWeapon(shell, unit, true)) return;
     throwWeaponAt(shell, m_aimPoint, "realFight");
 }

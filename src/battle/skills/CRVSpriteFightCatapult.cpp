@@ -36,12 +36,9 @@ void CRVSpriteFightCatapult::onRealFight() {
     CRVSpriteFightParam param;
     fillFightParam(first, param);
     lua_CRVSpriteAI* weapon = createWeapon(getWeaponShootPosition(), param, "");
-    if (!weapon) {
-        launchWeapon(nullptr, unit, "onRealFight", false);
-        return;
-    }
+    if (!weapon) return;
     if (std::fabs(x) >= kEpsilon) throwWeaponAt(weapon, engine::Point(x, 0), "onRealFight");
     dressRock(weapon, unit);
     weapon->setScale(1);
-    launchWeapon(weapon, unit, "onRealFight", false);
+    launchWeapon(weapon, unit, false);
 }

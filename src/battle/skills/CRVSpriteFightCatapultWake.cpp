@@ -1,5 +1,6 @@
 #include "src/battle/skills/CRVSpriteFightCatapultWake.h"
 
+#include "engine/base/Assert.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/skills/BattleTiles.h"
 #include "src/battle/skills/TroopWeapons.h"
@@ -27,7 +28,7 @@ void CRVSpriteFightCatapultWake::interrupt() {
 // (logged) when the pool could not make one.
 lua_CRVSpriteAI* CRVSpriteFightCatapultWake::throwStone(const Point& from, const Point& to) {
     lua_CRVSpriteAI* stone = createWeapon(from, m_fightParam, m_sWeaponWake);
-    if (!launchWeapon(stone, host(), "createStone", false)) return nullptr;
+    if (!launchWeapon(stone, host(), false)) return nullptr;
     throwWeaponAt(stone, to, "createStone");
     stone->setScaleX(-1);
     stone->setScaleY(1);
@@ -52,7 +53,7 @@ void CRVSpriteFightCatapultWake::createStone() {
     lua_CRVSpriteAI* big = m_bigStone.get();
     m_bigStone = HeldUnit();
     if (!big) {
-        launchWeapon(nullptr, host(), "createStone", false);
+        ENGINE_ASSERT(false, "createStone ! the big stone is gone");
         return;
     }
     big->addPlugin(big, nullptr, big, "Catapult_WeaponSmoke");

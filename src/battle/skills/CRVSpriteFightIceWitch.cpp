@@ -93,10 +93,7 @@ void CRVSpriteFightIceWitch::wakeFight() {
 
 void CRVSpriteFightIceWitch::thrownWakeWeapon(engine::Node*, int index) {
     lua_CRVSpriteAI* weapon = fightAttackThrownWeapon();
-    if (!weapon) {
-        launchWeapon(nullptr, host(), "thrownWakeWeapon", false);
-        return;
-    }
+    if (!weapon) return;
     Point place = m_wakeCentre;
     const int n = m_nWakeWeapons;
     if (n > 1) {

@@ -43,14 +43,11 @@ lua_CRVSpriteAI* CRVSpriteFightPriestWake::createNote(const std::string& name) {
     CRVSpriteFightParam param;
     fillFightParam(first, param);
     lua_CRVSpriteAI* note = createWeapon(position, param, name);
-    if (!note) {
-        launchWeapon(nullptr, unit, "createNote", true);
-        return nullptr;
-    }
+    if (!note) return nullptr;
     if (auto* bounce = dynamic_cast<CRVSpriteFightBouncePhysics*>(note->getFightModule()))
         bounce->setSpeed(speed);
     else
         ENGINE_ASSERT(false, "createNote ! the note does not bounce");
-    launchWeapon(note, unit, "createNote", true);
+    launchWeapon(note, unit, true);
     return note;
 }

@@ -39,18 +39,13 @@ bool carries(lua_CRVSpriteAI* unit, const std::string& plugin) {
     return CRVUnitPluginServices::shared()->getPluginInTarget(plugin, unit) != nullptr;
 }
 
-// A unit of the side at a map point, from the battle field; null without
-// one.
+// A unit of the side at a map point, from the battle field; null (logged
+// by the field) when none is made.
 lua_CRVSpriteAI* createOfSide(const std::string& name, const Point& point, int side) {
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
-    const engine::Size tile = battleTileSize();
-    if (!field || tile.width <= 0 || tile.height <= 0) return nullptr;
-    const float column = point.x / tile.width;
-    const float row = point.y / tile.height;
-    engine::Node* node = side == field->getPlayerSide()
-                             ? field->createSprite(column, row, name, kSummonData, -1, true)
-                             : field->createReverseSprite(column, row, name, kSummonData, -1, true);
-    return dynamic_cast<lua_CRVSpriteAI*>(node);
+    if (!field) return nullptr;
+    return dynamic_cast<lua_CRVSpriteAI*>(
+        field->createSpriteByDirection(point, name, kSummonData, side, -1, true));
 }
 
 } // namespace
@@ -96,11 +91,7 @@ void CRVSpriteFightWitchDoctor::onWaking() {
     if (!unit || !item || unit->getHP() < 1) return;
     const std::string name = item->getString("sSummonSprite", levelOfHost(), "");
     lua_CRVSpriteAI* summoned = createOfSide(name, getSummonOutPos(), unit->getOffensive());
-    if (!summoned) {
-        const std::string message = "onWaking ! cannot summon " + name;
-        ENGINE_ASSERT(false, message.c_str());
-        return;
-    }
+    if (!summoned) return;
     summoned->copyProperty(*unit);
     summonOut(summoned);
 }

@@ -37,7 +37,7 @@ void CRVSpriteFightWitchWake::onRealFight() {
     CRVSpriteFightParam param;
     fillFightParam(first, param);
     lua_CRVSpriteAI* weapon = createWeapon(getWeaponShootPosition(), param, name);
-    if (!launchWeapon(weapon, unit, "onRealFight", true)) return;
+    if (!launchWeapon(weapon, unit, true)) return;
     const Point start = first ? first->getCollisionAABB(0).origin : m_newTargetPos;
     const engine::Size tile = battleTileSize();
     const float dir = getDirectionPhasor();

@@ -11,12 +11,8 @@
 #include <string>
 #include <utility>
 
-bool launchWeapon(lua_CRVSpriteAI* weapon, lua_CRVSpriteAI* host, const char* caller, bool rebelAsHost) {
-    if (!weapon) {
-        const std::string message = std::string(caller) + " ! no weapon";
-        ENGINE_ASSERT(false, message.c_str());
-        return false;
-    }
+bool launchWeapon(lua_CRVSpriteAI* weapon, lua_CRVSpriteAI* host, bool rebelAsHost) {
+    if (!weapon) return false;
     weapon->setActive(true);
     if (CRVTMXTiledMap* map = CRVTMXTiledMap::share()) map->addToMap(weapon);
     if (rebelAsHost && host && host->getRebel()) weapon->setRebel(true);

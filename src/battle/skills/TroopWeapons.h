@@ -16,9 +16,9 @@ class lua_CRVSpriteAI;
 constexpr int kTroopActionTag = 3000;
 
 // Puts a weapon an attack made into the battle: active, on the map, and
-// rebel when its host is (when asked). A weapon the pool could not make is
-// logged under the caller's name ("caller ! no weapon"); false then.
-bool launchWeapon(lua_CRVSpriteAI* weapon, lua_CRVSpriteAI* host, const char* caller, bool rebelAsHost);
+// rebel when its host is (when asked). False for no weapon (the attack's
+// createWeapon logged why).
+bool launchWeapon(lua_CRVSpriteAI* weapon, lua_CRVSpriteAI* host, bool rebelAsHost);
 
 // The weapon's thrown attack lands at the point; false (logged) for a
 // weapon whose attack is no throw.

@@ -77,6 +77,18 @@ const char* const kUnits = R"({"g":{
                          "sWeaponWake3":"note"},
     "note":{"sClass":"CRVSpriteWeapon","sCustomArm":"unit","sEye":"eye_foe","sFight":"note_fight","nType":4},
     "note_fight":{"sClass":"CRVSpriteFightBouncePhysics"},
+    "lost_catapult":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"lost_catapult_fight","nType":1},
+    "lost_catapult_fight":{"sClass":"CRVSpriteFightCatapult","sWeaponFight":"nothing"},
+    "lost_catapult_wake":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"lost_catapult_wake_fight","nType":1},
+    "lost_catapult_wake_fight":{"sClass":"CRVSpriteFightCatapultWake","sWeaponWake":"nothing"},
+    "lost_artillery":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"lost_artillery_fight","nType":1},
+    "lost_artillery_fight":{"sClass":"CRVSpriteFightArtillery","sWeaponFight":"nothing"},
+    "lost_witch":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"lost_witch_fight","nType":1},
+    "lost_witch_fight":{"sClass":"CRVSpriteFightWitchWake","sWeaponWake":"nothing"},
+    "lost_ice":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"lost_ice_fight","nType":1},
+    "lost_ice_fight":{"sClass":"CRVSpriteFightIceWitch","sWeaponFight":"nothing","nAttackTargetLimitWake":2},
+    "lost_priest":{"sCustomArm":"unit","sEye":"eye_foe","sFight":"lost_priest_fight","nType":1},
+    "lost_priest_fight":{"sClass":"CRVSpriteFightPriestWake","sWeaponWake1":"nothing"},
     "dummy":{"sCustomArm":"unit","sEye":"eye_foe","nType":1},
     "mate":{"sCustomArm":"unit","sEye":"eye_foe","nType":1},
     "eye_foe":{"nType":2,"nTypeMask":2,"nLayerMask":1},
@@ -592,6 +604,24 @@ TEST_F(SpriteFightSiegeTest, ThePriestsWakeDropsThreeNotesAboveItsTargetAtDrawnS
             EXPECT_FLOAT_EQ(bounce->getVelocity().y, 0);
             discard(note);
         }
+        discard(unit);
+        discard(foe);
+    }
+}
+
+TEST_F(SpriteFightSiegeTest, AWeaponThePoolCannotMakeIsSkippedByEveryAttack) {
+    for (const char* name :
+         {"lost_catapult", "lost_catapult_wake", "lost_artillery", "lost_witch", "lost_ice", "lost_priest"}) {
+        lua_CRVSpriteAI* unit = attacker(name);
+        unit->setWakeState(2);
+        auto* foe = placeAs<TargetDummy>("dummy", 800, 100, -1);
+        auto* fight = dynamic_cast<CRVSpriteFightAI*>(unit->getFightModule());
+        ASSERT_NE(fight, nullptr) << name;
+        fight->checkFightAction();
+        fight->setSpriteTarget(foe);
+        fight->onRealFight();
+        runActions({unit, fight}, 2.0f);
+        EXPECT_TRUE(weapons().empty()) << name;
         discard(unit);
         discard(foe);
     }

@@ -1,22 +1,29 @@
 // A battle of every troop kind: each is made from the pool by the class name
 // its attack item gives and attacks an enemy by its own variant to the end
 // of the attack: it hits the enemy, throws or shoots weapons, or puts its
-// wake plugin on itself.
+// wake plugin (the witch doctor: her buff) on itself.
 #include "TroopTestSupport.h"
 
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/skills/CRVSpriteFightArcherWake.h"
 #include "src/battle/skills/CRVSpriteFightArmorCavalry.h"
+#include "src/battle/skills/CRVSpriteFightArtillery.h"
 #include "src/battle/skills/CRVSpriteFightAssasin.h"
 #include "src/battle/skills/CRVSpriteFightAssasinWake.h"
 #include "src/battle/skills/CRVSpriteFightBerserker.h"
+#include "src/battle/skills/CRVSpriteFightCatapult.h"
+#include "src/battle/skills/CRVSpriteFightCatapultWake.h"
 #include "src/battle/skills/CRVSpriteFightCavalry.h"
 #include "src/battle/skills/CRVSpriteFightCavalryWake.h"
 #include "src/battle/skills/CRVSpriteFightElephantSoldierWake.h"
 #include "src/battle/skills/CRVSpriteFightHopliteWake.h"
+#include "src/battle/skills/CRVSpriteFightIceWitch.h"
 #include "src/battle/skills/CRVSpriteFightMarvecWake.h"
 #include "src/battle/skills/CRVSpriteFightPoJunWake.h"
+#include "src/battle/skills/CRVSpriteFightPriestWake.h"
 #include "src/battle/skills/CRVSpriteFightSpearmen.h"
+#include "src/battle/skills/CRVSpriteFightWitchDoctor.h"
+#include "src/battle/skills/CRVSpriteFightWitchWake.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteWeapon.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
@@ -37,7 +44,9 @@ const char* const kUnits = R"({"g":{
     "spear":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"fight_flight","nType":4},
     "eye_rect":{"nType":2,"nTypeMask":2,"nLayerMask":1},
     "eye_wide":{"nType":4,"nTypeMask":2,"nLayerMask":1,"ptExpand":"{4,2}","nUnFitGrid":3},
-    "fight_flight":{"sClass":"CRVSpriteFightThrow","fVelocity":1.0}
+    "fight_flight":{"sClass":"CRVSpriteFightThrow","fVelocity":1.0},
+    "note":{"sCustomArm":"unit","sEye":"eye_rect","sFight":"fight_note","nType":4},
+    "fight_note":{"sClass":"CRVSpriteFightBouncePhysics"}
 }})";
 
 const char* const kServer = R"({"g":{"troop":{"MinAp":9,"MaxAp":9,"MaxAttackDistance":300,"Location":4}}})";
@@ -81,6 +90,21 @@ const Kind kKinds[] = {
     {"CRVSpriteFightMarvecWake", typeid(CRVSpriteFightMarvecWake),
      R"("ptPreImpactRT":"{3,1}","fJumpFrame":6.0,"fBackFrame":6.0,"fAttackFrameWake":9.0)", true,
      Outcome::Hit},
+    {"CRVSpriteFightArtillery", typeid(CRVSpriteFightArtillery),
+     R"("sWeaponFight":"spear","fAttackFrameFight":3.0)", false, Outcome::Weapons},
+    {"CRVSpriteFightCatapult", typeid(CRVSpriteFightCatapult),
+     R"("sWeaponFight":"spear","fAttackFrameFight":3.0)", false, Outcome::Weapons},
+    {"CRVSpriteFightCatapultWake", typeid(CRVSpriteFightCatapultWake),
+     R"("sWeaponWake":"spear","fAttackFrameWake":3.0)", true, Outcome::Weapons},
+    {"CRVSpriteFightWitchWake", typeid(CRVSpriteFightWitchWake),
+     R"("sWeaponWake":"spear","fAttackFrameWake":3.0)", true, Outcome::Weapons},
+    {"CRVSpriteFightIceWitch", typeid(CRVSpriteFightIceWitch), R"("fAttackFrameFight":3.0)", false,
+     Outcome::Hit},
+    {"CRVSpriteFightWitchDoctor", typeid(CRVSpriteFightWitchDoctor),
+     R"("sPluginFight":"blessing","fAttackFrameFight":3.0)", false, Outcome::Plugin},
+    {"CRVSpriteFightPriestWake", typeid(CRVSpriteFightPriestWake),
+     R"("sWeaponWake1":"note","sWeaponWake2":"note","sWeaponWake3":"note","fAttackFrameWake":3.0)", true,
+     Outcome::Weapons},
 };
 
 class TroopsBattleTest : public engine::test::TroopBattleTest {
