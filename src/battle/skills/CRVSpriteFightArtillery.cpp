@@ -15,6 +15,11 @@ constexpr float kLockLifeTime = 1.0f;
 constexpr float kLockScale = 0.5f;
 constexpr float kWakeLockScale = 0.8f;
 
+void scaleBy(engine::Node* node, float factor) {
+    node->setScaleX(node->getScaleX() * factor);
+    node->setScaleY(node->getScaleY() * factor);
+}
+
 } // namespace
 
 void CRVSpriteFightArtillery::reset() {
@@ -53,12 +58,12 @@ void CRVSpriteFightArtillery::onRealFight() {
     if (action == 1 || action == 24) {
         delay = kShellDelay;
         if (lock) {
-            lock->setScale(kLockScale);
+            scaleBy(lock, kLockScale);
             CRVUnitPluginServices::shared()->setPluginLifeTime(lock, kLockLifeTime);
         }
     } else if (action == 8) {
         delay = kWakeShellDelay;
-        if (lock) lock->setScale(kWakeLockScale);
+        if (lock) scaleBy(lock, kWakeLockScale);
     } else {
         return;
     }
