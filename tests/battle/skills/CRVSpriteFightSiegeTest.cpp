@@ -258,11 +258,13 @@ TEST_F(SpriteFightSiegeTest, AShellHitsItsAcrossCountOfTimesOnlyWhileItsArtiller
         int hits;
         float bonus; // each hit's
         const char* boom;
+        bool landing; // the hits come with the end of its flight
     } cases[] = {
-        {"Artillery_WeaponNormal", false, 1, 1.0f, "Artillery_Effect_Boom"},
-        {"Artillery_WeaponNormal", true, 3, 1.0f / 3, "Artillery_Effect_Boom"},
+        {"Artillery_WeaponNormal", false, 1, 1.0f, "Artillery_Effect_Boom", false},
+        {"Artillery_WeaponNormal", true, 3, 1.0f / 3, "Artillery_Effect_Boom", false},
+        {"Artillery_WeaponNormal", true, 3, 1.0f / 3, "Artillery_Effect_Boom", true},
         // No across count: one hit, not a bonus divided by zero.
-        {"shell", true, 1, 1.0f, "Artillery_Effect_BoomWake"},
+        {"shell", true, 1, 1.0f, "Artillery_Effect_BoomWake", false},
     };
     for (const Case& c : cases) {
         lua_CRVSpriteAI* owner = place("artillery", 300, 100, 1);
@@ -275,7 +277,11 @@ TEST_F(SpriteFightSiegeTest, AShellHitsItsAcrossCountOfTimesOnlyWhileItsArtiller
         ASSERT_NE(fight, nullptr) << c.shell;
         fight->setSpriteTarget(foe);
         m_plugins.added.clear();
-        fight->onRealFight();
+        if (c.landing)
+            fight->onThrowFinish();
+        else
+            fight->onRealFight();
+        EXPECT_EQ(shell->isOutOfDistance(), c.landing) << c.shell;
         ASSERT_EQ(foe->seen.size(), static_cast<size_t>(c.hits)) << c.shell << " " << c.waking;
         for (const engine::test::SeenHit& hit : foe->seen)
             EXPECT_NEAR(hit.bonus, c.bonus, 1e-6f) << c.shell << " " << c.waking;
