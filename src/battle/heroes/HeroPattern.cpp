@@ -4,6 +4,7 @@
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVTimeLimitHenshin.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/CRVUnitQueries.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
@@ -61,4 +62,23 @@ Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua
         if (sy > 0) plugin->setScaleY(plugin->getScaleY() / sy);
     }
     return plugin;
+}
+
+void heroPlaceInMap(engine::Node* node, const engine::Point& mapPoint) {
+    if (!node) return;
+    CRVTMXTiledMap* map = CRVTMXTiledMap::share();
+    engine::Node* parent = node->getParent();
+    if (!map || !parent || parent == map) {
+        node->setPosition(mapPoint);
+        return;
+    }
+    node->setPosition(parent->convertToNodeSpace(map->convertToWorldSpace(mapPoint)));
+}
+
+void heroFinishHenshin(CRVTimeLimitHenshin* henshin) {
+    // Four transitions at most.
+    for (int i = 0; henshin && henshin->isRunning() && i < 4; ++i) {
+        if (henshin->isPaused()) henshin->pause();
+        henshin->stop();
+    }
 }

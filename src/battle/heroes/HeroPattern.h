@@ -2,10 +2,17 @@
 
 #include "src/battle/units/QueryFactor.h"
 
+#include "engine/base/Geometry.h"
+
 #include <optional>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 class CRVSpriteTargetList;
+class CRVTimeLimitHenshin;
 class Lua_ArmSprite;
 class lua_CRVSpriteAI;
 
@@ -92,3 +99,13 @@ struct HeroPluginOptions {
 // unit it lands on); null when refused, and then nothing else is done.
 Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
                              lua_CRVSpriteAI* target, const HeroPluginOptions& options = {});
+
+// Puts a placed plugin (or any node) at a point of the battle map's space,
+// whatever node it was placed in; without a map or a parent the point is
+// taken as it is.
+void heroPlaceInMap(engine::Node* node, const engine::Point& mapPoint);
+
+// Ends a running transformation at once: every transition still to come
+// fires, even where a callback pauses it on the way (a waiting cancel phase
+// is let go). A transformation that does not run is left as it is.
+void heroFinishHenshin(CRVTimeLimitHenshin* henshin);

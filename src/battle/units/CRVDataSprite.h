@@ -174,6 +174,7 @@ public:
     float getGrowthFactor() const { return m_fGrowthFactor; }
     void setGrowthFactor(float factor) { m_fGrowthFactor = factor; }
     float getInjuryRates() const { return m_fInjuryRates; }
+    void setInjuryRates(float rates) { m_fInjuryRates = rates; }
     float getSkillInjuryRates() const { return m_fSkillInjuryRates; }
     float getSkillInjuryTimer() const { return m_fSkillInjuryTimer; }
     float getAngerRecovery() const { return m_fAngerRecovery; }

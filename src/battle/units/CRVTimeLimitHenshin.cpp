@@ -23,19 +23,20 @@ void CRVTimeLimitHenshin::stop() {
     stepHenshin(0);
 }
 
-// One step may pass several transitions, in order.
+// One step may pass several transitions, in order; a callback that pauses
+// the state ends the step there, as a pause before it would have.
 void CRVTimeLimitHenshin::stepHenshin(float dt) {
     if (!m_bRunning || m_bPaused) return;
     m_fElapsed += dt;
     switch (m_nStatus) {
     case kNone:
-        if (!(m_fElapsed >= 0) || !enter(kPrepare, m_pNoneToPrepare)) return;
+        if (!(m_fElapsed >= 0) || !enter(kPrepare, m_pNoneToPrepare) || m_bPaused) return;
         [[fallthrough]];
     case kPrepare:
-        if (!(m_fElapsed >= m_fPrepareEnd) || !enter(kKeeping, m_pPrepareToKeeping)) return;
+        if (!(m_fElapsed >= m_fPrepareEnd) || !enter(kKeeping, m_pPrepareToKeeping) || m_bPaused) return;
         [[fallthrough]];
     case kKeeping:
-        if (!(m_fElapsed >= m_fKeepingEnd) || !enter(kCancel, m_pKeepingToCancel)) return;
+        if (!(m_fElapsed >= m_fKeepingEnd) || !enter(kCancel, m_pKeepingToCancel) || m_bPaused) return;
         [[fallthrough]];
     case kCancel:
         if (!(m_fElapsed >= m_fCancelEnd) || !enter(kNone, m_pCancelToNone)) return;

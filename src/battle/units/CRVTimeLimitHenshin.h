@@ -12,7 +12,8 @@ public:
     void init() override;
     // The base run, not paused, from time 0.
     void run() override;
-    // Advances the elapsed time while running and not paused.
+    // Advances the elapsed time while running and not paused; a callback
+    // that pauses the state ends the step.
     virtual void stepHenshin(float dt);
     // Pauses; a second call resumes.
     virtual void pause() { m_bPaused = !m_bPaused; }

@@ -121,42 +121,8 @@ TEST_F(HeroPatternTest, WithoutABattleMapTheQueryLogsTheAssertLineAndFindsNothin
     EXPECT_EQ(seed(), 7u) << "nothing drawn";
 }
 
-// Plugin services that write down what a hero asks of them.
-class RecordedPlugins : public CRVUnitPluginServices {
-public:
-    Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
-                             lua_CRVSpriteAI* target, int level) override {
-        calls.push_back({name, host, second, target, level});
-        if (refuse) return nullptr;
-        auto* plugin = new Lua_ArmSprite();
-        plugin->init();
-        plugin->autorelease();
-        plugin->setScaleX(0.8f);
-        plugin->setScaleY(0.8f);
-        made.push_back(plugin);
-        return plugin;
-    }
-    void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) override {
-        lifeTimes.push_back({plugin, seconds});
-    }
-
-    struct Call {
-        std::string name;
-        lua_CRVSpriteAI* host;
-        lua_CRVSpriteAI* second;
-        lua_CRVSpriteAI* target;
-        int level;
-    };
-    std::vector<Call> calls;
-    std::vector<std::pair<Lua_ArmSprite*, float>> lifeTimes;
-    std::vector<engine::RefPtr<Lua_ArmSprite>> made;
-    bool refuse = false;
-};
-
 TEST_F(HeroPatternTest, APluginIsAddedAtLevelZeroWithItsLifeTimeAndScaledAgainstItsUnit) {
-    CRVUnitPluginServices* previous = CRVUnitPluginServices::installed();
-    RecordedPlugins plugins;
-    CRVUnitPluginServices::install(&plugins);
+    logPlugins();
     lua_CRVSpriteAI* host = place("soldier", 500, 100, 1);
     lua_CRVSpriteAI* target = place("soldier", 600, 100, 1);
     target->setScaleX(-2.0f); // facing left
@@ -177,7 +143,7 @@ TEST_F(HeroPatternTest, APluginIsAddedAtLevelZeroWithItsLifeTimeAndScaledAgainst
     for (const Case& c : cases) {
         plugins.calls.clear();
         plugins.lifeTimes.clear();
-        plugins.refuse = c.refused;
+        plugins.refused = c.refused ? "Potion_TreatBuff" : "";
         Lua_ArmSprite* plugin = heroAddPlugin("Potion_TreatBuff", host, nullptr, target, c.options);
         ASSERT_EQ(plugins.calls.size(), 1u) << c.what;
         EXPECT_EQ(plugins.calls[0].name, "Potion_TreatBuff");
@@ -197,7 +163,6 @@ TEST_F(HeroPatternTest, APluginIsAddedAtLevelZeroWithItsLifeTimeAndScaledAgainst
             EXPECT_FLOAT_EQ(plugins.lifeTimes[0].second, *c.options.lifeTime) << c.what;
         }
     }
-    CRVUnitPluginServices::install(previous);
 }
 
 TEST_F(HeroPatternTest, AKeptPluginEndsOnlyTheLifeItWasKeptIn) {

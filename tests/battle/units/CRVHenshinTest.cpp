@@ -155,6 +155,30 @@ TEST_F(HenshinTest, ACallbackThatStopsTheStateDoesNotRunTheLaterOnesTwice) {
     EXPECT_FALSE(henshin.isRunning());
 }
 
+// A state whose keeping and cancel end together waits, paused by the
+// keeping's end, until it is resumed: the same step does not pass on to
+// its end.
+TEST_F(HenshinTest, ACallbackThatPausesTheStateEndsTheStep) {
+    CRVTimeLimitHenshin henshin;
+    henshin.init();
+    henshin.setTime(1, 2, 0);
+    arm(henshin);
+    henshin.setKeepingToCancelCallback(engine::CallFunc::create([&] {
+        log.push_back("cancel");
+        henshin.pause();
+    }));
+    henshin.run();
+    henshin.stepHenshin(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"prepare", "keeping", "cancel"}));
+    EXPECT_EQ(henshin.getStatus(), kCancel);
+    henshin.stepHenshin(10);
+    EXPECT_EQ(henshin.getStatus(), kCancel) << "paused";
+    henshin.pause();
+    henshin.stepHenshin(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"prepare", "keeping", "cancel", "none"}));
+    EXPECT_FALSE(henshin.isRunning());
+}
+
 TEST_F(HenshinTest, StatesReleaseTheirCallbacksAndAreDeletedThroughTheirBase) {
     static_assert(std::has_virtual_destructor_v<CRVHenshin>);
     engine::CallFunc* callback = logging("kept");
