@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -29,8 +30,9 @@ public:
 private:
     bool isChildOfRoot(engine::Node* node) const;
     // Children that left the root since the last call are forgotten, so a
-    // later node at the same address starts afresh.
-    void forgetDepartedChildren();
+    // later node at the same address starts afresh (children: the root's).
+    void forgetDepartedChildren(const std::vector<engine::Node*>& children);
+    static void countPause(int32_t& count, engine::Node* node, bool pause);
 
     engine::Node* m_pRoot;
     std::map<engine::Node*, int32_t> m_pauseCounts;
