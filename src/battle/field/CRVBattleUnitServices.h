@@ -47,9 +47,7 @@ public:
     virtual void initUnitServices(lua_RVBattleField*) {}
     // Pre-books the battle's units in the unit pool.
     virtual void bookSprites() {}
-    // On clearing a battle: the level sprite factory (tag 2001) and the
-    // unit pool.
-    virtual void cleanLevelSpriteFactory(engine::Node*) {}
+    // On clearing a battle: the unit pool.
     virtual void clearSpriteCatch() {}
     // On leaving the scene, in the field's order of purges: the skill
     // plugin manager; after the scene's exit, the unit pools.

@@ -10,6 +10,7 @@
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/CRVLevelSpriteFactoryNode.h"
 #include "src/battle/field/CRVLuaSleep.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
@@ -467,14 +468,24 @@ void lua_RVBattleField::takeStep() {
 // --- clearing ---
 
 void lua_RVBattleField::clearGameData() {
-    if (engine::Node* factory = getChildByTag(kLevelSpriteFactoryTag))
-        CRVBattleUnitServices::shared()->cleanLevelSpriteFactory(factory);
+    if (auto* factory = dynamic_cast<CRVLevelSpriteFactoryNode*>(getChildByTag(kLevelSpriteFactoryTag))) {
+        factory->setActive(false);
+        factory->clean();
+    }
     CRVBattleUnitServices::shared()->clearSpriteCatch();
     if (!m_pMap) return;
     m_pMap->removeAllChildrenWithCleanup(true);
     forgetGangs();
     m_pLuaSleep->clear();
     m_pMap->stopAllActions();
+}
+
+void lua_RVBattleField::doLeveFromFile() {
+    auto* factory = dynamic_cast<CRVLevelSpriteFactoryNode*>(getChildByTag(kLevelSpriteFactoryTag));
+    if (!factory) return;
+    const std::string path = "map/" + std::to_string(m_nChapterId) + "_" + std::to_string(m_nLevelId) + "_" +
+                             std::to_string(m_nChapterType) + ".dwq";
+    if (factory->loadLevel(path)) factory->setActive(true);
 }
 
 int lua_RVBattleField::_Lua_ClearGameData(lua_State*) {

@@ -169,6 +169,9 @@ public:
                    int sceneKind, bool dramaEnabled);
     void luaGameStart();
     void clearGameData();
+    // Loads "map/<chapter>_<level>_<chapter type>.dwq" into the level
+    // sprite factory (tag 2001) and starts it; nothing without a factory.
+    void doLeveFromFile();
     void waiting(bool wait);
     void checkAllDevilDead(float dt);
 
