@@ -3,18 +3,19 @@
 #include "src/battle/army/ArmyUnitDecorations.h"
 #include "src/battle/army/BattleArmyServices.h"
 #include "src/battle/army/BattleHudServices.h"
+#include "src/battle/army/BattlePlotServices.h"
 #include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/army/CRVProperty.h"
 #include "src/battle/army/CRVRiseLabelControl.h"
+#include "src/battle/army/lua_RVDramaScriptSystem.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 
 namespace {
 
-// The plot runner joins as it is built.
 const SingletonPurge kPurges[] = {
     {Singleton::CRVRiseLabelControl, &CRVRiseLabelControl::purge},
     {Singleton::CRVGroupsCreater, &CRVGroupsCreater::purge},
-    {Singleton::lua_RVDramaScriptSystem, nullptr},
+    {Singleton::lua_RVDramaScriptSystem, &lua_RVDramaScriptSystem::purge},
 };
 
 const DynamicClassEntry kClasses[] = {
@@ -30,6 +31,7 @@ void installServices() {
     CRVBattleArmyServices::install(BattleArmyServices::shared());
     CRVUnitDecorations::install(ArmyUnitDecorations::shared());
     CRVBattleHudServices::install(BattleHudServices::shared());
+    CRVBattlePlotServices::install(BattlePlotServices::shared());
     CRVSpriteCatchClasses::add(kPoolClasses);
 }
 
@@ -41,6 +43,8 @@ void removeServices() {
         CRVUnitDecorations::install(nullptr);
     if (CRVBattleHudServices::installed() == BattleHudServices::shared())
         CRVBattleHudServices::install(nullptr);
+    if (CRVBattlePlotServices::installed() == BattlePlotServices::shared())
+        CRVBattlePlotServices::install(nullptr);
 }
 
 const SubsystemDescription kBattleArmy = {

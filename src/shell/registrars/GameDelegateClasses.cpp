@@ -1,5 +1,6 @@
 #include "src/shell/registrars/GameDelegateClasses.h"
 
+#include "src/battle/army/lua_RVDramaScriptSystem.h"
 #include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
@@ -35,6 +36,7 @@ const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_CRVWakeButton>()},
     {Group::NativeOwned, lunarClass<lua_CRVSoundCatch>()},
     {Group::NativeOwned, lunarClass<Lua_ArmSprite>()},
+    {Group::Plot, lunarClass<lua_RVDramaScriptSystem>()},
     {Group::Plot, lunarClass<lua_IqelDownloadMgr>()},
     {Group::Last, lunarClass<lua_ProtoRPC>()},
     {Group::Last, lunarClass<lua_Math>()},

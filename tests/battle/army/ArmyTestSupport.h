@@ -18,6 +18,7 @@
 #include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/base/Assert.h"
+#include "engine/label/LabelProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,22 @@ inline const char* const kRules = R"({"g":{
     "Priority":{"nPriority_Hero_Knight":6,"nPriority_Hero_Sword":8,"nPriority_Corps_Mid":5,
                 "nPriority_Corps_Back":2}
 }})";
+
+// A label of the HUD that keeps its text.
+class TextNode : public engine::Node, public engine::LabelProtocol {
+public:
+    static TextNode* create() {
+        auto* node = new TextNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void setString(const std::string& text) override { m_text = text; }
+    const std::string& getString() const override { return m_text; }
+
+private:
+    std::string m_text;
+};
 
 // A corps that records the army's calls and answers what a test sets.
 class RecordingCorps : public CRVGangUp {

@@ -1,0 +1,20 @@
+#include "src/battle/army/BattlePlotServices.h"
+
+#include "src/battle/army/lua_RVDramaScriptSystem.h"
+
+void BattlePlotServices::loadPlot(const std::string& path) {
+    lua_RVDramaScriptSystem::share()->loadScript(path);
+}
+
+bool BattlePlotServices::plotGameStart() {
+    return lua_RVDramaScriptSystem::share()->gameStart() == 1;
+}
+
+void BattlePlotServices::resetPlot() {
+    if (lua_RVDramaScriptSystem* runner = lua_RVDramaScriptSystem::existing()) runner->reset();
+}
+
+BattlePlotServices* BattlePlotServices::shared() {
+    static BattlePlotServices services;
+    return &services;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "src/battle/field/CRVBattlePlotServices.h"
+
+// The plot runner behind the battle field's plot services.
+class BattlePlotServices : public CRVBattlePlotServices {
+public:
+    void loadPlot(const std::string& path) override;
+    bool plotGameStart() override;
+    void resetPlot() override;
+
+    static BattlePlotServices* shared();
+};
