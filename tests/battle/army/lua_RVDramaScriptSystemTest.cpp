@@ -12,6 +12,7 @@
 
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
+#include "engine/director/GLView.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/LayerColor.h"
 
@@ -42,6 +43,9 @@ public:
 class DramaScriptSystemTest : public ArmyBattleTest {
 protected:
     void SetUp() override {
+        m_view.setFrameSize(1000, 500);
+        m_view.setDesignResolutionSize(1000, 500, engine::ResolutionPolicy::FixedHeight);
+        engine::Director::sharedDirector()->setOpenGLView(&m_view);
         ArmyBattleTest::SetUp();
         lua_managerEx::init();
         Lunar<Drama>::Register_noGc(g_pLuaState);
@@ -58,6 +62,7 @@ protected:
         m_pHud->release();
         lua_managerEx::close();
         ArmyBattleTest::TearDown();
+        engine::Director::sharedDirector()->setOpenGLView(nullptr);
     }
 
     void buildHud() {
@@ -111,6 +116,7 @@ protected:
         return value;
     }
 
+    engine::GLView m_view;
     engine::Node* m_pHud = nullptr;
     engine::Node* m_pPrevious = nullptr;
     TempDir m_dir;
@@ -331,6 +337,81 @@ TEST_F(DramaScriptSystemTest, PlotFileFailuresLeaveNoPlotRunning) {
     seconds(0.05f);
     EXPECT_TRUE(checked("The Plot Begin Error !"));
     EXPECT_TRUE(Drama::existing()->isIdle());
+}
+
+} // namespace
+
+namespace {
+
+const char* const kUnits = R"({"g":{
+    "soldier":{"sCustomArm":"unit","nType":1}
+}})";
+
+class DramaPuppetTest : public DramaScriptSystemTest {
+protected:
+    void SetUp() override {
+        DramaScriptSystemTest::SetUp();
+        loadUnits(kUnits);
+        load("drama = RVDramaScriptSystem()");
+        map()->onEnter(); // the puppets' moves run
+    }
+    void TearDown() override {
+        map()->onExit();
+        DramaScriptSystemTest::TearDown();
+    }
+    static void call(const std::string& code) {
+        ASSERT_EQ(luaL_dostring(g_pLuaState, code.c_str()), 0) << code;
+    }
+    float mapX(float percent) const {
+        return map()->convertToNodeSpace(engine::Point(percent / 100 * win().width, 0)).x;
+    }
+    static engine::Size win() { return engine::Director::sharedDirector()->getWinSize(); }
+};
+
+TEST_F(DramaPuppetTest, PuppetsStandInactiveWhereThePlotPutsThemAndLeaveWithIt) {
+    call("drama:AddHero('soldier', 50, 0, 7, 'guard')");
+    lua_CRVSpriteAI* guard = Drama::existing()->getPlotNpc("guard", false);
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(Drama::existing()->getPlotNpc("guard", true), nullptr) << "the enemy registry is apart";
+    EXPECT_EQ(guard->getParent(), map());
+    EXPECT_FALSE(guard->getActive());
+    EXPECT_NEAR(guard->getPositionX(), mapX(50), 0.5f);
+    EXPECT_EQ(guard->getZOrder(), 7);
+
+    // Jumping in: above the destination at the start percent of the height,
+    // straight down to the ground over the move time.
+    call("drama:CreateNpcAndMoveTo('soldier', 1, 40, 60, 1.0, 'Walk', 'Standby', 3, 'rider', '', 0, true)");
+    lua_CRVSpriteAI* rider = Drama::existing()->getPlotNpc("rider", true);
+    ASSERT_NE(rider, nullptr);
+    EXPECT_NEAR(rider->getPositionX(), mapX(60), 0.5f);
+    EXPECT_NEAR(rider->getPositionY(), 0.4f * win().height, 0.5f);
+    seconds(0.5f);
+    EXPECT_NEAR(rider->getPositionX(), mapX(60), 0.5f);
+    EXPECT_LT(rider->getPositionY(), 0.4f * win().height);
+    seconds(0.6f);
+    EXPECT_NEAR(rider->getPositionY(), 0, 0.5f);
+
+    guard->retain();
+    rider->retain();
+    Drama::existing()->removePlotNPC();
+    EXPECT_EQ(Drama::existing()->getPlotNpc("guard", false), nullptr);
+    EXPECT_EQ(guard->getParent(), nullptr) << "puppets without a team go back to the pool";
+    EXPECT_EQ(rider->getParent(), nullptr);
+    guard->release();
+    rider->release();
+}
+
+TEST_F(DramaPuppetTest, CommandsOnMissingPuppetsAndEffectsDoNothing) {
+    for (const char* code :
+         {"drama:DoAction('nobody', 0, 'Walk', 1, 'Standby')", "drama:SetReversal('nobody', 1)",
+          "drama:AddSpriteHP('nobody', 0, 10)", "drama:SetRoleWake('nobody', 0)",
+          "drama:MoveThenDoAction('nobody', 0, 1, 'Walk', 10, 1, 'Standby')",
+          "drama:RemoveEffectInMap('smoke')", "drama:TakeUnitExpeBattle('nobody', 0, 1)"})
+        call(code);
+    EXPECT_TRUE(checked("The Sprite is NULL  in Plot!"));
+    const int top = lua_gettop(g_pLuaState);
+    ASSERT_EQ(luaL_dostring(g_pLuaState, "return drama:FindSpriteInCurrScene('soldier', 1)"), 0);
+    EXPECT_EQ(lua_gettop(g_pLuaState), top) << "no gang: nothing is answered";
 }
 
 } // namespace
