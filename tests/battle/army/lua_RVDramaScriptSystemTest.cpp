@@ -156,6 +156,7 @@ TEST_F(DramaScriptSystemTest, APlotRunsFromItsStartToItsEndByTapsAndDelays) {
     EXPECT_EQ(luaInt("steps"), 0);
     tap();
     EXPECT_EQ(luaInt("steps"), 0) << "no dialogue waits: the tap passes to the battle";
+    ASSERT_EQ(luaL_dostring(g_pLuaState, "collectgarbage() collectgarbage()"), 0); // the waiting plot stays
 
     seconds(1.6f); // the formation's fade and wait
     EXPECT_EQ(luaInt("steps"), 1);
