@@ -61,6 +61,27 @@ void trash(Lua_ArmSprite* unit) {
     CRVSpriteCatch::share()->giveBack(unit);
 }
 
+// Passes the dispatcher's touches to the runner while it lives.
+class DramaTouchProxy : public engine::Object, public engine::TouchDelegate {
+public:
+    explicit DramaTouchProxy(lua_RVDramaScriptSystem* runner) : m_runner(runner) {}
+    bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override {
+        lua_RVDramaScriptSystem* runner = m_runner.get();
+        return runner && runner->ccTouchBegan(touch, event);
+    }
+    void ccTouchEnded(engine::Touch* touch, engine::Event* event) override {
+        if (lua_RVDramaScriptSystem* runner = m_runner.get()) runner->ccTouchEnded(touch, event);
+    }
+    void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override {
+        if (lua_RVDramaScriptSystem* runner = m_runner.get()) runner->ccTouchCancelled(touch, event);
+    }
+    void touchDelegateRetain() override { retain(); }
+    void touchDelegateRelease() override { release(); }
+
+private:
+    engine::WeakRef<lua_RVDramaScriptSystem> m_runner;
+};
+
 } // namespace
 
 // --- the singleton ---
@@ -89,9 +110,10 @@ void lua_RVDramaScriptSystem::purge() {
 // Off the touch dispatcher and the notifications.
 void lua_RVDramaScriptSystem::leave() {
     if (CRVNotificationCenter* centre = CRVNotificationCenter::existing()) centre->removeAllObservers(this);
-    if (m_bTouchRegistered) {
-        m_bTouchRegistered = false;
-        engine::Director::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+    if (auto* proxy = dynamic_cast<DramaTouchProxy*>(m_pTouchProxy)) {
+        m_pTouchProxy = nullptr;
+        engine::Director::sharedDirector()->getTouchDispatcher()->removeDelegate(proxy);
+        proxy->release();
     }
 }
 
@@ -157,10 +179,11 @@ lua_RVDramaScriptSystem::~lua_RVDramaScriptSystem() {
 bool lua_RVDramaScriptSystem::init() {
     if (!engine::Node::init()) return false;
     reset();
-    if (!m_bTouchRegistered) {
+    if (!m_pTouchProxy) {
+        auto* proxy = new DramaTouchProxy(this);
+        m_pTouchProxy = proxy;
         engine::Director::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(
-            this, getTouchPriorityStr(true), true);
-        m_bTouchRegistered = true;
+            proxy, getTouchPriorityStr(true), true);
     }
     return true;
 }

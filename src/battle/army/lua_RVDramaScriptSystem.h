@@ -99,10 +99,6 @@ public:
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override;
-    // The dispatcher does not hold the runner: it leaves the dispatcher
-    // itself, whenever it goes.
-    void touchDelegateRetain() override {}
-    void touchDelegateRelease() override {}
 
     // --- script methods (the plot commands) ---
     int AddHero(lua_State* L);
@@ -209,7 +205,9 @@ private:
     bool m_bBossPlot = false;
     std::string m_strCurrent;
     bool m_bDialogSetUp = false;
-    bool m_bTouchRegistered = false;
+    // The touch dispatcher holds this stand-in rather than the runner, so
+    // that a runner a script released never lingers in the dispatcher.
+    engine::Object* m_pTouchProxy = nullptr; // retained
     // Set while the plot coroutine runs; a go-next asked meanwhile waits
     // for its yield.
     bool m_bResuming = false;
