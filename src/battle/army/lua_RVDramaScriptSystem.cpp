@@ -8,6 +8,7 @@
 #include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/skills/CRVPlugin.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteTargetList.h"
@@ -24,12 +25,14 @@
 #include "engine/director/Director.h"
 #include "engine/director/TouchDispatcher.h"
 
+#include <algorithm>
+
 lua_RVDramaScriptSystem* lua_RVDramaScriptSystem::m_pMe = nullptr;
 bool lua_RVDramaScriptSystem::m_bIsShowArmyNoSmoke = false;
 std::map<std::string, lua_CRVSpriteAI*> lua_RVDramaScriptSystem::m_mapOwnNpc;
 std::map<std::string, lua_CRVSpriteAI*> lua_RVDramaScriptSystem::m_mapEnemyNpc;
 std::map<std::string, Lua_ArmSprite*> lua_RVDramaScriptSystem::m_mapEffectSprite;
-std::vector<Lua_ArmSprite*> lua_RVDramaScriptSystem::m_vcPhiz;
+std::vector<lua_RVDramaScriptSystem::Phiz> lua_RVDramaScriptSystem::m_vcPhiz;
 
 namespace {
 
@@ -99,8 +102,8 @@ void lua_RVDramaScriptSystem::purge() {
     if (!m_pMe) return;
     lua_RVDramaScriptSystem* me = m_pMe;
     me->clearRegistries();
-    for (Lua_ArmSprite* phiz : m_vcPhiz)
-        phiz->release();
+    for (const Phiz& phiz : m_vcPhiz)
+        phiz.plugin->release();
     m_vcPhiz.clear();
     m_pMe = nullptr;
     me->leave();
@@ -564,10 +567,26 @@ void lua_RVDramaScriptSystem::setShowArmy(bool show) {
     }
 }
 
+bool lua_RVDramaScriptSystem::isPhizAlive(const Phiz& phiz) {
+    auto* plugin = dynamic_cast<CRVPlugin*>(phiz.plugin);
+    return plugin && plugin->getValid() && plugin->getLifeSerial() == phiz.life;
+}
+
+void lua_RVDramaScriptSystem::addPhiz(Lua_ArmSprite* plugin) {
+    auto ended = std::stable_partition(m_vcPhiz.begin(), m_vcPhiz.end(), isPhizAlive);
+    for (auto it = ended; it != m_vcPhiz.end(); ++it)
+        it->plugin->release();
+    m_vcPhiz.erase(ended, m_vcPhiz.end());
+    auto* pooled = dynamic_cast<CRVPlugin*>(plugin);
+    if (!pooled) return;
+    pooled->retain();
+    m_vcPhiz.push_back({pooled, pooled->getLifeSerial()});
+}
+
 void lua_RVDramaScriptSystem::cleanPhiz() {
-    for (Lua_ArmSprite* phiz : m_vcPhiz) {
-        if (phiz->getParent()) phiz->removeFromParentAndCleanup(true);
-        phiz->release();
+    for (const Phiz& phiz : m_vcPhiz) {
+        if (isPhizAlive(phiz)) static_cast<CRVPlugin*>(phiz.plugin)->trashNow();
+        phiz.plugin->release();
     }
     m_vcPhiz.clear();
 }

@@ -5,6 +5,7 @@
 #include "engine/director/TouchDelegate.h"
 #include "engine/scene/Node.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ public:
     Lua_ArmSprite* getEffect(const std::string& name) const;
     void forgetEffect(const std::string& name);
     size_t phizCount() const { return m_vcPhiz.size(); }
+    // Keeps an emoticon plugin a plot added (plugins only).
+    static void addPhiz(Lua_ArmSprite* plugin);
 
     // --- touches: claimed while a dialogue waits for a tap ---
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -186,8 +189,15 @@ private:
     static std::map<std::string, lua_CRVSpriteAI*> m_mapOwnNpc;
     static std::map<std::string, lua_CRVSpriteAI*> m_mapEnemyNpc;
     static std::map<std::string, Lua_ArmSprite*> m_mapEffectSprite;
-    // Retained emoticon plugins, released by cleanPhiz or at purge.
-    static std::vector<Lua_ArmSprite*> m_vcPhiz;
+    // The emoticon plugins the plots added, retained with the life they
+    // were added in; those whose life ended leave the list as the next one
+    // comes.
+    struct Phiz {
+        Lua_ArmSprite* plugin;
+        uint64_t life;
+    };
+    static bool isPhizAlive(const Phiz& phiz);
+    static std::vector<Phiz> m_vcPhiz;
 
     std::map<std::string, SkipFunction> m_skipFunctions;
     std::string m_strSkipFunction;

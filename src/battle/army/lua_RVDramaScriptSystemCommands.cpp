@@ -306,8 +306,7 @@ int lua_RVDramaScriptSystem::AddPhiz(lua_State* L) {
     plugin->setScaleX(sx != 0 ? 1 / sx : 1);
     plugin->setScaleY(sy != 0 ? 1 / sy : 1);
     plugin->setAnimationRate(2.0f);
-    plugin->retain();
-    m_vcPhiz.push_back(plugin);
+    addPhiz(plugin);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
+#include "src/battle/skills/CRVPlugin.h"
 #include "src/core/lua/LuaState.h"
 
 #include "engine/base/String.h"
@@ -413,6 +414,31 @@ TEST_F(DramaPuppetTest, CommandsOnMissingPuppetsAndEffectsDoNothing) {
     const int top = lua_gettop(g_pLuaState);
     ASSERT_EQ(luaL_dostring(g_pLuaState, "return drama:FindSpriteInCurrScene('soldier', 1)"), 0);
     EXPECT_EQ(lua_gettop(g_pLuaState), top) << "no gang: nothing is answered";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DramaScriptSystemTest, TheEmoticonListLetsGoOfPluginsWhoseLifeEnded) {
+    std::vector<CRVPlugin*> plugins;
+    for (int i = 0; i < 3; ++i) {
+        auto* plugin = new CRVPlugin();
+        plugin->autorelease();
+        plugin->setValid(true);
+        plugins.push_back(plugin);
+    }
+    Drama* drama = Drama::share();
+    Drama::addPhiz(plugins[0]);
+    Drama::addPhiz(plugins[1]);
+    EXPECT_EQ(drama->phizCount(), 2u);
+    plugins[0]->reset(); // back in the pool: the same object, another life
+    Drama::addPhiz(plugins[2]);
+    EXPECT_EQ(drama->phizCount(), 2u) << "the ended plugin left the list";
+    Drama::addPhiz(plugins[0]);
+    EXPECT_EQ(drama->phizCount(), 3u) << "its new life is another entry";
+    drama->cleanPhiz();
+    EXPECT_EQ(drama->phizCount(), 0u);
 }
 
 } // namespace
