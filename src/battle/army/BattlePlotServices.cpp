@@ -10,6 +10,10 @@ bool BattlePlotServices::plotGameStart() {
     return lua_RVDramaScriptSystem::share()->gameStart() == 1;
 }
 
+bool BattlePlotServices::plotGameFinish() {
+    return lua_RVDramaScriptSystem::share()->gameFinish() == 1;
+}
+
 void BattlePlotServices::resetPlot() {
     if (lua_RVDramaScriptSystem* runner = lua_RVDramaScriptSystem::existing()) runner->reset();
 }

@@ -7,6 +7,7 @@ class BattlePlotServices : public CRVBattlePlotServices {
 public:
     void loadPlot(const std::string& path) override;
     bool plotGameStart() override;
+    bool plotGameFinish() override;
     void resetPlot() override;
 
     static BattlePlotServices* shared();

@@ -224,7 +224,7 @@ void CRVLevelSpriteFactory::setWavePercent() {
 void CRVLevelSpriteFactory::showWaveText() {
     ENGINE_ASSERT(m_pCurrentWave, "");
     if (childText(m_pCurrentWave, "ShowWaveText") != "true") return;
-    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField) (void)field; // TEMP showWaveText
+    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField) field->showWaveText();
 }
 
 void CRVLevelSpriteFactory::onWaveBegin() {
@@ -276,7 +276,7 @@ bool CRVLevelSpriteFactory::waitingForAllDevilDead() {
 
 void CRVLevelSpriteFactory::onLevelEnd() {
     setActive(false);
-    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField) (void)field; // TEMP onGameFinish
+    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField) field->onGameFinish();
 }
 
 int CRVLevelSpriteFactory::mapUnitCount() const {

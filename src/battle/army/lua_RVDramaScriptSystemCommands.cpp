@@ -114,11 +114,11 @@ lua_CRVSpriteAI* createPuppet(const std::string& name, bool enemy, float xPercen
                               const std::string& levelItem) {
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     if (!field) return nullptr;
-    engine::Node* node = enemy ? field->createReverseSprite(0, 0, name, levelItem, -1, true)
-                               : field->createSprite(0, 0, name, levelItem, -1, true);
+    const engine::Point at(mapXOfPercent(xPercent), 0);
+    engine::Node* node = enemy ? field->createReverseSprite(at, name, levelItem, -1, true)
+                               : field->createSprite(at, name, levelItem, -1, true);
     auto* unit = dynamic_cast<lua_CRVSpriteAI*>(node);
     if (!unit) return nullptr;
-    unit->setPosition(engine::Point(mapXOfPercent(xPercent), 0));
     unit->setActive(false);
     return unit;
 }
@@ -326,10 +326,9 @@ lua_CRVSpriteAI* effectOnMap(lua_State* L, const engine::Point& at) {
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     CRVTMXTiledMap* map = CRVTMXTiledMap::share();
     if (!field || !map) return nullptr;
-    auto* unit = dynamic_cast<lua_CRVSpriteAI*>(field->createReverseSprite(0, 0, text(L, 1), "", -1, false));
+    auto* unit = dynamic_cast<lua_CRVSpriteAI*>(field->createReverseSprite(at, text(L, 1), "", -1, false));
     if (!unit) return nullptr;
     unit->setActive(false);
-    unit->setPosition(at);
     if (flag(L, 5)) unit->turnAround();
     return unit;
 }
@@ -523,7 +522,7 @@ int lua_RVDramaScriptSystem::StartGame(lua_State* L) {
 
 int lua_RVDramaScriptSystem::FinishGame(lua_State* L) {
     EndPlot(L);
-    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField) (void)field; // TEMP gameVictory
+    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField) field->gameVictory();
     return 0;
 }
 
@@ -562,7 +561,7 @@ int lua_RVDramaScriptSystem::SetGameFinishMoitor(lua_State* L) {
 int lua_RVDramaScriptSystem::AddMoitor(lua_State* L) {
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     if (!field) return 0;
-    engine::Node* node = field->createReverseSprite(num(L, 2), 0, kPlotMonitorItem, "", -1, true);
+    engine::Node* node = field->createReverseSprite(num(L, 2), 0.0f, kPlotMonitorItem, "", -1, true);
     if (auto* unit = dynamic_cast<lua_CRVSpriteAI*>(node)) unit->setStringTag(text(L, 1));
     return 0;
 }
@@ -641,8 +640,7 @@ int lua_RVDramaScriptSystem::ColorLayerFadeOut(lua_State* L) {
 }
 
 int lua_RVDramaScriptSystem::SetBattleBlackLayerFadeOut(lua_State* L) {
-    if (lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField)
-        (void)field; // TEMP setBlackLayerFadeOut
+    lua_RVBattleField::setBlackLayerFadeOut(num(L, 1), num(L, 2));
     return 0;
 }
 
