@@ -173,7 +173,14 @@ end
 field:setSendTroops("null", true)
 field:setLevelData("null", true)
 field:setDropData("null", true)
-field:_Lua_StartGame(1, 1, 1, "", 0, false)
+-- The story battle plays its opening plot (sc/plot/drama_demo.lua) on the
+-- plot's HUD nodes before the battle starts.
+local dramaName, dramaOn = "", false
+if demoStory then
+    dofile(ZRN_GetPathWithFileName("sc/plot/plot_hud.lua"))
+    dramaName, dramaOn = "demo", true
+end
+field:_Lua_StartGame(1, 1, 1, dramaName, 0, dramaOn)
 say("battle started: " .. tostring(field:isGaming()))
 
 -- The opening zoom: from close up back to the normal scale, about the
@@ -214,7 +221,7 @@ if TransitionFade then
 else
     director:replaceScene(scene)
 end
-if banner and KGuide_SetHighlight then
+if banner and KGuide_SetHighlight and not demoStory then
     KGuide_SetHighlight(banner, 2.8, 0, 20, -10, 1, 0, 0)
     KGuide_ShowPromptBox(banner, 1)
     say("tutorial shown")

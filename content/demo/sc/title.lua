@@ -22,6 +22,11 @@ local scene = Scene()
 -- The buttons' touch callbacks are looked up as the scene enters.
 function onTouchEnd_titleStart() onTitleStart(1) end
 function onTouchEnd_titleList() onTitleList(1) end
+-- The story button starts the same battle after its opening plot.
+function onTouchEnd_titleStory()
+    demoStory = true
+    onTitleStart(1)
+end
 
 -- The layout, built at once; its named nodes go into titleScreen.
 titleScreen = {}
