@@ -329,6 +329,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightWesterhalWake",
                             "CRVSpriteFightTiberane",
                             "CRVSpriteFightTiberaneWeaponWake",
+                            "CRVSpriteRolePerivaleFight",
+                            "CRVSpriteFightPerivaleWeapon",
                             "CRVSpriteFightPlayer01",
                             "CRVSpritePlayer01Wake",
                             "CRVSpriteFightPlayer01WeaponWakeFight",
