@@ -26,6 +26,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/transitions/TransitionScene.h"
 
@@ -57,6 +58,14 @@ protected:
         frames(1);
         vek2_touch(VEK2_TOUCH_ENDED, 1, kWidth / 2.0f, kHeight / 2.0f);
         frames(2);
+        // The battle starts once its HUD is built from its scene file, a
+        // few frames later.
+        for (int i = 0; i < 5 * 60 && !battleStarted(); ++i)
+            frames(1);
+    }
+    static bool battleStarted() {
+        lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+        return field && field->getArmy();
     }
     void TearDown() override { shell_test::stopShell(m_root); }
 
@@ -150,7 +159,7 @@ std::vector<lua_CRVSpriteRole*> unitsOf(lua_CRVArmy* army) {
     return units;
 }
 
-// Whether the node is the army or one of its corps.
+// Whether the node is the army, one of its corps or one of its units.
 bool isOfArmy(engine::Node* node, lua_CRVArmy* army) {
     if (!node || !army) return false;
     if (node == army) return true;
@@ -158,6 +167,8 @@ bool isOfArmy(engine::Node* node, lua_CRVArmy* army) {
         if (corps.get() == node) return true;
     for (CRVGangUp* corps : army->getFormationCorps())
         if (corps == node) return true;
+    for (lua_CRVSpriteRole* unit : unitsOf(army))
+        if (unit == node) return true;
     return false;
 }
 
@@ -180,8 +191,9 @@ TEST_F(DemoBattleTest, TheBattleOpensWithAZoomOutAndTheCameraRidesTheMarchingArm
 
     seconds(3);
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
-    // Once the army has entered the battle the camera follows it (the army
-    // or one of its corps), and the scene pans left as the army marches.
+    // Once the army has entered the battle the camera follows it (the army,
+    // one of its corps or its leading hero), and the scene pans left as the
+    // army marches.
     lua_CRVArmy* marching = playerArmy();
     ASSERT_NE(marching, nullptr);
     for (int i = 0; i < 8 * 60 && !isOfArmy(army(), marching); ++i)
@@ -213,26 +225,34 @@ TEST_F(DemoBattleTest, BothSceneryRowsAreSplicedAndAlwaysFillTheScreen) {
 
 } // namespace
 
-// The player's army of the level data: a general and two soldiers behind
+// The player's army of the level data: two heroes (each a captain corps)
+// and three kinds of troops (two spearmen, two archers, a rider) behind
 // their flag bearer, marching right by the army's level order.
 TEST_F(DemoBattleTest, ThePlayersArmyIsFormedFromTheLevelDataAndMarches) {
     ASSERT_NE(camera(), nullptr);
     lua_CRVArmy* army = playerArmy();
     ASSERT_NE(army, nullptr);
-    EXPECT_EQ(army->getCaptainsNum(), 1);
-    EXPECT_EQ(army->getUnitNum(), 2);
-    EXPECT_EQ(army->getTotalNum(), 3);
+    EXPECT_EQ(army->getCaptainsNum(), 2);
+    EXPECT_EQ(army->getUnitNum(), 5);
+    EXPECT_EQ(army->getTotalNum(), 7);
     ASSERT_NE(army->getFlagman(), nullptr);
     const std::vector<lua_CRVSpriteRole*> units = unitsOf(army);
-    ASSERT_EQ(units.size(), 3u);
+    std::vector<std::pair<std::string, int>> seen;
     for (lua_CRVSpriteRole* unit : units)
-        EXPECT_EQ(unit->getName(), "DemoVanguard");
-    EXPECT_EQ(units.front()->getMaxHP(), 2000); // the level data's server values
+        seen.emplace_back(unit->getName(), unit->getMaxHP()); // the level data's server values
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::pair<std::string, int>> expected{
+        {"DemoArcher", 1200},   {"DemoArcher", 1200},   {"DemoGuan", 3000}, {"DemoRider", 2400},
+        {"DemoVanguard", 2000}, {"DemoVanguard", 2000}, {"DemoZhang", 3500}};
+    EXPECT_EQ(seen, expected);
     // It enters the battle and marches by its level order.
     const float x0 = army->getPositionX();
-    seconds(7);
+    for (int i = 0; i < 8 * 60 && army->isCheckEnter(); ++i)
+        frames(1);
     EXPECT_GT(army->getPositionX(), x0 + 400);
     EXPECT_FALSE(army->isCheckEnter());
+    for (int i = 0; i < 60 && army->getOrder() != TeamOrder_March; ++i)
+        frames(1);
     EXPECT_EQ(army->getOrder(), TeamOrder_March);
     for (lua_CRVSpriteRole* unit : units)
         EXPECT_EQ(unit->getOrder(), TeamOrder_March);
@@ -438,7 +458,7 @@ TEST_F(DemoBattleTest, TheGuardsDieUnderRisingNumbersAndTheArmyMarchesOn) {
     // The army marches on (towards the watch tower further on).
     seconds(3);
     EXPECT_GT(army->getPositionX(), x0 + 100);
-    EXPECT_EQ(unitsOf(army).size(), 3u);
+    EXPECT_EQ(unitsOf(army).size(), 7u);
 }
 
 namespace {
@@ -546,6 +566,94 @@ TEST_F(DemoBattleTest, TheWatchTowerAndTheCitadelTakeHitsAndFall) {
         EXPECT_EQ(enemyNamed(building.name), nullptr);
         if (std::string(building.name) == "DemoTower") EXPECT_TRUE(debris);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The HUD's wake button of that tag, or null.
+CRVWakeButton* wakeButton(int tag) {
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    engine::Node* panel = field ? field->getSkillLayer() : nullptr;
+    return panel ? dynamic_cast<CRVWakeButton*>(panel->getChildByTag(tag)) : nullptr;
+}
+
+// A tap on a node's centre (the view is the frame, y from the top).
+void tapOn(engine::Node* node, int id) {
+    const engine::Size size = node->getContentSize();
+    const engine::Point at = node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+    vek2_touch(VEK2_TOUCH_BEGAN, id, at.x, kHeight - at.y);
+    shell_test::frames(1, kFrame);
+    vek2_touch(VEK2_TOUCH_ENDED, id, at.x, kHeight - at.y);
+}
+
+// The HUD comes from its scene file, frame by frame: the two heroes take
+// the wake buttons 1 and 2 of its panel and wear their talents. As a
+// hero's fury fills his button lights; a tap on it wakes him: the battle
+// pauses for his cut-in (the light rising round him and the inset across
+// the window) and he strikes his wake attack.
+TEST_F(DemoBattleTest, TheHeroesWakeFromTheirLitButtonsWithTheirCutInAndTalents) {
+    ASSERT_NE(camera(), nullptr);
+    for (int i = 0; i < 5 * 60 && !(wakeButton(1) && wakeButton(1)->getHost()); ++i)
+        frames(1);
+    const struct {
+        int tag;
+        const char* hero;
+        const char* talent;
+    } buttons[] = {{1, "DemoZhang", "DemoIronHide"}, {2, "DemoGuan", "DemoWarCry"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.hero);
+        CRVWakeButton* button = wakeButton(b.tag);
+        ASSERT_NE(button, nullptr) << "the HUD's scene file has the button";
+        auto* hero = dynamic_cast<lua_CRVSpriteRole*>(button->getHost());
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->getName(), b.hero);
+        EXPECT_TRUE(hero->isHero());
+        EXPECT_NE(pluginOn(hero, b.talent), nullptr) << "the hero wears his talent";
+    }
+    // The player first dismisses the tutorial (a tap on the banner, once
+    // its highlight has come up).
+    seconds(4);
+    vek2_touch(VEK2_TOUCH_BEGAN, 3, kWidth / 2.0f, 62);
+    frames(1);
+    vek2_touch(VEK2_TOUCH_ENDED, 3, kWidth / 2.0f, 62);
+    bool woke = false, cutIn = false, light = false, wakeAction = false;
+    for (int i = 0; i < 50 * 60 && !(woke && cutIn && light && wakeAction); ++i) {
+        frames(1);
+        for (const auto& b : buttons) {
+            CRVWakeButton* button = wakeButton(b.tag);
+            auto* hero = button ? dynamic_cast<lua_CRVSpriteRole*>(button->getHost()) : nullptr;
+            if (!hero) continue;
+            if (button->isLit() && !hero->isWaking()) tapOn(button, 5 + b.tag);
+            woke |= hero->isWaking();
+            wakeAction |= hero->isWaking() && hero->getCurrentAction() == 8;
+            cutIn |=
+                pluginOnMap("EffectAwakeCutIn") != nullptr || pluginOn(hero, "EffectAwakeCutIn") != nullptr;
+            light |=
+                pluginOnMap("EffectAwakeLight") != nullptr || pluginOn(hero, "EffectAwakeLight") != nullptr;
+        }
+    }
+    EXPECT_TRUE(woke);
+    EXPECT_TRUE(wakeAction) << "the wake strike";
+    EXPECT_TRUE(cutIn);
+    EXPECT_TRUE(light);
+    // The wake ends after its strike, and the battle's darkening goes with it.
+    const auto anyWaking = [&] {
+        for (const auto& b : buttons)
+            if (CRVWakeButton* button = wakeButton(b.tag))
+                if (auto* hero = dynamic_cast<lua_CRVSpriteRole*>(button->getHost());
+                    hero && hero->isWaking())
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < 10 * 60 && anyWaking(); ++i)
+        frames(1);
+    ASSERT_FALSE(anyWaking());
+    seconds(1);
+    engine::LayerColor* dark = lua_RVBattleField::m_pShareBattleField->getLowerDarkLayer();
+    ASSERT_NE(dark, nullptr);
+    EXPECT_EQ(dark->getOpacity(), 0);
 }
 
 } // namespace

@@ -72,71 +72,21 @@ if Sprite and ProgressTimer then
     sBattleLifeBar = bar
 end
 
--- The battle's HUD buttons. The wake-button panel "lBattleSkill": its
--- child with tag 1 is the wake button of the army's first hero (hidden until
--- a hero takes it), with places for the hero's HP and fury bars; its hooks
--- tell what the button looks like now. Beside it the dispatch button sends
--- one more soldier of the column for 2 leadership points, greyed out while
--- the battle has fewer.
-if CRVWakeButton and CRVDispatch and Layer then
-    local skills = Layer()
-    hud:addChild(skills, 2)
-    lBattleSkill = skills
-    local wake = CRVWakeButton()
-    wake:setTag(1)
-    wake:setContentSize(72, 72)
-    wake:setPosition(width - 140, 90)
-    wake:setIsVisible(false)
-    local face = Sprite("WakeButton.png")
-    face:setPosition(36, 36)
-    wake:addChild(face, -1)
-    for _, place in ipairs({{"LifeBarPos", 14}, {"FuryPos", 4}}) do
-        local spot = Layer()
-        spot:setStringTag(place[1])
-        spot:setPosition(36, place[2])
-        wake:addChild(spot, 1)
-    end
+-- The battle's HUD comes from the scene file ui/battle_hud.dwq (made with
+-- the scene fixture writer), built into the HUD layer over the next frames;
+-- its named nodes become globals: the wake-button panel lBattleSkill with
+-- the heroes' wake buttons (tags 1 and 2) and the dispatch buttons, the
+-- equipment bar s9EquipBottom, the leadership panel, and the boss bar
+-- sBloodReservoir in bossBarPanel. The battle starts once it is built,
+-- since the battle field takes the panel and the bars as it starts.
+local function lookOf(button)
     local look = {}
     function look.InitSkillButton(self, hero, tag) say("wake button " .. tag .. " for hero " .. hero) end
-    function look.SetSkillButtonNormal(self, tag) face:setColor(255, 255, 255) end
-    function look.SetSkillButtonGray(self, tag) face:setColor(110, 110, 110) end
-    function look.SetSkillButtonLighten(self, tag)
-        face:setColor(255, 230, 120)
-        say("wake button " .. tag .. " is lit")
-    end
+    function look.SetSkillButtonNormal(self, tag) end
+    function look.SetSkillButtonGray(self, tag) end
+    function look.SetSkillButtonLighten(self, tag) say("wake button " .. tag .. " is lit") end
     function look.SetSkillButtonClock(self, tag, seconds) end
-    wake:setCallbackLuaObject(look)
-    skills:addChild(wake, 0, 1)
-
-    local dispatch = CRVDispatch("WakeButton.png")
-    dispatch:setStringTag("TroopColumn")
-    dispatch:setTag(7)
-    dispatch:setScaleX(0.8)
-    dispatch:setScaleY(0.8)
-    dispatch:setPosition(width - 240, 90)
-    dispatch:setLeaderShipForBuild("2")
-    skills:addChild(dispatch)
-end
-
--- The equipment bar "s9EquipBottom" the drops fly into: its icon 2 takes
--- the gold, icon 1 everything else; label 3 shows the other drops' total
--- and label 4 the gold, counting up.
-if LabelBMFont then
-    local bar = Layer()
-    bar:setPosition(40, height - 60)
-    hud:addChild(bar, 3)
-    local gold = Sprite("ui_tongbi.png")
-    gold:setPosition(20, 20)
-    bar:addChild(gold, 0, 2)
-    local other = Sprite("Shadow.png")
-    other:setPosition(140, 20)
-    bar:addChild(other, 0, 1)
-    for tag, x in pairs({[4] = 50, [3] = 170}) do
-        local count = LabelBMFont("0", "fonts/score.fnt")
-        count:setPosition(x, 20)
-        bar:addChild(count, 0, tag)
-    end
-    s9EquipBottom = bar
+    return look
 end
 
 -- The leadership count: the points left for dispatching troops, in the
@@ -144,16 +94,14 @@ end
 -- the font fixture writer), and the battle's maximum beside it. The battle
 -- calls updateLeaderShip(maximum, current) as it starts and whenever the
 -- count changes.
-if LabelAtlas then
-    local panel = Layer()
-    panel:setPosition(40, height - 120)
-    hud:addChild(panel, 3)
+local function showLeaderShip(panel)
     local current = LabelAtlas("0", "fonts/LeadershipNum.png", 21, 26, "0")
+    current:setPosition(36, 0)
     panel:addChild(current)
     local maximum = LabelAtlas("0", "fonts/LeadershipNum.png", 21, 26, "0")
     maximum:setScaleX(0.6)
     maximum:setScaleY(0.6)
-    maximum:setPosition(56, 0)
+    maximum:setPosition(92, 0)
     panel:addChild(maximum)
     leaderShipLabel = current
     leaderShipSeen = {}
@@ -167,21 +115,63 @@ if LabelAtlas then
     end
 end
 
+-- What the battle tells the script: its callbacks on the battle field's
+-- callback object.
+battleEvents = {}
+function battleEvents.updateLeaderShip(self, most, now)
+    if updateLeaderShip then updateLeaderShip(most, now) end
+end
+function battleEvents.warning(self)
+    say("the boss is coming")
+    if bossBarPanel then bossBarPanel:setIsVisible(true) end
+end
+function battleEvents.showFieldBlood(self, show, value)
+    if bossBarPanel then bossBarPanel:setIsVisible(show) end
+end
+function battleEvents.showBossBloodIcon(self, armature) say("boss bar for " .. tostring(armature)) end
+function battleEvents.showDispatchNumLimit(self, limit) say("dispatch limit " .. limit) end
+function battleEvents.onLevelComplete(self)
+    battleResult = "victory"
+    say("victory: the battle is won")
+end
+function battleEvents.onLevelOver(self)
+    battleResult = "defeat"
+    say("defeat: the battle is lost")
+end
+
+-- Starts the battle (below), once the HUD is built.
+local startBattle = nil
+
+function onBattleHudLoaded()
+    for tag, button in ipairs({wakeButton1, wakeButton2}) do
+        button:setCallbackLuaObject(lookOf(button))
+    end
+    for _, each in ipairs({{dispatchColumn, "2"}, {dispatchArchers, "3"}, {dispatchRiders, "4"}}) do
+        each[1]:setLeaderShipForBuild(each[2])
+    end
+    if LabelAtlas then showLeaderShip(leaderShipPanel) end
+    say("battle HUD loaded from ui/battle_hud.dwq")
+    startBattle()
+end
+
 -- The level data: the player's army, the groups ahead and their drops,
 -- the three tables the level data fixture writer makes from conf/level.txt
 -- (read as the level's test tables).
-field:setSendTroops("null", true)
-field:setLevelData("null", true)
-field:setDropData("null", true)
--- The story battle plays its opening plot (sc/plot/drama_demo.lua) on the
--- plot's HUD nodes before the battle starts.
-local dramaName, dramaOn = "", false
-if demoStory then
-    dofile(ZRN_GetPathWithFileName("sc/plot/plot_hud.lua"))
-    dramaName, dramaOn = "demo", true
+startBattle = function()
+    field:setCallbackLuaObject(battleEvents)
+    field:setSendTroops("null", true)
+    field:setLevelData("null", true)
+    field:setDropData("null", true)
+    -- The story battle plays its opening plot (sc/plot/drama_demo.lua) on
+    -- the plot's HUD nodes before the battle starts.
+    local dramaName, dramaOn = "", false
+    if demoStory then
+        dofile(ZRN_GetPathWithFileName("sc/plot/plot_hud.lua"))
+        dramaName, dramaOn = "demo", true
+    end
+    field:_Lua_StartGame(1, 1, 1, dramaName, 0, dramaOn)
+    say("battle started: " .. tostring(field:isGaming()))
 end
-field:_Lua_StartGame(1, 1, 1, dramaName, 0, dramaOn)
-say("battle started: " .. tostring(field:isGaming()))
 
 -- The opening zoom: from close up back to the normal scale, about the
 -- bottom centre of the screen.
@@ -229,3 +219,10 @@ end
 director:release()
 director = nil
 say("battle scene shown")
+
+-- The HUD's pictures are taken into the texture cache first (the units'
+-- sheet is there since the title), so that its sheets are at hand at once
+-- and the HUD is built in the same frames on every run: injected input
+-- keyed by frame then meets the same battle.
+for _, picture in ipairs({"ui/hud.png", "map/general.png"}) do Sprite(picture) end
+loadLevelFileAsync("ui/battle_hud.dwq", hud, "onBattleHudLoaded")

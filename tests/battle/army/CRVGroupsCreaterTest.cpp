@@ -417,8 +417,9 @@ TEST_F(GroupsCreaterTest, TheDemosLevelDataMakesItsArmyItsWavesAndItsDrop) {
                   1)
             << file;
     CRVGroupsCreater* creater = init();
-    EXPECT_EQ(groupNames(creater), (std::vector<std::string>{"Guards", "Tower", "Raiders", "Citadel"}));
-    EXPECT_EQ(creater->getWaveCount(), 4);
+    EXPECT_EQ(groupNames(creater),
+              (std::vector<std::string>{"Guards", "Tower", "Raiders", "Citadel", "Boss"}));
+    EXPECT_EQ(creater->getWaveCount(), 5);
     const std::vector<CRVGangUp::Drop>* drops = creater->findDropData("1-1");
     ASSERT_NE(drops, nullptr);
     ASSERT_EQ(drops->size(), 1u);
@@ -426,7 +427,7 @@ TEST_F(GroupsCreaterTest, TheDemosLevelDataMakesItsArmyItsWavesAndItsDrop) {
     CRVSpriteConfig* level = CRVSpriteConfigManager::share()->getSpriteConfig(5);
     CRVSpriteConfigItem* troop = level->find("Troop");
     ASSERT_NE(troop, nullptr);
-    EXPECT_EQ(troop->getListString("Soldiers", 1, {}).size(), 2u);
+    EXPECT_EQ(troop->getListString("Soldiers", 1, {}).size(), 5u); // two heroes, three troop kinds
 }
 
 TEST(LevelFixtureTest, MalformedDescriptionsAreRefusedWithTheirLine) {

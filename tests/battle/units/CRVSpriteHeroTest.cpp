@@ -2,6 +2,8 @@
 // count, the hero flag and scale, and reuse from the pool.
 #include "UnitsBattleFixture.h"
 
+#include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVDataPlug.h"
@@ -204,6 +206,46 @@ TEST_F(SpriteHeroTest, WakingTwiceIsRefusedAndTheWakeAttackCountComesFromTheItem
     EXPECT_TRUE(h->setWaking(false));
     EXPECT_FALSE(h->setWaking(false));
     h->onExit(); // leaving the battle lets go of the HP bar the wake's end showed
+}
+
+// Writes down the wake-end notices with their senders.
+class WakeEndNotices : public engine::Object {
+public:
+    WakeEndNotices() {
+        auto* centre = CRVNotificationCenter::sharedNotificationCenter();
+        centre->addObserver(this, callfuncO_selector(WakeEndNotices::onEnd), notification::WakeEnd, nullptr);
+        centre->addObserver(this, callfuncO_selector(WakeEndNotices::onHeroEnd),
+                            notification::HeroBossWakeEnd, nullptr);
+    }
+    ~WakeEndNotices() override {
+        CRVNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
+    }
+    void onEnd(engine::Object* sender) { seen.push_back({notification::WakeEnd, sender}); }
+    void onHeroEnd(engine::Object* sender) { seen.push_back({notification::HeroBossWakeEnd, sender}); }
+    std::vector<std::pair<std::string, engine::Object*>> seen;
+};
+
+// The last wake attack closes the wake for the next update; the wake then
+// ends as any wake does (its notices, and for a hero the darkening let go
+// and the HP bar back), not by dropping the wake state alone.
+TEST_F(SpriteHeroTest, AWakeClosedByItsLastAttackEndsWithItsNoticesOnTheNextUpdate) {
+    CRVSpriteHero* h = hero();
+    ASSERT_NE(h, nullptr);
+    h->setWakeEnabled(true);
+    ASSERT_TRUE(h->setWaking(true));
+    WakeEndNotices notices;
+    h->closeWake();
+    EXPECT_TRUE(h->isWaking()) << "until the next update";
+    EXPECT_TRUE(notices.seen.empty());
+    h->update(0);
+    EXPECT_FALSE(h->isWaking());
+    const std::vector<std::pair<std::string, engine::Object*>> expected{{notification::WakeEnd, h},
+                                                                        {notification::HeroBossWakeEnd, h}};
+    EXPECT_EQ(notices.seen, expected);
+    h->update(0); // a request is answered once
+    EXPECT_EQ(notices.seen.size(), 2u);
+    EXPECT_TRUE(h->setWaking(true)) << "the hero can wake again";
+    h->onExit();
 }
 
 TEST_F(SpriteHeroTest, WakePausesAreCountedOncePerHeroAndNeverBelowZero) {
