@@ -6,6 +6,7 @@
 
 #include "src/battle/heroes/CRVSpriteRoleQuessaly.h"
 #include "src/battle/units/CRVSpriteBrain.h"
+#include "src/battle/units/CRVSpriteMoveVector.h"
 #include "src/battle/units/CRVStatusParam.h"
 
 namespace engine::test {
@@ -13,12 +14,13 @@ namespace engine::test {
 namespace {
 
 const char* const kUnits = R"({"g":{
-    "quessaly":{"sCustomArm":"hero","sClass":"CRVSpriteRoleQuessaly","sEye":"eye","sBrain":"qu_brain","sFight":"qu_fight",
+    "quessaly":{"sCustomArm":"hero","sClass":"CRVSpriteRoleQuessaly","sEye":"eye","sBrain":"qu_brain","sFight":"qu_fight","sMove":"qu_walk",
                 "lsAdapt":["qu_adapt"],"nType":1},
     "qu_adapt":{"nAdaptType":2,"sFight":"qu_wake","sEye":"eye"},
     "qu_wake":{"sClass":"CRVSpriteWakeQuessaly","nWakeAddDEF":300,"fWakeDamageBonus":2.5},
     "qu_brain":{"sClass":"CRVSpriteBrainQuessaly"},
     "qu_fight":{"sClass":"CRVSpriteFightHeavy"},
+    "qu_walk":{"sClass":"CRVSpriteMoveVector"},
     "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1}
 }})";
 const char* const kServer = R"({"g":{"stance":{"SkillInjuryTimer":5.0,"GrowthFactor":1.0,"Dp":40}}})";
@@ -135,6 +137,30 @@ TEST_F(QuessalyTest, WhileSheKeepsHerStanceTheStanceActionsPlayAndHitsAreRefused
     for (const Case& c : plain) {
         hero->changeAction(c.asked);
         EXPECT_EQ(hero->getCurrentAction(), c.played) << c.asked;
+    }
+}
+
+// Under the fight order her brain holds her ground while she is
+// transformed, where it would otherwise go looking for a target.
+TEST_F(QuessalyTest, UnderTheFightOrderHerBrainHoldsHerGroundInTheStance) {
+    CRVSpriteRoleQuessaly* hero = quessaly();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->getMoveModule(), nullptr);
+    ASSERT_TRUE(hero->setTeamOrder(10003));
+    struct Case {
+        const char* what;
+        bool stance;
+        int status;
+    };
+    const Case cases[] = {{"no stance, no target", false, 2}, {"in the stance", true, 4}};
+    for (const Case& c : cases) {
+        if (c.stance) {
+            hero->changeAction(8);
+            run({hero}, 0.1f);
+        }
+        hero->getMoveModule()->setMoveStatus(0);
+        live(hero, 0.2f);
+        EXPECT_EQ(hero->getMoveModule()->getMoveStatus(), c.status) << c.what;
     }
 }
 
