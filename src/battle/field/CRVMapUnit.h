@@ -66,4 +66,16 @@ public:
     virtual void setUnitSide(int) {}
     virtual void setUnitActive(bool) {}
     virtual CRVGearUnit* getGearUnit() { return nullptr; }
+    // What the battle field's HUD links read of a unit's data record (the
+    // defaults outside the battle units' classes).
+    struct HudRecord {
+        int npcType = 0;    // "NpcType"
+        int npcCamp = 0;    // "NpcCamp"
+        int heroId = 0;     // "HeroID"
+        int armyTypeId = 0; // "ArmyTypeID"
+        int maxHP = 0;      // the base HP
+        bool hero = false;
+    };
+    virtual HudRecord getHudRecord() const { return {}; }
+    virtual float getUnitFury() const { return 0; }
 };

@@ -2,16 +2,23 @@
 // units on its map.
 #include "src/battle/field/lua_RVBattleField.h"
 
+#include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/CRVMapUnit.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/binding/lua_tobooleanEx.h"
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/base/Assert.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUnitSet = 0;
+// Captains of this camp are not counted as the army's heroes.
+constexpr int kUncountedCamp = 2;
 
 // The item of configuration set 0 that the two string arguments name, and
 // the key; null after a failed check.
@@ -71,5 +78,22 @@ int lua_RVBattleField::_GetLevelInfo(lua_State* L) {
         lua_pushinteger(L, count);
         lua_rawseti(L, -2, first);
     }
+    return 1;
+}
+
+// (optional flag): with the flag the army's captain count; without it the
+// captains whose data record's "NpcCamp" is not 2; no army, no result.
+int lua_RVBattleField::getHeroNum(lua_State* L) {
+    if (!m_pArmy) return 0;
+    if (lua_tobooleanEx(L, 1)) {
+        lua_pushinteger(L, m_pArmy->getCaptainsNum());
+        return 1;
+    }
+    CRVGangUp::UnitList captains;
+    m_pArmy->getCaptains(captains);
+    const auto counted = std::count_if(captains.begin(), captains.end(), [](CRVMapUnit* unit) {
+        return unit && unit->getHudRecord().npcCamp != kUncountedCamp;
+    });
+    lua_pushinteger(L, static_cast<lua_Integer>(counted));
     return 1;
 }

@@ -101,6 +101,7 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"getSpriteSetting_int", &lua_RVBattleField::getSpriteSetting_int},
     {"getSpriteSetting_string", &lua_RVBattleField::getSpriteSetting_string},
     {"setEnableLuaTouch", &lua_RVBattleField::setEnableLuaTouch},
+    {"getHeroNum", &lua_RVBattleField::getHeroNum},
     {nullptr, nullptr},
 };
 

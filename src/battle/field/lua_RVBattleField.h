@@ -161,6 +161,9 @@ public:
     // (file number, level): how many records of the level of the
     // auto-added sprite file each first value has.
     int _GetLevelInfo(lua_State* L);
+    // (optional flag): the army's captain count with the flag true, else
+    // its captains whose "NpcCamp" is not 2; no result without an army.
+    int getHeroNum(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.
@@ -283,6 +286,12 @@ public:
     // "getKillBossInfoLabel" (id, leadership maximum), of the callback
     // object answers; null for anything but a bound label.
     engine::Label* getEliteNameLabel(int id);
+    // The boss bars follow the unit (HP over its base HP; fury over 200 for
+    // NPC type 5, else 100, without the number), and "showBossBloodIcon"
+    // (armature name) for a boss that is no hero or a tower, else
+    // "showHeroBloodIcon" (HeroID, or ArmyTypeID when it is 0) of the
+    // callback object. Null does nothing.
+    void setBloodBar(CRVMapUnit* unit);
     engine::Label* getKillBossInfoLabel(int id);
     // Whether the script minimap is shown.
     bool isEnableMinimap() const;

@@ -10,7 +10,12 @@
 #include "src/core/lua/LuaCall.h"
 #include "src/core/lua/LuaState.h"
 
+#include "src/battle/field/CRVGearUnit.h"
+#include "src/battle/field/CRVMapUnit.h"
+#include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/binding/LunarUserdata.h"
+#include "src/core/config/CRVSpriteConfig.h"
+#include "src/core/config/CRVSpriteConfigManager.h"
 
 #include "engine/base/Assert.h"
 #include "engine/label/Label.h"
@@ -228,4 +233,47 @@ void lua_RVBattleField::luaNoticeDropProperty(const CRVDropProperty& drop) {
 int lua_RVBattleField::setDropCallBack(lua_State* L) {
     m_strDropCallback = callbackName(L);
     return 0;
+}
+
+// --- the boss bars ---
+
+namespace {
+
+constexpr int kBossNpcType = 5;
+constexpr int kTowerNpcType = 3;
+constexpr float kBossFury = 200;
+constexpr float kFury = 100;
+
+} // namespace
+
+// The bars retain the unit's node, which is the unit: the getters' unit
+// lives as long as they do.
+void lua_RVBattleField::setBloodBar(CRVMapUnit* unit) {
+    engine::Node* node = unit ? unit->getUnitNode() : nullptr;
+    if (!node) return;
+    const CRVMapUnit::HudRecord record = unit->getHudRecord();
+    if (m_pBloodReservoir) {
+        CRVSpriteConfig* rules = CRVSpriteConfigManager::share()->getSpriteConfig(2);
+        m_pBloodReservoir->setLayerRule(rules ? rules->find("BossBlood") : nullptr);
+        m_pBloodReservoir->setHost(node, static_cast<float>(record.maxHP),
+                                   [unit] { return static_cast<float>(unit->getUnitHP()); });
+    }
+    if (m_pFuryReservoir) {
+        m_pFuryReservoir->setShowNumber(false);
+        m_pFuryReservoir->setHost(node, record.npcType == kBossNpcType ? kBossFury : kFury,
+                                  [unit] { return unit->getUnitFury(); });
+    }
+    lua_State* L = g_pLuaState;
+    if (!L) return;
+    const int top = lua_gettop(L);
+    if ((record.npcType == kBossNpcType && !record.hero) || record.npcType == kTowerNpcType) {
+        if (!FieldCallback::getIntoField(this, "showBossBloodIcon")) return;
+        CRVGearUnit* gear = unit->getGearUnit();
+        const std::string name = gear ? gear->getGearArmatureName() : std::string();
+        lua_pushlstring(L, name.data(), name.size());
+    } else {
+        if (!FieldCallback::getIntoField(this, "showHeroBloodIcon")) return;
+        lua_pushinteger(L, record.heroId != 0 ? record.heroId : record.armyTypeId);
+    }
+    callInField(L, top, 1);
 }

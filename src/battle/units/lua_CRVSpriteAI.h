@@ -374,6 +374,10 @@ public:
     void setUnitSide(int side) override { setOffensive(side); }
     void setUnitActive(bool active) override { setActive(active); }
     CRVGearUnit* getGearUnit() override { return this; }
+    HudRecord getHudRecord() const override {
+        return {getNpcType(), getNpcCamp(), getHeroID(), getArmyTypeID(), getMaxHP(), isHero()};
+    }
+    float getUnitFury() const override { return getFury(); }
     engine::Rect getUnitCollisionBox() const override { return getCollisionAABB(0); }
 
 protected:

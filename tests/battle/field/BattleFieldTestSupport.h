@@ -82,13 +82,17 @@ public:
     void getFormationUnits(UnitList& units) override {
         units.insert(units.end(), m_units.begin(), m_units.end());
     }
+    void getCaptains(UnitList& units) override {
+        units.insert(units.end(), m_captains.begin(), m_captains.end());
+    }
+    int getCaptainsNum() const override { return static_cast<int>(m_captains.size()); }
     void waiting(bool wait) override {
         CRVGangUp::waiting(wait);
         m_waits.push_back(wait);
     }
 
     bool m_bFighting = false;
-    UnitList m_units;
+    UnitList m_units, m_captains;
     std::vector<bool> m_waits;
 };
 

@@ -1,5 +1,6 @@
 #include "src/battle/field/CRVAutoAddSprite.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
@@ -180,6 +181,86 @@ TEST_F(BattleFieldTest, TheWakeGaugeFillsShowsItsIconOverAHundredAndEmpties) {
         m_pField->addWakeProgress(step.delta);
         EXPECT_NEAR(m_pField->getWakeProgress(), step.percentage, 1e-4);
         EXPECT_EQ(icon->isVisible(), step.icon);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A unit with a data record for the boss bars and the hero count.
+class RecordUnit : public FakeUnit {
+public:
+    static RecordUnit* create(const CRVMapUnit::HudRecord& record) {
+        auto* unit = new RecordUnit();
+        unit->init();
+        unit->m_record = record;
+        unit->m_hp = 300;
+        unit->autorelease();
+        return unit;
+    }
+    HudRecord getHudRecord() const override { return m_record; }
+    float getUnitFury() const override { return 40; }
+
+    HudRecord m_record;
+};
+
+TEST_F(BattleFieldTest, TheBossBarsFollowTheUnitAndTheScriptsShowItsIcon) {
+    ASSERT_NE(scriptField(), nullptr);
+    becomeMainState();
+    run("icons = {}\n"
+        "bars = {showBossBloodIcon = function(self, name) icons[#icons + 1] = 'boss ' .. name end,\n"
+        "        showHeroBloodIcon = function(self, id) icons[#icons + 1] = 'hero ' .. id end}\n"
+        "bf:setCallbackLuaObject(bars)");
+    auto* blood = new lua_CRVMultilayerBlood();
+    auto* fury = new lua_CRVMultilayerBlood();
+    blood->autorelease();
+    fury->autorelease();
+    m_pField->setBossBars(blood, fury);
+    const struct {
+        CRVMapUnit::HudRecord record; // type, camp, hero id, army type, base HP, hero
+        const char* icon;
+    } cases[] = {
+        {{5, 0, 7, 3, 1200, false}, "boss "}, // a boss that is no hero: its armature's name
+        {{3, 0, 7, 3, 1200, true}, "boss "},  // a tower
+        {{5, 0, 7, 3, 1200, true}, "hero 7"}, // a hero boss
+        {{0, 0, 0, 3, 1200, true}, "hero 3"}, // no hero id: the army type
+    };
+    std::vector<std::string> icons;
+    for (const auto& c : cases) {
+        RecordUnit* unit = RecordUnit::create(c.record);
+        m_pField->setBloodBar(unit);
+        EXPECT_EQ(blood->getHost(), unit);
+        EXPECT_EQ(fury->getHost(), unit);
+        icons.push_back(c.icon);
+    }
+    EXPECT_EQ(scriptList("icons"), icons);
+    m_pField->setBloodBar(nullptr); // nothing
+    EXPECT_EQ(scriptList("icons").size(), std::size(cases));
+    m_pField->setBossBars(nullptr, nullptr);
+}
+
+TEST_F(BattleFieldTest, TheHeroCountLeavesOutTheSecondCampUnlessAskedForAllCaptains) {
+    ASSERT_NE(scriptField(), nullptr);
+    run("none = select('#', bf:getHeroNum())");
+    lua_getglobal(L, "none");
+    EXPECT_EQ(lua_tointeger(L, -1), 0); // no army: no result
+    lua_pop(L, 1);
+    enter();
+    start(1);
+    FakeArmy* army = m_services.army;
+    ASSERT_NE(army, nullptr);
+    for (const int camp : {0, 2, 1, 2})
+        army->m_captains.push_back(RecordUnit::create({0, camp, 1, 1, 100, true}));
+    const struct {
+        const char* call;
+        int count;
+    } cases[] = {{"bf:getHeroNum()", 2}, {"bf:getHeroNum(false)", 2}, {"bf:getHeroNum(true)", 4}};
+    for (const auto& c : cases) {
+        run(std::string("count = ") + c.call);
+        lua_getglobal(L, "count");
+        EXPECT_EQ(lua_tointeger(L, -1), c.count) << c.call;
+        lua_pop(L, 1);
     }
 }
 
