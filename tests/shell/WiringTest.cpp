@@ -345,6 +345,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightNimbralisWake",
                             "CRVSpriteFightOmbrechtWake",
                             "CRVSpriteFightOmbrechtWeaponWake",
+                            "CRVSpriteAIPlotMonitor",
+                            "CRVSpriteFightPlotMonitor",
                             "CRVFlaButton"}));
 }
 
