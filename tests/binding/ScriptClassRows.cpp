@@ -472,8 +472,6 @@ const std::vector<ClassRow>& classRows() {
 
 const std::vector<ClassAmendment>& classAmendments() {
     static const std::vector<ClassAmendment> amendments = {
-        // The battle field's damage statistics come with the statistics.
-        {"RVBattleField", {}, {"LuaGetDamageStatistic"}},
         // Beyond the node methods: the camera node's own operations, which
         // the demo's battle script drives.
         {"CRVParallaxNode",

@@ -1,5 +1,7 @@
 #include "src/battle/army/lua_CRVBoss.h"
 
+#include "src/battle/field/CRVBossCartoon.h"
+
 #include "src/battle/army/ArmyTreeNodes.h"
 #include "src/battle/field/CRVMinimapFlag.h"
 #include "src/battle/field/CRVNotificationCenter.h"
@@ -70,17 +72,18 @@ bool lua_CRVBoss::isEnableUnitEnter() {
     return true;
 }
 
-// The battle's boss cut-in posts the end of its plot; until the cut-in
-// plays here the group enters at once.
+// The boss enters with its cut-in; the group comes into the field when
+// the boss plot that follows ends.
 void lua_CRVBoss::checkIntoField() {
     if (isIntoField()) return;
     if (!m_boss) {
         plotEnd();
         return;
     }
-    CRVNotificationCenter::sharedNotificationCenter()->addObserver(
-        this, callfuncO_selector(lua_CRVBoss::plotEnd), notification::BossPlotEnd, nullptr);
-    plotEnd();
+    CRVNotificationCenter* centre = CRVNotificationCenter::sharedNotificationCenter();
+    if (centre->observerExisted(this, notification::BossPlotEnd)) return; // staged already
+    centre->addObserver(this, callfuncO_selector(lua_CRVBoss::plotEnd), notification::BossPlotEnd, nullptr);
+    CRVBossCartoon::share()->showBossCartoon(m_boss.get());
 }
 
 void lua_CRVBoss::plotEnd(engine::Object*) {

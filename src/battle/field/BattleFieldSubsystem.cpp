@@ -5,6 +5,7 @@
 #include "src/battle/field/CRVMapWater.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVRecord.h"
+#include "src/battle/field/CRVWeatherTerrainMgr.h"
 #include "src/battle/field/lua_CRVAppearanceManager.h"
 #include "src/battle/field/lua_CRVGearManager.h"
 
@@ -15,7 +16,7 @@ namespace {
 const SingletonPurge kPurges[] = {
     {Singleton::CRVRecord, &CRVRecord::purge},
     {Singleton::CRVNotificationCenter, &CRVNotificationCenter::purgeNotificationCenter},
-    {Singleton::CRVWeatherTerrainMgr, nullptr},
+    {Singleton::CRVWeatherTerrainMgr, &CRVWeatherTerrainMgr::purge},
     {Singleton::lua_CRVAppearanceManager, &lua_CRVAppearanceManager::purge},
     {Singleton::lua_CRVGearManager, &lua_CRVGearManager::purge},
 };

@@ -19,7 +19,6 @@ public:
     // At the start: the quick-time events.
     virtual void initHudServices(lua_RVBattleField*) {}
     virtual void leaderShipChanged(lua_RVBattleField*) {}
-    virtual void setPausePotion(bool) {}
     // On leaving the scene, at its place in the field's order of purges:
     // the quick-time event.
     virtual void purgeQTESystem() {}

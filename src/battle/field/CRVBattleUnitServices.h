@@ -19,10 +19,6 @@ class CRVBattleUnitServices : public BattleServiceSlot<CRVBattleUnitServices> {
 public:
     virtual ~CRVBattleUnitServices() = default;
 
-    // Weather and terrain effects on a unit put on the map.
-    virtual void affectSprite(CRVMapUnit*) {}
-    // Picks the lane of a soldier or hero from its lane range.
-    virtual void calculSpriteLayout(CRVMapUnit*) {}
     // A unit of a configuration from the unit pool, taken with the level
     // (-1: the roster's) and the server item's data, not yet on the map;
     // null for a name the pool cannot make.

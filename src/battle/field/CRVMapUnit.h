@@ -78,4 +78,45 @@ public:
     };
     virtual HudRecord getHudRecord() const { return {}; }
     virtual float getUnitFury() const { return 0; }
+
+    // --- what the battle's services read and change of a unit: layout
+    // rows, weather, damage statistics, potions, the boss entrance (a unit
+    // outside the battle units' classes answers the defaults) ---
+    // Values of the unit's data record.
+    enum class Value {
+        FireAp,
+        IceAp,
+        ThunderAp,
+        MinAp,
+        MaxAp,
+        Igniting,
+        FireResistence,
+        HeroID,
+        ArmyTypeID,
+        NpcType,
+        GroupMemberId,
+        BaseHP
+    };
+    virtual int getUnitValue(Value) const { return 0; }
+    virtual void setUnitValue(Value, int) {}
+    virtual int getUnitSide() const { return 0; }
+    // 0 no hero, 1 a hero on foot, 2 a mounted hero.
+    virtual int getHeroKind() const { return 0; }
+    virtual void setLane(float) {}
+    // The move module's speed factor.
+    virtual float getMoveSpeedRate() const { return 1; }
+    virtual void setMoveSpeedRate(float) {}
+    // HP change without a hit record (roles only).
+    virtual void addUnitHP(int) {}
+    // The unit itself when it is a role, the host role of a weapon, else null.
+    virtual CRVMapUnit* getOwningRole() { return nullptr; }
+    // Birth and actions, for staging a unit.
+    virtual bool hasFinishedBirth() const { return true; }
+    virtual int getCurrentActionId() const { return 0; }
+    virtual void changeUnitAction(int) {}
+    // The duration of a movement of the unit's armature (0 without it).
+    virtual float getMovementDuration(const std::string&) const { return 0; }
+    virtual void playMovement(const std::string&) {}
+    // The node of an armature plug-in point, or null.
+    virtual engine::Node* getPlugInNode(int) { return nullptr; }
 };

@@ -1,5 +1,8 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 
+#include "src/battle/field/CRVCheckSpriteLayout.h"
+#include "src/battle/field/CRVWeatherTerrainMgr.h"
+
 #include "src/battle/field/CRVBattleOverlayServices.h"
 #include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVMapQueryService.h"
@@ -113,7 +116,7 @@ int CRVTMXTiledMap::zOrderForUnit(CRVMapUnit* unit) {
         break;
     case 1:
     case 2: {
-        CRVBattleUnitServices::shared()->calculSpriteLayout(unit);
+        CRVCheckSpriteLayout::share()->calculSpriteLayout(unit);
         const int k = static_cast<int>(unit->getLane() - 1.0f);
         engine::Node* node = unit->getUnitNode();
         node->setPositionY(node->getPositionY() + static_cast<float>(k) * m_fLaneWidth);
@@ -132,7 +135,7 @@ void CRVTMXTiledMap::addToMap(CRVMapUnit* unit) {
         ENGINE_ASSERT(false, "addToMap: no unit");
         return;
     }
-    CRVBattleUnitServices::shared()->affectSprite(unit);
+    CRVWeatherTerrainMgr::share()->affectSprite(unit);
     if (!unit->isFaceToDirection(unit->getAttackDirection())) unit->turnAround();
     lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
     if (field && field->getChapterType() == 9999)

@@ -3,7 +3,7 @@
 #include "engine/base/ScriptUserdata.h"
 #include "src/battle/field/BattlePause.h"
 #include "src/battle/field/CRVBattleArmyServices.h"
-#include "src/battle/field/CRVBattleHudServices.h"
+#include "src/battle/field/CRVPotionManager.h"
 #include "src/binding/lua_tobooleanEx.h"
 
 void lua_RVBattleField::pauseGame(bool pause, bool pauseUI) {
@@ -21,7 +21,7 @@ int lua_RVBattleField::_Lua_PauseGame(lua_State* L) {
 }
 
 void lua_RVBattleField::onPauseUI(bool pause) {
-    CRVBattleHudServices::shared()->setPausePotion(pause);
+    CRVPotionManager::share()->setPausePotion(pause);
     CRVBattleArmyServices::shared()->setGroupsCanUpdate(!pause);
 }
 

@@ -8,14 +8,19 @@
 #include "src/battle/field/CRVBattleHudServices.h"
 #include "src/battle/field/CRVBattlePlotServices.h"
 #include "src/battle/field/CRVBattleUnitServices.h"
+#include "src/battle/field/CRVBossCartoon.h"
 #include "src/battle/field/CRVCamera.h"
+#include "src/battle/field/CRVCheckSpriteLayout.h"
+#include "src/battle/field/CRVDamageCalculation.h"
 #include "src/battle/field/CRVGangUp.h"
 #include "src/battle/field/CRVLevelSpriteFactoryNode.h"
 #include "src/battle/field/CRVLuaSleep.h"
 #include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVPotionManager.h"
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVStepHash.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/CRVWeatherTerrainMgr.h"
 #include "src/battle/field/lua_CRVMultilayerBlood.h"
 #include "src/binding/LunarUserdata.h"
 #include "src/binding/NodeMethods.h"
@@ -84,6 +89,7 @@ Lunar<lua_RVBattleField>::RegType lua_RVBattleField::methods[] = {
     {"setAutoWake", &lua_RVBattleField::setAutoWake},
     {"setQuickResult", &lua_RVBattleField::setQuickResult},
     {"setReplay", &lua_RVBattleField::setReplay},
+    {"LuaGetDamageStatistic", &lua_RVBattleField::LuaGetDamageStatistic},
     {"pauseNode", &lua_RVBattleField::pauseNode},
     {"isGaming", &lua_RVBattleField::isGaming},
     {"setDropCallBack", &lua_RVBattleField::setDropCallBack},
@@ -216,13 +222,17 @@ void lua_RVBattleField::purgeBattleSingletons() {
     CRVBattleArmyServices* armies = CRVBattleArmyServices::shared();
     CRVBackgroundSplice::purge();
     armies->purgeDropThing();
+    CRVPotionManager::purge();
     CRVBattleHudServices::shared()->purgeQTESystem();
+    CRVBossCartoon::purge();
     CRVNotificationCenter::purgeNotificationCenter();
     CRVBattlePlotServices::shared()->resetPlot();
     armies->purgeRiseLabelControl();
+    CRVCheckSpriteLayout::purge();
     armies->purgeGoldLabel();
     CRVCamera::purge();
     units->purgePluginManager();
+    CRVDamageCalculation::purge();
     armies->purgeGroupsCreater();
     CRVBattleDebugSwitches::reset();
 }
@@ -307,6 +317,7 @@ bool lua_RVBattleField::loadMap(const std::string& file, const engine::Point* po
     m_pUIPauseNode = pauseLayer ? std::make_unique<CRVPauseNode>(pauseLayer) : nullptr;
     createDarkLayers();
     m_nPlayerSide = 1;
+    setLuaObjectName(getCallbackLuaObjectName());
     return true;
 }
 
@@ -403,6 +414,8 @@ void lua_RVBattleField::startGame(lua_State* L, int chapterId, int levelId, int 
     fetchScriptGlobals(L);
     CRVBattleArmyServices::shared()->createRiseLabels(getMap());
     CRVBackgroundSplice::share()->init();
+    CRVDamageCalculation::share()->init();
+    CRVWeatherTerrainMgr::share()->resetClock();
     CRVBattleUnitServices::shared()->initUnitServices(this);
     CRVBattleHudServices::shared()->initHudServices(this);
     readChapterSettings();

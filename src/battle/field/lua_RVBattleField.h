@@ -2,6 +2,7 @@
 
 #include "src/battle/field/CRVAutoAddSprite.h"
 #include "src/battle/field/CRVBattleDarkening.h"
+#include "src/battle/field/CRVBattleFieldBase.h"
 #include "src/battle/field/CRVPauseNode.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/binding/Lunar.h"
@@ -34,7 +35,10 @@ class ProgressTimer;
 // resumes it, and on leaving the scene purges the battle's singletons.
 // While it is the shared battle field it is also the battle's random
 // generator.
-class lua_RVBattleField : public engine::Layer, public RVBattleRandom, public CRVAutoAddSprite {
+class lua_RVBattleField : public engine::Layer,
+                          public RVBattleRandom,
+                          public CRVAutoAddSprite,
+                          public CRVBattleFieldBase {
 public:
     enum State { Idle = 0, Playing = 1, Won = 2, Lost = 3 };
     static constexpr int kMapTag = 100;
@@ -164,6 +168,11 @@ public:
     // (optional flag): the army's captain count with the flag true, else
     // its captains whose "NpcCamp" is not 2; no result without an army.
     int getHeroNum(lua_State* L);
+    // The damage statistics' five tables.
+    int LuaGetDamageStatistic(lua_State* L);
+    // (kind): the weather and the terrain kind; not in the method table.
+    int _Lua_SetWeather(lua_State* L);
+    int _Lua_SetTerrain(lua_State* L);
 
     // --- native operations ---
     // Loads the battle map; false when the file cannot be loaded.

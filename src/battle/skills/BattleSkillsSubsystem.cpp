@@ -1,5 +1,6 @@
 #include "src/battle/skills/BattleSkillsSubsystem.h"
 
+#include "src/battle/skills/BattleEffectServices.h"
 #include "src/battle/skills/CRVHitManager.h"
 #include "src/battle/skills/CRVPlugin.h"
 #include "src/battle/skills/CRVPluginBrain.h"
@@ -297,10 +298,12 @@ void installServices() {
     CRVUnitHitServices::install(&g_hitServices);
     CRVSpriteCatchClasses::add(kPoolClasses);
     CRVUnitPluginServices::install(&g_pluginServices);
+    installBattleEffectServices();
 }
 
 void removeServices() {
     CRVBattleStateResets::remove(&resetTroopAttacks);
+    removeBattleEffectServices();
     if (CRVUnitPluginServices::installed() == &g_pluginServices) CRVUnitPluginServices::install(nullptr);
     CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVUnitHitServices::installed() == &g_hitServices) CRVUnitHitServices::install(nullptr);

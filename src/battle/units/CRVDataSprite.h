@@ -132,6 +132,8 @@ public:
     int getFireAp() const { return m_nFireAp; }
     int getIceAp() const { return m_nIceAp; }
     int getThunderAp() const { return m_nThunderAp; }
+    void setIceAp(int ap) { m_nIceAp = ap; }
+    void setThunderAp(int ap) { m_nThunderAp = ap; }
     int getPiercingAp() const { return m_nPiercingAp; }
     int getFireResistence() const { return m_nFireResistence; }
     void setFireResistence(int value) { m_nFireResistence = value; }

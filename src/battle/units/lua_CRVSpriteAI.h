@@ -379,6 +379,23 @@ public:
     }
     float getUnitFury() const override { return getFury(); }
     engine::Rect getUnitCollisionBox() const override { return getCollisionAABB(0); }
+    // What the battle's services read and change (lua_CRVSpriteAIMapUnit.cpp).
+    int getUnitValue(Value value) const override;
+    void setUnitValue(Value value, int number) override;
+    int getUnitSide() const override { return getOffensive(); }
+    int getHeroKind() const override;
+    void setLane(float row) override { setLayoutRow(row); }
+    float getMoveSpeedRate() const override { return getMoveSpeedFactor(); }
+    void setMoveSpeedRate(float rate) override { setMoveSpeedFactor(rate); }
+    CRVMapUnit* getOwningRole() override;
+    bool hasFinishedBirth() const override { return getHasBorn(); }
+    int getCurrentActionId() const override { return getCurrentAction(); }
+    void changeUnitAction(int actionId) override { changeAction(actionId); }
+    float getMovementDuration(const std::string& movement) const override {
+        return getAnimationTime(movement);
+    }
+    void playMovement(const std::string& movement) override { playAnimation(movement); }
+    engine::Node* getPlugInNode(int id) override;
 
 protected:
     // The template's steps on a copy (made here or given).

@@ -161,6 +161,7 @@ public:
     void calculateStatus(CRVSpriteFightParam* param);
     void addAcceptFury(CRVSpriteFightParam* param);
     virtual void addHP(int value, CRVSpriteFightParam* param);
+    void addUnitHP(int value) override { addHP(value, nullptr); }
     void injuredNotify(lua_CRVSpriteAI* attacker, float value);
     void attackNotify(lua_CRVSpriteAI* target, float value);
     void checkOppressed(float dt);

@@ -426,10 +426,12 @@ TEST_F(CorpsTest, AUnitAddedDuringTheBattleLandsBehindTheTailAndWaitsForItsLight
         army->setActive(true);
         RVBattleRandom reference;
         reference.setSeed(RVBattleRandom::shared()->getSeed());
+        reference.BF_rand(); // the row the map gives the unit
         const int r = reference.BF_rand() % 6;
         auto* unit = dynamic_cast<lua_CRVSpriteRole*>(corps->supplyUnit("soldier", "foot"));
         ASSERT_NE(unit, nullptr);
-        EXPECT_EQ(RVBattleRandom::shared()->getSeed(), reference.getSeed()); // one draw
+        EXPECT_EQ(RVBattleRandom::shared()->getSeed(),
+                  reference.getSeed()); // the row's and the place's draws
         EXPECT_NEAR(unit->getPositionX(), tail + 100 * (r * 0.2f - 1), 1e-3) << armyOrder;
         EXPECT_EQ(unit->getOrder(), armyOrder == 10002 ? 10000 : 10002);
         // Without the born light's picture the lock goes at once.

@@ -123,12 +123,10 @@ public:
         made.clear();
         plots.clear();
         groupsCanUpdate.clear();
-        potionPauses.clear();
         lifeCycleSteps.clear();
         givenBack.clear();
     }
 
-    void calculSpriteLayout(CRVMapUnit*) override { ++layouts; }
     // Records the name; with makeUnits a fake unit of that name (type 1),
     // kept in made, else none.
     CRVMapUnit* getSprite(const std::string& name, const std::string& dataName, int level,
@@ -158,9 +156,9 @@ public:
     }
     void bookSprites() override { ++bookings; }
     void loadPlot(const std::string& path) override { plots.push_back(path); }
+    bool isPlotFinished() override { return plotFinished; }
     void checkGroups(float) override { ++groupChecks; }
     void setGroupsCanUpdate(bool can) override { groupsCanUpdate.push_back(can); }
-    void setPausePotion(bool pause) override { potionPauses.push_back(pause); }
     // The hooks of entering and leaving the scene, in the order they come.
     void setEnvironmentNode(engine::Node* node) override {
         lifeCycleSteps.push_back(node ? "environment" : "no environment");
@@ -188,11 +186,12 @@ public:
     int layouts = 0, armies = 0, bookings = 0, groupChecks = 0, purges = 0, finishPlots = 0;
     bool makeArmy = true;
     bool finishPlotRuns = false;
+    bool plotFinished = true;
     bool makeUnits = false;
     std::vector<engine::RefPtr<FakeUnit>> made;
     FakeArmy* army = nullptr;
     std::vector<std::string> sprites, plots;
-    std::vector<bool> groupsCanUpdate, potionPauses;
+    std::vector<bool> groupsCanUpdate;
     std::vector<std::string> lifeCycleSteps;
     std::vector<CRVMapUnit*> givenBack;
 };

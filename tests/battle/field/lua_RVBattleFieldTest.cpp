@@ -1,6 +1,7 @@
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVNotificationCenter.h"
+#include "src/battle/field/CRVPotionManager.h"
 #include "src/battle/field/CRVRecord.h"
 #include "src/battle/field/CRVStepHash.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
@@ -224,7 +225,8 @@ TEST_F(BattleFieldTest, ScriptPauseWithoutUI) {
     run("bf:_Lua_PauseGame(true, false)");
     EXPECT_TRUE(m_pField->isPaused());
     EXPECT_TRUE(paused(unit));
-    EXPECT_EQ(m_services.potionPauses, (std::vector<bool>{false}));
+    ASSERT_NE(CRVPotionManager::existing(), nullptr);
+    EXPECT_FALSE(paused(CRVPotionManager::existing()));
     EXPECT_EQ(m_services.groupsCanUpdate, (std::vector<bool>{true}));
     run("bf:_Lua_PauseGame('0')");
     EXPECT_FALSE(m_pField->isPaused());

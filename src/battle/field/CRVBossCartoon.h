@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+#include "engine/scene/Node.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CRVMapUnit;
+
+// How a boss's figure stands in its entrance cut-in.
+struct CartoonParam {
+    CartoonParam(const char* background, float scale, const engine::Point& anchor)
+        : m_strBackground(background ? background : ""), m_fScale(scale), m_ptAnchor(anchor) {}
+
+    std::string m_strBackground;
+    float m_fScale = 1;
+    engine::Point m_ptAnchor;
+};
+
+// Stages a boss's entrance before its plot: the battle freezes except the
+// boss and the camera, the camera travels to the boss, the boss is born,
+// a full-screen cut-in shows its figure and name, then the camera and the
+// battle resume and "Notification_BossPlot" hands over to the plot runner.
+// A node that is never on stage, marked running so that the entrance's
+// steps play on it: a boss the pool takes back meanwhile ends nothing
+// early, so the battle always resumes and the plot always starts. One per
+// battle.
+class CRVBossCartoon : public engine::Node {
+public:
+    static constexpr int kActionBorn = 4;
+
+    static CRVBossCartoon* share();
+    static CRVBossCartoon* existing();
+    static void purge();
+    // The cut-in entries by boss configuration name (made once).
+    static const std::map<std::string, CartoonParam>& createBossBackgroundMap();
+
+    ~CRVBossCartoon() override;
+
+    void showBossCartoon(CRVMapUnit* boss);
+    bool checkBossCartoon();
+    // The scripts' "G_ChapterLogic:GetChapterIsPass(chapter, level, 1)".
+    bool checkChapterIsPass();
+    void executeBossCartoon();
+    // 1 on the way in, 0 on the way out.
+    void moveCameraToBoss(int data);
+    void setAllArmyActive(int data);
+    void setUIVisable(bool visible);
+    void noticePlot();
+
+    const std::string& getBossName() const { return m_strBossName; }
+    // The boss being staged while it is still that unit, else null.
+    CRVMapUnit* getBoss() const;
+
+private:
+    CRVBossCartoon();
+
+    std::string m_strBossName;
+    engine::WeakRef<engine::Node> m_boss;
+    int64_t m_nBossId = 0;
+};
