@@ -20,6 +20,7 @@
 #include "src/ui/lua_ProgressTimer.h"
 #include "src/ui/lua_ProgressWithClock.h"
 #include "src/ui/lua_RVGaugeTank.h"
+#include "src/ui/lua_RVMagicSprite.h"
 #include "src/ui/lua_Scale9Sprite.h"
 #include "src/ui/lua_ScrollLayer.h"
 #include "src/ui/lua_Sprite.h"
@@ -55,7 +56,7 @@ void registerGameXmlParsers() {
     ZRNLevelLoader::addXmlParse(new ParallaxNodeParser<lua_CRVParallaxNode>("CRVParallaxNode"));
     ZRNLevelLoader::addXmlParse(new LayerParser<lua_RVBattleField>("RVBattleField"));
     ZRNLevelLoader::addXmlParse(new SpriteParser<lua_RVGaugeTank>("RVGaugeTank"));
-    ZRNLevelLoader::addXmlParse(new MissingWidgetParser("RVMagicSprite"));
+    ZRNLevelLoader::addXmlParse(new SpriteParser<lua_RVMagicSprite>("RVMagicSprite"));
     ZRNLevelLoader::addXmlParse(new SpriteParser<lua_CRVMultilayerBlood>("CRVMultilayerBlood"));
     ZRNLevelLoader::addXmlParse(new SpriteParser<lua_CRVDispatch>("CRVDispatch"));
     ZRNLevelLoader::addXmlParse(new Scale9SpriteParse<lua_CRVWakeButton>("CRVWakeButton"));

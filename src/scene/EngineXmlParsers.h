@@ -5,6 +5,5 @@
 void registerEngineXmlParsers();
 
 // The parsers of the game's seven scene node classes, which the game
-// delegate registers at launch. A class this build does not have yet
-// ("RVMagicSprite") gets a parser that skips its elements with a log line.
+// delegate registers at launch.
 void registerGameXmlParsers();

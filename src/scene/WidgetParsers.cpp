@@ -146,10 +146,3 @@ engine::Node* ParticleSystemQuadParser::initNode(XmlNode* element, engine::Node*
     if (settings.has("IsActive") && !settings.boolean("IsActive")) particles->stopSystem();
     return particles;
 }
-
-engine::Node* MissingWidgetParser::initNode(XmlNode*, engine::Node*, ZRNLevelLoader* loader,
-                                            const SceneSettings&) {
-    engine::log("scene file %s: the class %s is not available in this build; the element is skipped",
-                loader->getSceneFileName().c_str(), getName().c_str());
-    return nullptr;
-}

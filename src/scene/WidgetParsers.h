@@ -54,12 +54,3 @@ public:
     engine::Node* initNode(XmlNode* element, engine::Node* parent, ZRNLevelLoader* loader,
                            const SceneSettings& settings) override;
 };
-
-// A class name whose widget this build does not have: the element and its
-// subtree are skipped with a log line naming the class.
-class MissingWidgetParser : public ZRNLevelLoaderXmlNodeParser {
-public:
-    using ZRNLevelLoaderXmlNodeParser::ZRNLevelLoaderXmlNodeParser;
-    engine::Node* initNode(XmlNode* element, engine::Node* parent, ZRNLevelLoader* loader,
-                           const SceneSettings& settings) override;
-};

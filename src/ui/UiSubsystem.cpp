@@ -1,5 +1,6 @@
 #include "src/ui/UiSubsystem.h"
 
+#include "src/battle/units/CRVBattleStateResets.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 #include "src/core/audio/qelPlayEffect.h"
 #include "src/ui/ActionCache.h"
@@ -10,6 +11,7 @@
 #include "src/ui/UiUnitSilkMaker.h"
 #include "src/ui/UiUnitTrailMaker.h"
 #include "src/ui/lua_BeginnersGuide.h"
+#include "src/ui/lua_RVMagicSprite.h"
 #include "src/ui/lua_StringResource.h"
 #include "src/ui/lua_TouchInterface.h"
 #include "src/ui/ui_useScriptState.h"
@@ -53,9 +55,11 @@ void installServices() {
     CRVUnitDropMaker::install(UiDropMaker::shared());
     CRVUnitTrailMaker::install(UiUnitTrailMaker::shared());
     CRVBattleOverlayServices::install(UiBattleOverlays::shared());
+    CRVBattleStateResets::add(&lua_RVMagicSprite::resetBattleState);
 }
 
 void removeServices() {
+    CRVBattleStateResets::remove(&lua_RVMagicSprite::resetBattleState);
     CRVSpriteCatchClasses::remove(kPoolClasses);
     if (CRVUnitSilkMaker::installed() == UiUnitSilkMaker::shared()) CRVUnitSilkMaker::install(nullptr);
     if (CRVUnitDropMaker::installed() == UiDropMaker::shared()) CRVUnitDropMaker::install(nullptr);

@@ -6,6 +6,7 @@
 #include "src/ui/lua_CRVDispatch.h"
 #include "src/ui/lua_CRVWakeButton.h"
 #include "src/ui/lua_RVGaugeTank.h"
+#include "src/ui/lua_RVMagicSprite.h"
 
 #include <algorithm>
 
@@ -151,6 +152,17 @@ TEST_F(WidgetParsersTest, GameNodesOfTheBattle) {
     EXPECT_EQ(built->getStringTag(), "TroopColumn");
     ASSERT_EQ(built->getChildren().size(), 1u);
     EXPECT_EQ(built->getChildren()[0]->getStringTag(), "BottomConvex");
+
+    // The potion card: a sprite with its parts, a card of no kind yet.
+    SceneElement potion = shown("RVMagicSprite");
+    potion.set("tag", "3").add(shown("Sprite").set("stringTag", "BuyPotion"));
+    auto* card = dynamic_cast<lua_RVMagicSprite*>(buildOne(potion));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getTag(), 3);
+    ASSERT_EQ(card->getChildren().size(), 1u);
+    EXPECT_EQ(card->getChildren()[0]->getStringTag(), "BuyPotion");
+    EXPECT_FALSE(card->isAvailable());
+    EXPECT_EQ(card->getPotionType(), 0);
 
     SceneElement wake = shown("CRVWakeButton");
     wake.set("tag", "1").add(shown("Node").set("stringTag", "LifeBarPos").set("position", "{40,20}"));

@@ -14,6 +14,7 @@
 #include "src/ui/lua_CRVWakeButton.h"
 #include "src/ui/lua_Math.h"
 #include "src/ui/lua_RVGaugeTank.h"
+#include "src/ui/lua_RVMagicSprite.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const GameDelegateClasses::Entry kClasses[] = {
     {Group::NativeOwned, lunarClass<lua_CRVParallaxNode>()},
     {Group::NativeOwned, lunarClass<lua_RVGaugeTank>()},
     {Group::NativeOwned, lunarClass<lua_ZRNAssetsManager>()},
+    {Group::NativeOwned, lunarClass<lua_RVMagicSprite>()},
     {Group::NativeOwned, lunarClass<lua_CRVMultilayerBlood>()},
     {Group::NativeOwned, lunarClass<lua_CRVDispatch>()},
     {Group::NativeOwned, lunarClass<lua_CRVWakeButton>()},
