@@ -18,6 +18,11 @@ void BattlePlotServices::resetPlot() {
     if (lua_RVDramaScriptSystem* runner = lua_RVDramaScriptSystem::existing()) runner->reset();
 }
 
+bool BattlePlotServices::isPlotFinished() {
+    lua_RVDramaScriptSystem* runner = lua_RVDramaScriptSystem::existing();
+    return !runner || runner->isIdle();
+}
+
 BattlePlotServices* BattlePlotServices::shared() {
     static BattlePlotServices services;
     return &services;

@@ -9,6 +9,10 @@ public:
     bool plotGameStart() override;
     bool plotGameFinish() override;
     void resetPlot() override;
+    // The runner's idle flag.
+    bool isPlotFinished() override;
+    // The runner observes "Notification_BossPlot" and ends the boss plot.
+    void bossPlotPosted(const std::string&) override {}
 
     static BattlePlotServices* shared();
 };

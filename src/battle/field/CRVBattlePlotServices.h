@@ -20,8 +20,9 @@ public:
     // No plot runs (cleared as a plot begins or adds a hero or an NPC, set
     // again as it finishes or the runner resets).
     virtual bool isPlotFinished() { return true; }
-    // "Notification_BossPlot" was posted for the boss: the plot runner plays
-    // its plot, which posts "Notification_BossPlot_End" when it ends.
-    // Without a plot runner the boss plot is empty and ends at once.
+    // "Notification_BossPlot" was posted for the boss: the plot runner,
+    // which observes it, plays the boss plot and posts
+    // "Notification_BossPlot_End" when it ends. Without a plot runner the
+    // boss plot is empty and ends at once.
     virtual void bossPlotPosted(const std::string& bossName);
 };
