@@ -491,19 +491,21 @@ TEST_F(DemoBattleTest, TheHudHasItsButtonsAndTheDyingGuardThrowsItsGoldIntoTheBa
     }
     EXPECT_EQ(frame, "ui_tongbi.png") << "300 gold is a pile of copper coins";
     seconds(1.0);
-    CRVDropThing* thing = dropOnMap();
-    ASSERT_NE(thing, nullptr);
-    ASSERT_TRUE(thing->isLanded());
-    // The player dismisses the tutorial (a tap on the banner), then taps
-    // the drop (the view is the frame, y from the top).
-    vek2_touch(VEK2_TOUCH_BEGAN, 3, kWidth / 2.0f, 62);
-    frames(1);
-    vek2_touch(VEK2_TOUCH_ENDED, 3, kWidth / 2.0f, 62);
-    frames(1);
-    const engine::Point at = thing->getParent()->convertToWorldSpace(thing->getPosition());
-    vek2_touch(VEK2_TOUCH_BEGAN, 2, at.x, kHeight - at.y);
-    frames(1);
-    vek2_touch(VEK2_TOUCH_ENDED, 2, at.x, kHeight - at.y);
+    // A soldier of the player's row may walk over the drop and collect it;
+    // otherwise the player taps it once it has landed.
+    if (CRVDropThing* thing = dropOnMap()) {
+        ASSERT_TRUE(thing->isLanded());
+        // The player dismisses the tutorial (a tap on the banner), then taps
+        // the drop (the view is the frame, y from the top).
+        vek2_touch(VEK2_TOUCH_BEGAN, 3, kWidth / 2.0f, 62);
+        frames(1);
+        vek2_touch(VEK2_TOUCH_ENDED, 3, kWidth / 2.0f, 62);
+        frames(1);
+        const engine::Point at = thing->getParent()->convertToWorldSpace(thing->getPosition());
+        vek2_touch(VEK2_TOUCH_BEGAN, 2, at.x, kHeight - at.y);
+        frames(1);
+        vek2_touch(VEK2_TOUCH_ENDED, 2, at.x, kHeight - at.y);
+    }
     seconds(1.5);
     EXPECT_EQ(CRVDropShared::dropBar().find(CRVDropBar::kGoldType).total, 300);
     EXPECT_EQ(dropOnMap(), nullptr) << "it flew into the bar";
