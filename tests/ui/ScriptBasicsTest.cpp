@@ -3,6 +3,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/director/Scheduler.h"
+#include "engine/label/BitmapFontConfiguration.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "src/binding/lua_tobooleanEx.h"
@@ -186,6 +187,7 @@ protected:
     ~TitleScreenTest() override {
         qelDwqLoader::purge();
         qelDwqMgrPool::sharedDwqMgrPool()->purgePool();
+        engine::BitmapFontCache::purge();
         engine::FileUtils::sharedFileUtils()->setSearchPaths({});
         engine::FileUtils::sharedFileUtils()->purgeCachedEntries();
     }

@@ -6,7 +6,10 @@
 -- them by these tags when it loads the battle's plot.
 
 local hud = g_GameUILayer
-local width, height = Director():getWinSize()
+local director = Director()
+local width, height = director:getWinSize()
+-- The facade is the script's own.
+director:release()
 
 -- A plain colour layer of the size.
 local function colour(r, g, b, a, w, h)
