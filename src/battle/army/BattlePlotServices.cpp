@@ -15,7 +15,10 @@ bool BattlePlotServices::plotGameFinish() {
 }
 
 void BattlePlotServices::resetPlot() {
-    if (lua_RVDramaScriptSystem* runner = lua_RVDramaScriptSystem::existing()) runner->reset();
+    lua_RVDramaScriptSystem* runner = lua_RVDramaScriptSystem::existing();
+    if (!runner) return;
+    runner->reset();
+    runner->forgetBattle();
 }
 
 bool BattlePlotServices::isPlotFinished() {

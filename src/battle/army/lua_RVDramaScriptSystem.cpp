@@ -101,10 +101,7 @@ lua_RVDramaScriptSystem* lua_RVDramaScriptSystem::share() {
 void lua_RVDramaScriptSystem::purge() {
     if (!m_pMe) return;
     lua_RVDramaScriptSystem* me = m_pMe;
-    me->clearRegistries();
-    for (const Phiz& phiz : m_vcPhiz)
-        phiz.plugin->release();
-    m_vcPhiz.clear();
+    me->forgetBattle();
     m_pMe = nullptr;
     me->leave();
     me->release();
@@ -525,6 +522,13 @@ void lua_RVDramaScriptSystem::removePlotNPC() {
         effect->release();
     }
     m_mapEffectSprite.clear();
+}
+
+void lua_RVDramaScriptSystem::forgetBattle() {
+    clearRegistries();
+    for (const Phiz& phiz : m_vcPhiz)
+        phiz.plugin->release();
+    m_vcPhiz.clear();
 }
 
 void lua_RVDramaScriptSystem::clearRegistries() {

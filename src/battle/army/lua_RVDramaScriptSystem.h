@@ -80,6 +80,9 @@ public:
     void executeGoNext(engine::Object* sender);
     // Removes the emoticon plugins the plots added that still live.
     void cleanPhiz();
+    // As a battle ends: lets go of its puppets, effects and emoticons
+    // (their units go with the battle's pools).
+    void forgetBattle();
     void skipCurrentPlot(lua_State* L);
 
     bool isIdle() const { return m_bIdle; }
@@ -167,6 +170,7 @@ private:
     using SkipFunction = int (lua_RVDramaScriptSystem::*)(lua_State*);
 
     bool init() override;
+    void clearRegistries();
     void takeLayers();
     engine::Node* hud() const;
     engine::Node* dialog(int tag) const;
@@ -179,7 +183,6 @@ private:
     // Resumes the plot coroutine; false after an error.
     bool resumePlot(int nargs, const char* errorMessage);
     void onCameraMoveEnd();
-    void clearRegistries();
     void takeOver(lua_RVDramaScriptSystem* old);
     void leave();
 

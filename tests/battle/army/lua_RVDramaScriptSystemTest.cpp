@@ -5,6 +5,7 @@
 #include "ArmyTestSupport.h"
 #include "tests/core/resource/TempDir.h"
 
+#include "src/battle/army/BattlePlotServices.h"
 #include "src/battle/army/CRVGroupsCreater.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
@@ -401,6 +402,18 @@ TEST_F(DramaPuppetTest, PuppetsStandInactiveWhereThePlotPutsThemAndLeaveWithIt) 
     EXPECT_EQ(rider->getParent(), nullptr);
     guard->release();
     rider->release();
+}
+
+TEST_F(DramaPuppetTest, ABattleThatEndsDuringAPlotLetsGoOfItsPuppets) {
+    call("drama:AddHero('soldier', 50, 0, 7, 'guard')");
+    lua_CRVSpriteAI* guard = Drama::existing()->getPlotNpc("guard", false);
+    ASSERT_NE(guard, nullptr);
+    guard->retain();
+    const unsigned held = guard->retainCount();
+    BattlePlotServices::shared()->resetPlot();
+    EXPECT_EQ(Drama::existing()->getPlotNpc("guard", false), nullptr);
+    EXPECT_EQ(guard->retainCount(), held - 1) << "the registry let go of its unit";
+    guard->release();
 }
 
 TEST_F(DramaPuppetTest, CommandsOnMissingPuppetsAndEffectsDoNothing) {
