@@ -3,6 +3,7 @@
 // the flight into the equipment bar and its counters, and a dying role's
 // drops.
 #include "BattleHudFixture.h"
+#include "TextKeepingLabel.h"
 
 #include "src/battle/army/CRVGoldLabel.h"
 #include "src/battle/field/CRVNotificationCenter.h"
@@ -28,20 +29,6 @@ const char* const kUnits = R"({"g":{
 }})";
 
 const char* const kLevel = R"({"g":{"Chapter":{"LeaderShip":10}}})";
-
-// A text child of the equipment bar.
-class TextNode : public engine::Node, public engine::LabelProtocol {
-public:
-    static TextNode* create() {
-        auto* node = new TextNode();
-        node->init();
-        node->autorelease();
-        return node;
-    }
-    void setString(const std::string& value) override { text = value; }
-    const std::string& getString() const override { return text; }
-    std::string text;
-};
 
 CRVDropProperty prize(int currency, int amount, const char* id) {
     CRVDropProperty drop;
@@ -83,7 +70,7 @@ protected:
             m_pBar->addChild(icon, 0, tag);
         }
         for (int tag : {3, 4})
-            m_pBar->addChild(TextNode::create(), 0, tag);
+            m_pBar->addChild(engine::test::TextKeepingLabel::create(), 0, tag);
         m_pBar->pushMeToLua(L);
         lua_setglobal(L, CRVDropThing::kEquipBarGlobal);
     }
@@ -95,7 +82,9 @@ protected:
         thing->drop(0.15f);
         return thing;
     }
-    std::string text(int tag) { return static_cast<TextNode*>(m_pBar->getChildByTag(tag))->text; }
+    std::string text(int tag) {
+        return static_cast<engine::test::TextKeepingLabel*>(m_pBar->getChildByTag(tag))->getString();
+    }
 
     lua_CRVDispatch* m_pBar = nullptr;
 };

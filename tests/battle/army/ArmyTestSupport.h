@@ -5,6 +5,7 @@
 // the rules' "Army" and "Priority" items, roles made from configuration,
 // and army services that count the spawner's pauses.
 
+#include "TextKeepingLabel.h"
 #include "UnitsBattleFixture.h"
 
 #include "src/battle/army/lua_CRVArmy.h"
@@ -41,21 +42,7 @@ inline const char* const kRules = R"({"g":{
                 "nPriority_Corps_Back":2}
 }})";
 
-// A label of the HUD that keeps its text.
-class TextNode : public engine::Node, public engine::LabelProtocol {
-public:
-    static TextNode* create() {
-        auto* node = new TextNode();
-        node->init();
-        node->autorelease();
-        return node;
-    }
-    void setString(const std::string& text) override { m_text = text; }
-    const std::string& getString() const override { return m_text; }
-
-private:
-    std::string m_text;
-};
+using TextNode = engine::test::TextKeepingLabel;
 
 // A corps that records the army's calls and answers what a test sets.
 class RecordingCorps : public CRVGangUp {

@@ -15,7 +15,7 @@
 #include "src/battle/army/lua_CRVTower.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
 
-#include "engine/label/LabelProtocol.h"
+#include "TextKeepingLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +45,6 @@ const char* const kServer = R"({"g":{
 class HeroRole : public lua_CRVSpriteRole {
 public:
     bool isHero() const override { return true; }
-};
-
-// A countdown label that keeps its text.
-class TextNode : public engine::Node, public engine::LabelProtocol {
-public:
-    static TextNode* create() {
-        auto* node = new TextNode();
-        node->init();
-        node->autorelease();
-        return node;
-    }
-    void setString(const std::string& text) override { texts.push_back(text); }
-    const std::string& getString() const override { return texts.back(); }
-    std::vector<std::string> texts;
 };
 
 class ArmyVariantsTest : public ArmyBattleTest {
@@ -266,7 +252,7 @@ TEST_F(ArmyVariantsTest, TheDefendersHeroesComeBackOnGrowingTimers) {
     RecordingCorps* corps = defender->add(5, true);
     RecordingCorps* soldiers = defender->add(3, false); // the army keeps a corps
     HeroRole* guan = hero("hero10", 1000);
-    TextNode* label = TextNode::create();
+    engine::test::TextKeepingLabel* label = engine::test::TextKeepingLabel::create();
     defender->recordCaptain(guan, label);
     defender->setActive(true);
     ASSERT_NE(defender->getCaptain("soldier"), nullptr);
@@ -279,7 +265,7 @@ TEST_F(ArmyVariantsTest, TheDefendersHeroesComeBackOnGrowingTimers) {
     EXPECT_TRUE(defender->isFlagmanOff()); // no captain corps left
     for (int frame = 0; frame < 51; ++frame)
         defender->update(0.1f);
-    EXPECT_EQ(label->texts, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(label->texts(), (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
     EXPECT_FALSE(label->isVisible());
     EXPECT_FLOAT_EQ(defender->getCaptain("soldier")->delay, -1.0f);
     EXPECT_TRUE(soldiers->joined.empty()); // made again, not joined yet

@@ -5,10 +5,10 @@
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/core/lua/LuaState.h"
 
+#include "TextKeepingLabel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
-#include "engine/label/LabelProtocol.h"
 #include "engine/scene/Node.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -90,13 +90,6 @@ TEST_F(QTESystemTest, APurgeWhileWaitingLeavesTheGameAtFullSpeed) {
     realSeconds(0.1f); // its update no longer runs
 }
 
-class NumberLabel : public engine::Node, public engine::LabelProtocol {
-public:
-    void setString(const std::string& text) override { m_text = text; }
-    const std::string& getString() const override { return m_text; }
-    std::string m_text;
-};
-
 // The equipment bar as the scripts bind it: the gold icon (tag 2) and its
 // number (tag 4).
 class GoldLabelTest : public ::testing::Test {
@@ -108,10 +101,8 @@ protected:
         m_pBar = new lua_CRVMultilayerBlood();
         m_pIcon = engine::Sprite::create();
         m_pBar->addChild(m_pIcon, 0, CRVGoldLabel::kGoldIconTag);
-        m_pNumber = new NumberLabel();
-        m_pNumber->init();
+        m_pNumber = engine::test::TextKeepingLabel::create();
         m_pBar->addChild(m_pNumber, 0, CRVGoldLabel::kNumberTag);
-        m_pNumber->release();
         m_pBar->pushMeToLua(L);
         lua_setglobal(L, CRVGoldLabel::kEquipBarGlobal);
     }
@@ -125,7 +116,7 @@ protected:
     lua_State* L = nullptr;
     lua_CRVMultilayerBlood* m_pBar = nullptr;
     engine::Node* m_pIcon = nullptr;
-    NumberLabel* m_pNumber = nullptr;
+    engine::test::TextKeepingLabel* m_pNumber = nullptr;
 };
 
 TEST_F(GoldLabelTest, TheCounterClosesATenthAFrameAndSnapsWithin99) {

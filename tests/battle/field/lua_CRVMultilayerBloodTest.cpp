@@ -4,10 +4,10 @@
 #include "src/core/config/CRVSpriteConfig.h"
 #include "src/core/config/CRVSpriteConfigManager.h"
 
+#include "TextKeepingLabel.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/label/LabelProtocol.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
@@ -15,13 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NumberLabel : public engine::Node, public engine::LabelProtocol {
-public:
-    void setString(const std::string& text) override { m_text = text; }
-    const std::string& getString() const override { return m_text; }
-    std::string m_text = "x";
-};
 
 class MultilayerBloodTest : public ::testing::Test {
 protected:
@@ -39,9 +32,7 @@ protected:
         engine::Node* vitreous = engine::Node::create();
         vitreous->setStringTag("Vitreous");
         m_pBar->addChild(vitreous, kLayers + 1, kLayers + 1);
-        m_pLabel = new NumberLabel();
-        m_pLabel->init();
-        m_pLabel->autorelease();
+        m_pLabel = engine::test::TextKeepingLabel::create("x");
         m_pLabel->setStringTag("Number");
         m_pLabel->setVisible(false);
         m_pScene->addChild(m_pBar);
@@ -76,7 +67,7 @@ protected:
     engine::ThreadAutoreleasePool m_pool;
     engine::Scene* m_pScene = nullptr;
     lua_CRVMultilayerBlood* m_pBar = nullptr;
-    NumberLabel* m_pLabel = nullptr;
+    engine::test::TextKeepingLabel* m_pLabel = nullptr;
     engine::Node* m_pHost = nullptr;
     float m_value = 0;
 };
