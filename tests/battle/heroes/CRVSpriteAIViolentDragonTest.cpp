@@ -23,32 +23,16 @@ namespace engine::test {
 namespace {
 
 // The dragon faces -x (its skills reach to its left).
-const char* const kDragonArmature = R"(
-sprite body 20x40 #808080
-armature dragon 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Sleep frames=10 loop=1
-key body start=0 dur=10
-movement Stun frames=10 loop=1
-key body start=0 dur=10
-movement Death frames=6
-key body start=0 dur=6
-movement Jump frames=9
-key body start=0 dur=9
-movement Fight_01 frames=12
-key body start=0 dur=12
-movement Fight_02 frames=6
-key body start=0 dur=6
-movement Fight_03 frames=12
-key body start=0 dur=12
-movement Fight_04 frames=12
-key body start=0 dur=12
-)";
+const std::string kDragonArmature = bodyArmature("dragon") + movementLines({{"Born", 2, false},
+                                                                            {"Standby", 10, true},
+                                                                            {"Sleep", 10, true},
+                                                                            {"Stun", 10, true},
+                                                                            {"Death", 6, false},
+                                                                            {"Jump", 9, false},
+                                                                            {"Fight_01", 12, false},
+                                                                            {"Fight_02", 6, false},
+                                                                            {"Fight_03", 12, false},
+                                                                            {"Fight_04", 12, false}});
 
 const char* const kUnits = R"({"g":{
     "dragon":{"sClass":"CRVSpriteAIViolentDragon","sCustomArm":"dragon","sEye":"dragon_eye",
@@ -119,72 +103,18 @@ protected:
         units.insert(units.rfind("}}"), weightedDragons());
         loadUnits(units);
         loadServerItems(kServer);
-        m_savedSeed = seed();
         BehaviorTree::ProbabilityNode::setRandFunc(&BF_rand_0_1);
     }
     void TearDown() override {
         BehaviorTree::ProbabilityNode::setRandFunc(nullptr);
-        setSeed(m_savedSeed);
         HeroesBattleTest::TearDown();
     }
     CRVSpriteAIViolentDragon* dragonAt(const char* name, float x, float y, const char* server = "boss") {
-        auto* dragon =
-            dynamic_cast<CRVSpriteAIViolentDragon*>(CRVSpriteCatch::share()->getSprite(name, "", 1, true));
-        EXPECT_NE(dragon, nullptr) << name;
-        if (!dragon) return nullptr;
-        m_pMap->addChild(dragon);
-        dragon->setValid(true);
-        dragon->setHasBorn(true);
-        dragon->setOffensive(-1);
-        dragon->setAttackDirection(-1);
-        dragon->setModuleDirection(-1);
-        dragon->setPosition(engine::Point(x, y));
-        dragon->onFinishInit();
-        dragon->setActive(true);
-        dragon->recoverFromServer(server);
-        dragon->setGroundHeight(y);
-        return dragon;
-    }
-    template <class T = TargetDummy> T* foeAt(float x, float y) {
-        T* foe = placeAs<T>("dummy", x, y, 1);
-        if (foe) foe->setActive(true);
-        return foe;
+        return bossAt<CRVSpriteAIViolentDragon>(name, x, y, server, true);
     }
     static CRVSpriteFightViolentDragon* attackOf(lua_CRVSpriteAI* dragon) {
         return dynamic_cast<CRVSpriteFightViolentDragon*>(dragon->getFightModule());
     }
-    // Out of the map's queries (dead) and off the map.
-    static void discard(lua_CRVSpriteAI* unit) {
-        unit->setHP(0);
-        unit->removeFromParentAndCleanup(true);
-    }
-    static bool hit(lua_CRVSpriteAI* unit, int damage) {
-        CRVSpriteFightParam param;
-        param.m_pTarget = unit;
-        param.m_nMinAttack = damage;
-        param.m_nMaxAttack = damage;
-        return unit->acceptFight(&param);
-    }
-    // Frames of dt for the units, their attacks and brains, the actions and
-    // the trees' delay clock; the probe sees each frame's end and stops the
-    // run by answering false.
-    static void runFrames(const std::vector<lua_CRVSpriteAI*>& units, float dt, int frames,
-                          const std::function<bool()>& probe = nullptr) {
-        engine::ActionManager* actions = engine::Director::sharedDirector()->getActionManager();
-        for (int i = 0; i < frames; ++i) {
-            for (lua_CRVSpriteAI* unit : units) {
-                actions->resumeTarget(unit);
-                unit->update(dt);
-                if (CRVSpriteModule* brain = unit->getBrainModule()) brain->update(dt);
-                if (auto* fight = fightOf(unit)) fight->update(dt);
-            }
-            actions->update(dt);
-            BehaviorTree::Delay::m_fTime += dt;
-            if (probe && !probe()) return;
-        }
-    }
-
-    uint32_t m_savedSeed = 0;
 };
 
 TEST_F(ViolentDragonTest, DamageStepsFlagStunsAndTheFirstFallBelowTheThresholdFlagsTheRunOnce) {
@@ -228,7 +158,7 @@ TEST_F(ViolentDragonTest, DamageStepsFlagStunsAndTheFirstFallBelowTheThresholdFl
         int total = 0;
         for (const Hit& h : c.hits) {
             const int before = dragon->getHP();
-            EXPECT_FALSE(hit(dragon, h.damage));
+            EXPECT_FALSE(strike(dragon, h.damage));
             total += h.damage;
             EXPECT_EQ(dragon->getHP(), before - h.damage) << h.damage;
             EXPECT_EQ(dragon->getDamageTaken(), total);
@@ -251,14 +181,14 @@ TEST_F(ViolentDragonTest, AHitOnADragonBelowZeroIsRefusedAndOnlyTheKinAnswerTheK
         SCOPED_TRACE(c.unit);
         CRVSpriteAIViolentDragon* dragon = dragonAt(c.unit, 2000, 150);
         ASSERT_NE(dragon, nullptr);
-        EXPECT_FALSE(hit(dragon, 10000)) << "exactly 0 is taken and answers false";
+        EXPECT_FALSE(strike(dragon, 10000)) << "exactly 0 is taken and answers false";
         EXPECT_EQ(dragon->getHP(), 0);
-        EXPECT_EQ(hit(dragon, 5), c.answerBelowZero);
+        EXPECT_EQ(strike(dragon, 5), c.answerBelowZero);
         EXPECT_EQ(dragon->getHP(), -5);
         const int total = dragon->getDamageTaken();
         const int count = dragon->getStunCount();
         dragon->setIsTimeToStun(false);
-        EXPECT_FALSE(hit(dragon, 3000)) << "refused";
+        EXPECT_FALSE(strike(dragon, 3000)) << "refused";
         EXPECT_EQ(dragon->getHP(), -5);
         EXPECT_EQ(dragon->getDamageTaken(), total);
         EXPECT_EQ(dragon->getStunCount(), count);
@@ -270,8 +200,8 @@ TEST_F(ViolentDragonTest, AHitOnADragonBelowZeroIsRefusedAndOnlyTheKinAnswerTheK
 TEST_F(ViolentDragonTest, ADragonTakenAgainFromThePoolCountsAfresh) {
     CRVSpriteAIViolentDragon* dragon = dragonAt("dragon", 2000, 150);
     ASSERT_NE(dragon, nullptr);
-    hit(dragon, 2500);
-    hit(dragon, 3000); // below half: the run
+    strike(dragon, 2500);
+    strike(dragon, 3000); // below half: the run
     ASSERT_TRUE(dragon->hasRan());
     ASSERT_EQ(dragon->getStunCount(), 2);
     dragon->setRunActionFinish(true);
@@ -286,7 +216,7 @@ TEST_F(ViolentDragonTest, ADragonTakenAgainFromThePoolCountsAfresh) {
     EXPECT_FALSE(dragon->isTimeToRun());
     EXPECT_FALSE(dragon->isRunActionFinish());
     EXPECT_FALSE(dragon->hasRan());
-    hit(dragon, 6000);
+    strike(dragon, 6000);
     EXPECT_TRUE(dragon->isTimeToRun()) << "it runs again in its new life";
 }
 
@@ -434,7 +364,7 @@ TEST_F(ViolentDragonTest, EachSkillPlaysItsActionsWithItsOwnCooldownAndHitDelay)
         ASSERT_TRUE(dragon->fight());
         dragon->enableFightBehaviorTree(true);
         std::vector<int> played;
-        runFrames({dragon, foe}, 1 / 60.0f, 600, [&] {
+        runWithBrains({dragon, foe}, 1 / 60.0f, 600, [&] {
             const int now = dragon->getCurrentAction();
             if ((now >= 44 && now <= 47) && (played.empty() || played.back() != now)) played.push_back(now);
             return attack->isFighting();
@@ -483,12 +413,12 @@ TEST_F(ViolentDragonTest, TheBrainSleepsWithoutAFoeAndAttacksOneOnceItsAttackHas
     ASSERT_NE(dragon, nullptr);
     Played played;
     const float dt = 1 / 60.0f;
-    runFrames({dragon}, dt, 30, [&] { return played.see(dragon, dt), true; });
+    runWithBrains({dragon}, dt, 30, [&] { return played.see(dragon, dt), true; });
     EXPECT_EQ(dragon->getCurrentAction(), CRVSpriteAIViolentDragon::kActionSleep);
     EXPECT_TRUE(played.attackStarts.empty());
 
     TargetDummy* foe = foeAt(1800, 160);
-    runFrames({dragon, foe}, dt, 600, [&] { return played.see(dragon, dt), true; });
+    runWithBrains({dragon, foe}, dt, 600, [&] { return played.see(dragon, dt), true; });
     ASSERT_GE(played.attackStarts.size(), 3u) << "it attacks again and again";
     // Each skill's cooldown factor times the attack interval of 0.5 s lies
     // between the end of one attack and the start of the next.
@@ -502,16 +432,16 @@ TEST_F(ViolentDragonTest, AStunHoldsTheDragonForFiveSecondsOfTheTreesClock) {
     CRVSpriteAIViolentDragon* dragon = dragonAt("dragon", 2000, 150);
     ASSERT_NE(dragon, nullptr);
     const float dt = 1 / 60.0f;
-    runFrames({dragon}, dt, 10);
-    hit(dragon, 1001);
+    runWithBrains({dragon}, dt, 10);
+    strike(dragon, 1001);
     ASSERT_TRUE(dragon->isTimeToStun());
     Played played;
-    runFrames({dragon}, dt, 10, [&] { return played.see(dragon, dt), true; });
+    runWithBrains({dragon}, dt, 10, [&] { return played.see(dragon, dt), true; });
     EXPECT_EQ(dragon->getCurrentAction(), CRVSpriteAIViolentDragon::kActionStun);
-    runFrames({dragon}, dt, 60 * 5 - 30);
+    runWithBrains({dragon}, dt, 60 * 5 - 30);
     EXPECT_EQ(dragon->getCurrentAction(), CRVSpriteAIViolentDragon::kActionStun) << "still stunned";
     EXPECT_TRUE(dragon->isTimeToStun());
-    runFrames({dragon}, dt, 60);
+    runWithBrains({dragon}, dt, 60);
     EXPECT_FALSE(dragon->isTimeToStun());
     EXPECT_EQ(dragon->getCurrentAction(), CRVSpriteAIViolentDragon::kActionSleep);
 }
@@ -520,39 +450,28 @@ TEST_F(ViolentDragonTest, TheRunIsThreeHopsOfThreeTilesToTheRight) {
     CRVSpriteAIViolentDragon* dragon = dragonAt("dragon", 1000, 150);
     ASSERT_NE(dragon, nullptr);
     const float dt = 1 / 60.0f;
-    runFrames({dragon}, dt, 10);
-    hit(dragon, 6000);
+    runWithBrains({dragon}, dt, 10);
+    strike(dragon, 6000);
     ASSERT_TRUE(dragon->isTimeToRun());
     Played played;
-    runFrames({dragon}, dt, 60 * 8, [&] { return played.see(dragon, dt), dragon->isTimeToRun(); });
+    runWithBrains({dragon}, dt, 60 * 8, [&] { return played.see(dragon, dt), dragon->isTimeToRun(); });
     EXPECT_FALSE(dragon->isTimeToRun());
     EXPECT_EQ(played.count(CRVSpriteAIViolentDragon::kActionJump), 3);
     EXPECT_FALSE(dragon->isRunActionFinish());
-    runFrames({dragon}, dt, 120); // the last hop's move ends
+    runWithBrains({dragon}, dt, 120); // the last hop's move ends
     EXPECT_NEAR(dragon->getPositionX(), 1000 + 3 * 3 * 100, 0.5f);
     EXPECT_NEAR(dragon->getPositionY(), 150, 0.01f);
-    hit(dragon, 3500); // below half again
+    strike(dragon, 3500); // below half again
     EXPECT_FALSE(dragon->isTimeToRun()) << "it runs once";
 }
 
 TEST_F(ViolentDragonTest, TheDragonFightsASmallArmyToTheEnd) {
-    engine::RefPtr<lua_RVBattleField> field(new lua_RVBattleField()); // the soldiers take hits in play
-    field->release();
-    field->setState(1);
     CRVSpriteAIViolentDragon* dragon = dragonAt("dragon", 2000, 150, "boss_small");
     ASSERT_NE(dragon, nullptr);
     std::vector<lua_CRVSpriteAI*> soldiers;
     for (float x : {1700.0f, 1780.0f, 1860.0f}) {
-        lua_CRVSpriteAI* soldier = CRVSpriteCatch::share()->getSprite("soldier", "troop", 1, true);
+        lua_CRVSpriteAI* soldier = soldierAt(x, 150);
         ASSERT_NE(soldier, nullptr);
-        m_pMap->addChild(soldier);
-        soldier->setValid(true);
-        soldier->setHasBorn(true);
-        soldier->setOffensive(1);
-        soldier->setAttackDirection(1);
-        soldier->setPosition(engine::Point(x, 150));
-        soldier->onFinishInit();
-        soldier->setActive(true);
         soldiers.push_back(soldier);
     }
     setSeed(2024);
@@ -562,12 +481,12 @@ TEST_F(ViolentDragonTest, TheDragonFightsASmallArmyToTheEnd) {
     Played played;
     // The army's archers, out of its reach, shoot 150 a second at it.
     float sinceVolley = 0;
-    runFrames(units, dt, 60 * 25, [&] {
+    runWithBrains(units, dt, 60 * 25, [&] {
         played.see(dragon, dt);
         sinceVolley += dt;
         if (sinceVolley >= 1.0f && dragon->getHP() > 900) {
             sinceVolley = 0;
-            hit(dragon, 150);
+            strike(dragon, 150);
         }
         return true;
     });
@@ -576,8 +495,8 @@ TEST_F(ViolentDragonTest, TheDragonFightsASmallArmyToTheEnd) {
     EXPECT_GE(played.count(CRVSpriteAIViolentDragon::kActionStun), 1);
     EXPECT_EQ(played.count(CRVSpriteAIViolentDragon::kActionJump), 3);
     EXPECT_EQ(dragon->getCurrentAction(), CRVSpriteAIViolentDragon::kActionSleep) << "no foe left";
-    hit(dragon, dragon->getHP() + 1);
-    runFrames({dragon}, dt, 60, [&] { return played.see(dragon, dt), true; });
+    strike(dragon, dragon->getHP() + 1);
+    runWithBrains({dragon}, dt, 60, [&] { return played.see(dragon, dt), true; });
     // What it did, without its stand-bys and the pauses between hops: it
     // fought, slept once the soldiers were gone, was stunned, ran, and died
     // last.

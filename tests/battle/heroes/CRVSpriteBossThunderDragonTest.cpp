@@ -23,24 +23,12 @@ namespace engine::test {
 namespace {
 
 // The dragon faces -x; its collision box stands on its position.
-const char* const kThunderArmature = R"(
-sprite body 20x40 #808080
-armature thunder 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-movement Born frames=6
-key body start=0 dur=6
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=6
-key body start=0 dur=6
-movement Super frames=12
-key body start=0 dur=12
-movement Super4 frames=12
-key body start=0 dur=12
-movement Death frames=6
-key body start=0 dur=6
-)";
+const std::string kThunderArmature = bodyArmature("thunder") + movementLines({{"Born", 6, false},
+                                                                              {"Standby", 10, true},
+                                                                              {"Fight", 6, false},
+                                                                              {"Super", 12, false},
+                                                                              {"Super4", 12, false},
+                                                                              {"Death", 6, false}});
 
 const char* const kUnits = R"({"g":{
     "thunder":{"sClass":"CRVSpriteBossThunderDragon","sCustomArm":"thunder","sEye":"t_eye","sFight":"t_fight",
@@ -88,66 +76,13 @@ protected:
         writeResource(kThunderArmature, "thunder");
         loadUnits(kUnits);
         loadServerItems(kServer);
-        m_savedSeed = seed();
-        m_pField = new lua_RVBattleField(); // roles take hits in play
-        m_pField->setState(1);
-    }
-    void TearDown() override {
-        m_pField->release();
-        setSeed(m_savedSeed);
-        HeroesBattleTest::TearDown();
     }
     // From the pool at (x, y) facing -x, not yet born.
     CRVSpriteBossThunderDragon* thunderAt(const char* name, float x, float y, const char* server = "boss") {
-        auto* unit =
-            dynamic_cast<CRVSpriteBossThunderDragon*>(CRVSpriteCatch::share()->getSprite(name, "", 1, true));
-        EXPECT_NE(unit, nullptr) << name;
-        if (!unit) return nullptr;
-        m_pMap->addChild(unit);
-        unit->setValid(true);
-        unit->setOffensive(-1);
-        unit->setAttackDirection(-1);
-        unit->setModuleDirection(-1);
-        unit->setPosition(engine::Point(x, y));
-        unit->onFinishInit();
-        unit->setActive(true);
-        unit->recoverFromServer(server);
-        unit->setGroundHeight(y);
-        return unit;
-    }
-    template <class T = TargetDummy> T* foeAt(float x, float y) {
-        T* foe = placeAs<T>("dummy", x, y, 1);
-        if (foe) foe->setActive(true);
-        return foe;
-    }
-    static void discard(lua_CRVSpriteAI* unit) {
-        unit->setHP(0);
-        unit->removeFromParentAndCleanup(true);
-    }
-    static void hit(lua_CRVSpriteAI* unit, int damage) {
-        CRVSpriteFightParam param;
-        param.m_pTarget = unit;
-        param.m_nMinAttack = damage;
-        param.m_nMaxAttack = damage;
-        unit->acceptFight(&param);
+        return bossAt<CRVSpriteBossThunderDragon>(name, x, y, server, false);
     }
     static CRVSpriteFightThunderDragonSuper* superOf(lua_CRVSpriteAI* unit) {
         return dynamic_cast<CRVSpriteFightThunderDragonSuper*>(unit->getFightModule());
-    }
-    static void runFrames(const std::vector<lua_CRVSpriteAI*>& units, float dt, int frames,
-                          const std::function<bool()>& probe = nullptr) {
-        engine::ActionManager* actions = engine::Director::sharedDirector()->getActionManager();
-        for (int i = 0; i < frames; ++i) {
-            for (lua_CRVSpriteAI* unit : units) {
-                actions->resumeTarget(unit);
-                unit->update(dt);
-                if (CRVSpriteModule* brain = unit->getBrainModule()) brain->update(dt);
-                if (auto* fight = fightOf(unit)) fight->update(dt);
-            }
-            actions->update(dt);
-            BehaviorTree::Delay::m_fTime += dt;
-            if (probe && !probe()) return;
-        }
     }
     // The attacks the dragon plays (F a normal one, S a super), in order,
     // over the frames.
@@ -155,7 +90,7 @@ protected:
                             const std::function<void(int)>& onAttack = nullptr) {
         std::string kinds;
         int last = -1;
-        runFrames({unit, foe}, 1 / 60.0f, frames, [&] {
+        runWithBrains({unit, foe}, 1 / 60.0f, frames, [&] {
             const int now = unit->getCurrentAction();
             if (now != last && (now == 1 || now == 35 || now == 38)) {
                 kinds += now == 1 ? 'F' : 'S';
@@ -166,9 +101,6 @@ protected:
         });
         return kinds;
     }
-
-    uint32_t m_savedSeed = 0;
-    lua_RVBattleField* m_pField = nullptr;
 };
 
 TEST_F(ThunderDragonTest, ItStaysHiddenUntilItsBirthAndRoarsASecondLater) {
@@ -184,12 +116,12 @@ TEST_F(ThunderDragonTest, ItStaysHiddenUntilItsBirthAndRoarsASecondLater) {
         unit->onEnter();
         EXPECT_FALSE(unit->isVisible());
         EXPECT_EQ(unit->isAutoBorn(), c.bornByItself);
-        runFrames({unit}, 1 / 60.0f, 6);
+        runWithBrains({unit}, 1 / 60.0f, 6);
         EXPECT_EQ(unit->isVisible(), c.bornByItself);
         EXPECT_EQ(unit->isBornVisible(), c.bornByItself);
         EXPECT_EQ(unit->getCurrentAction() == 4, c.bornByItself);
         EXPECT_EQ(unit->getActionByTag(CRVSpriteBossThunderDragon::kRoarTag) != nullptr, c.bornByItself);
-        runFrames({unit}, 1 / 60.0f, 66);
+        runWithBrains({unit}, 1 / 60.0f, 66);
         EXPECT_EQ(unit->getActionByTag(CRVSpriteBossThunderDragon::kRoarTag), nullptr) << "roared";
         if (!c.bornByItself) {
             unit->changeAction(4); // something else plays Born
@@ -213,7 +145,7 @@ TEST_F(ThunderDragonTest, AChosenSuperSwapsInTheSuperSetAndTheNextFinishedAttack
         int attackCount;
         int bloodDamage;
     };
-    hit(unit, 400);
+    strike(unit, 400);
     for (int i = 0; i < 2; ++i)
         unit->getAttackCount();
     ASSERT_EQ(unit->peekAttackCount(), 2);
@@ -275,7 +207,7 @@ TEST_F(ThunderDragonTest, TheBrainStartsSupersByDamageAttackCountAndRageTime) {
         ASSERT_TRUE(unit->setTeamOrder(10003));
         TargetDummy* foe = foeAt(1200, 20);
         std::string seen = attacksOver(unit, foe, 60 * 12, [&](int n) {
-            if (n == c.hitOnAttack) hit(unit, 1500);
+            if (n == c.hitOnAttack) strike(unit, 1500);
         });
         seen.resize(std::min(seen.size(), c.attacks.size()));
         EXPECT_EQ(seen, c.attacks);
@@ -317,7 +249,7 @@ TEST_F(ThunderDragonTest, SuperHitsTheStripAheadOnceAndSuper4TheWholeScreenFourT
         EXPECT_EQ(super->getSuperNumber(), c.number);
         EXPECT_EQ(super->getFightAction(), c.action);
         EXPECT_FLOAT_EQ(super->getQTEWindow(), c.window);
-        runFrames({unit, ahead, beyond, behind}, 1 / 60.0f, 600, [&] { return super->isFighting(); });
+        runWithBrains({unit, ahead, beyond, behind}, 1 / 60.0f, 600, [&] { return super->isFighting(); });
         EXPECT_FALSE(super->isFighting());
         EXPECT_EQ(static_cast<int>(ahead->seen.size()), c.hitsNear);
         EXPECT_EQ(static_cast<int>(beyond->seen.size()), c.hitsFar);
@@ -370,21 +302,13 @@ TEST_F(ThunderDragonTest, TheDragonFightsASmallArmyToTheEnd) {
     ASSERT_TRUE(unit->setTeamOrder(10003));
     std::vector<lua_CRVSpriteAI*> units = {unit};
     for (float x : {1100.0f, 1200.0f, 1300.0f}) {
-        lua_CRVSpriteAI* soldier = CRVSpriteCatch::share()->getSprite("soldier", "troop", 1, true);
+        lua_CRVSpriteAI* soldier = soldierAt(x, 20);
         ASSERT_NE(soldier, nullptr);
-        m_pMap->addChild(soldier);
-        soldier->setValid(true);
-        soldier->setHasBorn(true);
-        soldier->setOffensive(1);
-        soldier->setAttackDirection(1);
-        soldier->setPosition(engine::Point(x, 20));
-        soldier->onFinishInit();
-        soldier->setActive(true);
         units.push_back(soldier);
     }
     std::string attacks;
     int last = -1;
-    runFrames(units, 1 / 60.0f, 60 * 20, [&] {
+    runWithBrains(units, 1 / 60.0f, 60 * 20, [&] {
         const int now = unit->getCurrentAction();
         if (now != last && (now == 1 || now == 35 || now == 38)) attacks += now == 1 ? 'F' : 'S';
         last = now;

@@ -20,10 +20,15 @@
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Assert.h"
+#include "engine/director/Director.h"
+#include "src/core/behaviour/Delay.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,52 +83,66 @@ public:
     float clock = 0;
 };
 
-// A hero's armature: a 40 x 80 box standing on its position, a plug-in
-// point 1 at (0, 60), the bones "Weapon" (a sprite display) and
-// "AttackEffect", and the actions heroes play, each 10 frames of 30 a
-// second (Wake 30, the loops loop).
-inline const char* const kHeroArmature = R"(
-sprite body 20x40 #808080
-sprite blade 10x30 #a0a0a0
-armature hero 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-bone PlugIn_1_body body y=40
-bone Weapon body x=10 display=sprite:blade
-bone AttackEffect body
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Walk frames=10 loop=1
-key body start=0 dur=10
-movement WalkBack frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=10
-key body start=0 dur=10
-movement Fight2 frames=10
-key body start=0 dur=10
-movement Fight3 frames=10
-key body start=0 dur=10
-movement Critical frames=10
-key body start=0 dur=10
-movement Wake frames=30
-key body start=0 dur=30
-movement WakeLoop frames=10 loop=1
-key body start=0 dur=10
-movement WakeEnd frames=10
-key body start=0 dur=10
-movement Hit frames=10
-key body start=0 dur=10
-movement Defend2 frames=10 loop=1
-key body start=0 dur=10
-movement Standby2 frames=10 loop=1
-key body start=0 dur=10
-movement DefendBack2 frames=10 loop=1
-key body start=0 dur=10
-movement Death frames=10
-key body start=0 dur=10
-)";
+// A movement of a test armature: its frames, keyed on the bone "body"
+// throughout.
+struct ArmatureMovement {
+    const char* name;
+    int frames;
+    bool loop;
+};
+
+// The armature lines of the movements.
+inline std::string movementLines(std::initializer_list<ArmatureMovement> movements) {
+    std::string lines;
+    for (const ArmatureMovement& m : movements) {
+        const std::string frames = std::to_string(m.frames);
+        lines += std::string("movement ") + m.name + " frames=" + frames + (m.loop ? " loop=1" : "") + "\n";
+        lines += "key body start=0 dur=" + frames + "\n";
+    }
+    return lines;
+}
+
+// An armature of 30 frames a second whose body (the sprite "body", 20 x
+// 40) stands on its position in a 40 x 80 collision box.
+inline std::string bodyArmature(const std::string& name) {
+    return "sprite body 20x40 #808080\n"
+           "armature " +
+           name +
+           " 30\n"
+           "bone body - y=20 display=sprite:body\n"
+           "bone Collision - x=-20 display=box:40x80\n";
+}
+
+// The actions every hero's armature has: Born of 2 frames, Standby and
+// WakeLoop that loop, Fight, Fight2, Fight3 and WakeEnd of 10 frames, and
+// Wake and Death of their own lengths.
+inline std::string heroMovements(int wakeFrames, int deathFrames) {
+    return movementLines({{"Born", 2, false},
+                          {"Standby", 10, true},
+                          {"Fight", 10, false},
+                          {"Fight2", 10, false},
+                          {"Fight3", 10, false},
+                          {"Wake", wakeFrames, false},
+                          {"WakeLoop", 10, true},
+                          {"WakeEnd", 10, false},
+                          {"Death", deathFrames, false}});
+}
+
+// A hero's armature: a plug-in point 1 at (0, 60), the bones "Weapon" (a
+// sprite display) and "AttackEffect", and the actions heroes play, each 10
+// frames (Wake 30, the loops loop).
+inline const std::string kHeroArmature = "sprite blade 10x30 #a0a0a0\n" + bodyArmature("hero") +
+                                         "bone PlugIn_1_body body y=40\n"
+                                         "bone Weapon body x=10 display=sprite:blade\n"
+                                         "bone AttackEffect body\n" +
+                                         heroMovements(30, 10) +
+                                         movementLines({{"Walk", 10, true},
+                                                        {"WalkBack", 10, true},
+                                                        {"Critical", 10, false},
+                                                        {"Hit", 10, false},
+                                                        {"Defend2", 10, true},
+                                                        {"Standby2", 10, true},
+                                                        {"DefendBack2", 10, true}});
 
 class HeroesBattleTest : public MotionBattleTest {
 protected:
@@ -201,6 +220,79 @@ protected:
         auto* typed = dynamic_cast<T*>(made);
         EXPECT_NE(typed, nullptr) << name;
         return typed;
+    }
+    // A boss of the configuration from the pool, on the map at (x, y)
+    // facing -x with the numbers of its server item, born or not yet.
+    template <class T> T* bossAt(const char* name, float x, float y, const char* server, bool born) {
+        auto* boss = dynamic_cast<T*>(CRVSpriteCatch::share()->getSprite(name, "", 1, true));
+        EXPECT_NE(boss, nullptr) << name;
+        if (!boss) return nullptr;
+        m_pMap->addChild(boss);
+        boss->setValid(true);
+        if (born) boss->setHasBorn(true);
+        boss->setOffensive(-1);
+        boss->setAttackDirection(-1);
+        boss->setModuleDirection(-1);
+        boss->setPosition(engine::Point(x, y));
+        boss->onFinishInit();
+        boss->setActive(true);
+        boss->recoverFromServer(server);
+        boss->setGroundHeight(y);
+        return boss;
+    }
+    // The configuration's "dummy" at (x, y) on the player's side, active.
+    template <class T = TargetDummy> T* foeAt(float x, float y) {
+        T* foe = placeAs<T>("dummy", x, y, 1);
+        if (foe) foe->setActive(true);
+        return foe;
+    }
+    // The configuration's "soldier" with the server item "troop" at (x, y)
+    // on the player's side, born and active.
+    lua_CRVSpriteAI* soldierAt(float x, float y) {
+        lua_CRVSpriteAI* soldier = CRVSpriteCatch::share()->getSprite("soldier", "troop", 1, true);
+        EXPECT_NE(soldier, nullptr);
+        if (!soldier) return nullptr;
+        m_pMap->addChild(soldier);
+        soldier->setValid(true);
+        soldier->setHasBorn(true);
+        soldier->setOffensive(1);
+        soldier->setAttackDirection(1);
+        soldier->setPosition(engine::Point(x, y));
+        soldier->onFinishInit();
+        soldier->setActive(true);
+        return soldier;
+    }
+    // Out of the map's queries (dead) and off the map.
+    static void discard(lua_CRVSpriteAI* unit) {
+        unit->setHP(0);
+        unit->removeFromParentAndCleanup(true);
+    }
+    // A hit of that much damage (no attacker, no defence); answers what
+    // the unit answers.
+    static bool strike(lua_CRVSpriteAI* unit, int damage) {
+        CRVSpriteFightParam param;
+        param.m_pTarget = unit;
+        param.m_nMinAttack = damage;
+        param.m_nMaxAttack = damage;
+        return unit->acceptFight(&param);
+    }
+    // Frames of dt for the units, their attacks and brains, the actions and
+    // the trees' delay clock; the probe sees each frame's end and stops the
+    // run by answering false.
+    static void runWithBrains(const std::vector<lua_CRVSpriteAI*>& units, float dt, int frames,
+                              const std::function<bool()>& probe = nullptr) {
+        engine::ActionManager* actions = engine::Director::sharedDirector()->getActionManager();
+        for (int i = 0; i < frames; ++i) {
+            for (lua_CRVSpriteAI* unit : units) {
+                actions->resumeTarget(unit);
+                unit->update(dt);
+                if (CRVSpriteModule* brain = unit->getBrainModule()) brain->update(dt);
+                if (auto* fight = fightOf(unit)) fight->update(dt);
+            }
+            actions->update(dt);
+            BehaviorTree::Delay::m_fTime += dt;
+            if (probe && !probe()) return;
+        }
     }
     // Frames of dt on the test's clock (see MotionBattleTest::runFrames).
     void run(std::initializer_list<lua_CRVSpriteAI*> units, float seconds,

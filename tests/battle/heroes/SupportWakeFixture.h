@@ -29,33 +29,11 @@ namespace engine::test {
 // Fight, Fight2, Fight3 and the wake's three actions of 10 frames at 30 a
 // second (WakeLoop loops), Standby, Born and Death; plug-in points 1, 2
 // and 4 on the body.
-inline const char* const kSupportHeroArmature = R"(
-sprite body 20x40 #808080
-armature hero 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-bone PlugIn_1_body body y=30
-bone PlugIn_2_body body y=10
-bone PlugIn_4_body body y=20
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=10
-key body start=0 dur=10
-movement Fight2 frames=10
-key body start=0 dur=10
-movement Fight3 frames=10
-key body start=0 dur=10
-movement Wake frames=10
-key body start=0 dur=10
-movement WakeLoop frames=10 loop=1
-key body start=0 dur=10
-movement WakeEnd frames=10
-key body start=0 dur=10
-movement Death frames=4
-key body start=0 dur=4
-)";
+inline const std::string kSupportHeroArmature = bodyArmature("hero") +
+                                                "bone PlugIn_1_body body y=30\n"
+                                                "bone PlugIn_2_body body y=10\n"
+                                                "bone PlugIn_4_body body y=20\n" +
+                                                heroMovements(10, 4);
 
 // Plugin services that write down the plugins added and their life times.
 class TimedPlugins : public RecordingPlugins {
