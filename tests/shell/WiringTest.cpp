@@ -350,6 +350,9 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightOmbrechtWeaponWake",
                             "CRVSpriteAIPlotMonitor",
                             "CRVSpriteFightPlotMonitor",
+                            "CRVSpriteFightTaoTie",
+                            "CRVSpriteFightSabrentis",
+                            "CRVSpriteFightHollistane",
                             "CRVFlaButton"}));
 }
 

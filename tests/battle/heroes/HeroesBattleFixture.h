@@ -169,7 +169,13 @@ protected:
             });
     }
     void TearDown() override {
+        if (m_pMap && m_pMap->isRunning()) m_pMap->onExit();
         ScriptEngineManager::sharedManager()->setAssertHook(nullptr);
+        if (m_stage) {
+            m_stage->stopAllActions();
+            if (m_pField) m_pField->removeFromParentAndCleanup(false);
+            m_stage = nullptr;
+        }
         if (m_pPreviousPlugins) CRVUnitPluginServices::install(m_pPreviousPlugins);
         endFrame();
         if (m_pMap) m_pMap->removeAllChildrenWithCleanup(true);
@@ -240,17 +246,19 @@ protected:
         boss->setGroundHeight(y);
         return boss;
     }
-    // The configuration's "dummy" at (x, y) on the player's side, active.
-    template <class T = TargetDummy> T* foeAt(float x, float y) {
-        T* foe = placeAs<T>("dummy", x, y, 1);
+    // The configuration's "dummy" at (x, y), active, on the player's side
+    // unless told.
+    template <class T = TargetDummy> T* foeAt(float x, float y, int side = 1) {
+        T* foe = placeAs<T>("dummy", x, y, side);
         if (foe) foe->setActive(true);
         return foe;
     }
-    // The configuration's "soldier" with the server item "troop" at (x, y)
-    // on the player's side, born and active.
-    lua_CRVSpriteAI* soldierAt(float x, float y) {
-        lua_CRVSpriteAI* soldier = CRVSpriteCatch::share()->getSprite("soldier", "troop", 1, true);
-        EXPECT_NE(soldier, nullptr);
+    // A unit of the configuration from the pool (its "soldier" with the
+    // server item "troop" unless told) at (x, y) on the player's side, born
+    // and active.
+    lua_CRVSpriteAI* soldierAt(float x, float y, const char* name = "soldier", const char* server = "troop") {
+        lua_CRVSpriteAI* soldier = CRVSpriteCatch::share()->getSprite(name, server, 1, true);
+        EXPECT_NE(soldier, nullptr) << name;
         if (!soldier) return nullptr;
         m_pMap->addChild(soldier);
         soldier->setValid(true);
@@ -294,6 +302,27 @@ protected:
             if (probe && !probe()) return;
         }
     }
+    // The map enters the stage: what runs on its nodes (units, their
+    // modules, what is added to it) runs.
+    void enterTheMap() {
+        if (m_pMap && !m_pMap->isRunning()) m_pMap->onEnter();
+    }
+    // The battle field on a stage of two nodes of its own: from then on the
+    // map's screen shakes run on that stage.
+    void stageTheField() {
+        if (m_stage || !m_pField) return;
+        m_stage = engine::RefPtr<engine::Node>(engine::Node::create());
+        engine::Node* layer = engine::Node::create();
+        m_stage->addChild(layer);
+        layer->addChild(m_pField);
+    }
+    // How many screen shakes run on the stage now.
+    unsigned shakesRunning() const {
+        return m_stage
+                   ? engine::Director::sharedDirector()->getActionManager()->numberOfRunningActionsInTarget(
+                         m_stage.get())
+                   : 0;
+    }
     // Frames of dt on the test's clock (see MotionBattleTest::runFrames).
     void run(std::initializer_list<lua_CRVSpriteAI*> units, float seconds,
              const std::function<bool()>& probe = nullptr) {
@@ -301,11 +330,14 @@ protected:
         const int frames = static_cast<int>(seconds / dt + 0.5f);
         runFrames(units, dt, frames, [&] {
             plugins.clock += dt;
+            // The stage is on no scene: its shakes run all the same.
+            if (m_stage) engine::Director::sharedDirector()->getActionManager()->resumeTarget(m_stage.get());
             return !probe || probe();
         });
     }
 
     lua_RVBattleField* m_pField = nullptr;
+    engine::RefPtr<engine::Node> m_stage;
     std::vector<FailedCheck> failed;
     HeroPluginLog plugins;
     CRVUnitPluginServices* m_pPreviousPlugins = nullptr;
