@@ -352,7 +352,6 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightPlotMonitor",
                             "CRVSpriteFightTaoTie",
                             "CRVSpriteFightSabrentis",
-                            "CRVSpriteFightHollistane",
                             "CRVFlaButton"}));
 }
 

@@ -6,7 +6,9 @@
 
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/heroes/CRVSpriteFightSabrentis.h"
+#include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/core/factory/DynamicClassEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -80,16 +82,27 @@ struct AreaHit {
     int minAttack;
 };
 
+// No configuration can name the one-area attack: the tests make it a module
+// class for their own length.
+const DynamicClassEntry kHollistane = VEK2_DYNAMIC_CLASS_ENTRY(CRVSpriteFightHollistane);
+const CRVSpriteModuleClasses::Row kHollistaneModule[] = {VEK2_MODULE_CLASS_ROW(CRVSpriteFightHollistane)};
+
 class ShakerTest : public HeroesBattleTest {
 protected:
     void SetUp() override {
         HeroesBattleTest::SetUp();
+        DynamicClassFactory::share()->reg(kHollistane.name, kHollistane.create);
+        CRVSpriteModuleClasses::add(kHollistaneModule);
         writeResource(kShakerArmature, "shaker");
         std::string units = kUnits;
         units.insert(units.rfind("}}"), shakerItems());
         loadUnits(units);
         loadServerItems(kServer);
         enterTheMap();
+    }
+    void TearDown() override {
+        CRVSpriteModuleClasses::remove(kHollistaneModule);
+        HeroesBattleTest::TearDown();
     }
 
     // The attacker at (1000, 100) and a dummy in the middle of each area it
