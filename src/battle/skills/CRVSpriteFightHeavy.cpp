@@ -150,6 +150,8 @@ bool CRVSpriteFightHeavy::haltTarget(lua_CRVSpriteAI* target, bool flag, int lev
     CRVStatusParam* request = CRVStatusParam::create();
     request->level = level;
     request->host = unit;
+    // The halt's source is this host, so that the halt off ends exactly it.
+    request->src = unit;
     if (!target->setStatus(kStatusHalt, request)) return false;
     target->changeAction(23);
     return true;
