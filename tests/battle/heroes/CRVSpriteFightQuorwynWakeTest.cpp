@@ -19,7 +19,8 @@ const char* const kUnits = R"({"g":{
     "q_adapt":{"nAdaptType":2,"sFight":"q_wake"},
     "q_wake":{"sClass":"CRVSpriteFightQuorwynWake","fAttackFrameWake":3.0,"fJumpPrepareFrame":3.0,"fJumpFrame":6.0,
               "fJumpHangFrame":3.0,"fJumpDownFrame":6.0,"fJumpHigh":2.0,"fJumpActionRate":2.0,"fDownActionRate":2.0},
-    "short":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"lsAdapt":["s_adapt"]},
+    "short":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"lsAdapt":["s_adapt"],
+             "nWakeAttackCount":2},
     "s_adapt":{"nAdaptType":2,"sFight":"s_wake"},
     "s_wake":{"sClass":"CRVSpriteFightQuorwynWake","fAttackFrameWake":3.0,"fJumpPrepareFrame":3.0,"fJumpFrame":1.0,
               "fJumpHangFrame":1.0,"fJumpDownFrame":1.0,"fJumpHigh":1.0},
@@ -73,6 +74,31 @@ TEST_F(QuorwynWakeTest, TheAttackEndsOnlyWhenBothTheActionAndTheLeapHaveEnded) {
         enemy->onDeadFadeOutFinish();
         endFrame();
     }
+}
+
+// The first attack's action ends after its leap; the second attack's leap
+// ends first and still waits for its own action.
+TEST_F(QuorwynWakeTest, ASecondLeapWaitsForItsOwnAction) {
+    lua_CRVSpriteAI* hero = spawn("short", "q1", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 560, 100, -1);
+    ASSERT_TRUE(wakeAndFight(hero));
+    auto* wake = fightAs<CRVSpriteFightQuorwynWake>(hero);
+    ASSERT_NE(wake, nullptr);
+    runFrames({hero, enemy}, 1 / 60.0f, 60, [&] { return hero->isFighting(); });
+    ASSERT_FALSE(hero->isFighting());
+    ASSERT_EQ(fightAs<CRVSpriteFightQuorwynWake>(hero), wake) << "a second wake attack is due";
+    ASSERT_TRUE(hero->fight());
+    hero->enableFightBehaviorTree(true);
+    const float start = hero->getUnitClock();
+    float ended = -1;
+    runFrames({hero, enemy}, 1 / 60.0f, 60, [&] {
+        if (!hero->isFighting()) ended = hero->getUnitClock() - start;
+        return ended < 0;
+    });
+    ASSERT_GE(ended, 0);
+    EXPECT_GE(ended, 1 / 3.0f - 0.02f) << "not when the leap ended (0.2 s)";
+    hero->onDeadFadeOutFinish();
+    enemy->onDeadFadeOutFinish();
 }
 
 TEST_F(QuorwynWakeTest, ShotsStartOnTheGround1Point5TilesShortOfTheFirstTarget) {

@@ -4,11 +4,17 @@
 // whose volley drops one weapon on each listed target in turn.
 #include "SupportWakeFixture.h"
 
+#include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/heroes/CRVSpriteRoleMarrowgast.h"
+#include "src/battle/skills/CRVPluginHeavyMoQi.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
+#include "src/battle/units/CRVStatusParam.h"
+#include "src/core/config/CRVConfigParser.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,16 @@ const char* const kUnits = R"({"g":{
     "single":{"sClass":"CRVSpriteHero","sCustomArm":"brute","sEye":"eye","nType":1,"sFight":"m_fight",
               "lsAdapt":["single_adapt"]},
     "single_adapt":{"nAdaptType":2,"sFight":"m_wake1"},
+    "evil":{"sClass":"CRVSpriteHero","sCustomArm":"brute","sEye":"eye","nType":1,"sFight":"e_fight",
+            "lsAdapt":["e_adapt"]},
+    "e_fight":{"sClass":"CRVSpriteFightMarrowgastEvil","nAttackType":5,"sWeaponFight":"skull","fTimeDelay":0.1,
+               "fTimeDelayWake":0.05,"nAttackTargetLimitWake":2,"fAddFury":30.0},
+    "e_adapt":{"nAdaptType":2,"sFight":"e_fight"},
+    "skull":{"sCustomArm":"unit","nType":4,"sFight":"skull_fight"},
+    "skull_fight":{"sClass":"CRVSpriteFightMarrowgastEvilWeapon","sEnergy":"energy","ptShakeFight":"{2,0.5}",
+                   "ptShakeWake":"{4,1}"},
+    "energy":{"sCustomArm":"unit","nType":4},
+    "moqi":{"sClass":"CRVPluginHeavyMoQi","fApPercent":0.0,"nMaxLevel":3},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"brute","sEye":"eye","nType":1,"sControlled":"ctl"},
     "ctl":{"sClass":"CRVSpriteControlled"},
     "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1}
@@ -70,6 +86,32 @@ protected:
         loadConfig(kUnits, kServer);
     }
     static int lost(lua_CRVSpriteAI* unit, int hp) { return hp - unit->getHP(); }
+    // Wakes Marrowgast against an enemy 120 px ahead and runs until the
+    // enemy is his victim; false when it never is.
+    bool grab(lua_CRVSpriteAI*& hero, lua_CRVSpriteAI*& enemy, CRVSpriteFightMarrowgastWake*& wake) {
+        hero = spawn("marrowgast", "m1", 500, 100, 1);
+        enemy = spawn("soldier", "hp1000", 620, 100, -1);
+        if (!wakeAndFight(hero)) return false;
+        wake = fightAs<CRVSpriteFightMarrowgastWake>(hero);
+        if (!wake) return false;
+        runFrames({hero, enemy}, 1 / 60.0f, 60, [&] { return !wake->getLockTarget(); });
+        return wake->getLockTarget() == enemy && enemy->hasStatus(23) && wake->getComa();
+    }
+    // The units of that item name on the map.
+    std::vector<lua_CRVSpriteAI*> named(const std::string& name) const {
+        std::vector<lua_CRVSpriteAI*> found;
+        for (engine::Node* child : m_pMap->getChildren())
+            if (auto* unit = dynamic_cast<lua_CRVSpriteAI*>(child); unit && unit->getName() == name)
+                found.push_back(unit);
+        return found;
+    }
+    // The evil form's attack item with one key changed, read again by the
+    // module.
+    static void setKey(CRVSpriteFightMarrowgastEvil* evil, const char* key, int value) {
+        CRVSpriteConfigItem* item = CRVSpriteConfigManager::share()->getSpriteConfig(0)->find("e_fight");
+        item->setData(key, &value, kConfigInt);
+        evil->setConfig(item);
+    }
 };
 
 TEST_F(MarrowgastTest, TheStrikeHitsWeakerTargetsHarderAndFight2PushesThemAway) {
@@ -80,11 +122,11 @@ TEST_F(MarrowgastTest, TheStrikeHitsWeakerTargetsHarderAndFight2PushesThemAway) 
         int taken;
         float pushed; // pixels along Marrowgast's attack direction
     } cases[] = {
-        {"hp500", 500, 1, 150, 0},     // weaker: half as much again
-        {"hp1000", 1000, 1, 100, 0},   // equal HP: no bonus
-        {"hp2000", 2000, 1, 100, 0},   // stronger: none
-        {"hp500", 500, 24, 150, 20},   // Fight2 pushes 0.2 tile widths
-        {"hp2000", 2000, 24, 100, 20}, //
+        {"hp500", 500, 1, 150, 0},   // weaker: half as much again
+        {"hp1000", 1000, 1, 100, 0}, // equal HP: no bonus
+        {"hp2000", 2000, 1, 100, 0}, // stronger: none
+        {"hp500", 500, 24, 150, 20}, // Fight2 pushes 0.2 tile widths
+        {"hp2000", 2000, 24, 100, 20},
     };
     for (int side : {1, -1}) {
         for (const Case& c : cases) {
@@ -151,6 +193,293 @@ TEST_F(MarrowgastTest, TheWakeHoldsItsVictimHealsByItsDamageAndLetsGoAtTheEnd) {
         EXPECT_EQ(wake->getDamageTotal(), 0);
         again->onDeadFadeOutFinish();
         enemy->onDeadFadeOutFinish();
+        endFrame();
+    }
+}
+
+TEST_F(MarrowgastTest, TheVictimIsLetGoOnInterruptResetAndDeath) {
+    using Release = std::function<void(CRVSpriteFightMarrowgastWake*, lua_CRVSpriteAI*)>;
+    struct Case {
+        const char* name;
+        Release release;
+    } cases[] = {
+        {"interrupt", [](CRVSpriteFightMarrowgastWake* w, lua_CRVSpriteAI*) { w->interrupt(); }},
+        {"reset", [](CRVSpriteFightMarrowgastWake* w, lua_CRVSpriteAI*) { w->reset(); }},
+        {"death", [](CRVSpriteFightMarrowgastWake*, lua_CRVSpriteAI* h) { h->OnDeadBegin(); }},
+    };
+    for (const Case& c : cases) {
+        lua_CRVSpriteAI* hero = nullptr;
+        lua_CRVSpriteAI* enemy = nullptr;
+        CRVSpriteFightMarrowgastWake* wake = nullptr;
+        ASSERT_TRUE(grab(hero, enemy, wake)) << c.name;
+        c.release(wake, hero);
+        EXPECT_EQ(wake->getLockTarget(), nullptr) << c.name;
+        EXPECT_EQ(wake->getComa(), nullptr) << c.name;
+        EXPECT_FALSE(enemy->hasStatus(23)) << c.name;
+        hero->onDeadFadeOutFinish();
+        enemy->onDeadFadeOutFinish();
+        endFrame();
+    }
+}
+
+TEST_F(MarrowgastTest, AVictimBackInThePoolIsNeverTouched) {
+    lua_CRVSpriteAI* hero = nullptr;
+    lua_CRVSpriteAI* enemy = nullptr;
+    CRVSpriteFightMarrowgastWake* wake = nullptr;
+    ASSERT_TRUE(grab(hero, enemy, wake));
+    engine::RefPtr<lua_CRVSpriteAI> keep(enemy);
+    enemy->onDeadFadeOutFinish();
+    endFrame();
+    EXPECT_EQ(wake->getLockTarget(), nullptr) << "a recycled victim reads as gone";
+    lua_CRVSpriteAI* again = spawn("soldier", "hp1000", 620, 100, -1);
+    ASSERT_EQ(again, enemy) << "the pool hands the unit out again";
+    CRVStatusParam* other = CRVStatusParam::create();
+    ASSERT_TRUE(again->setStatus(23, other));
+    wake->interrupt();
+    EXPECT_TRUE(again->hasStatus(23)) << "its new life's halt is not Marrowgast's to lift";
+    hero->onDeadFadeOutFinish();
+    again->onDeadFadeOutFinish();
+}
+
+TEST_F(MarrowgastTest, AVictimAlreadyHaltedIsNeitherLockedNorComatose) {
+    lua_CRVSpriteAI* hero = spawn("marrowgast", "m1", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 620, 100, -1);
+    CRVStatusParam* other = CRVStatusParam::create();
+    ASSERT_TRUE(enemy->setStatus(23, other));
+    ASSERT_TRUE(wakeAndFight(hero));
+    auto* wake = fightAs<CRVSpriteFightMarrowgastWake>(hero);
+    ASSERT_NE(wake, nullptr);
+    bool locked = false;
+    runFrames({hero, enemy}, 1 / 60.0f, 120, [&] {
+        locked = locked || wake->getLockTarget();
+        return hero->isFighting();
+    });
+    EXPECT_FALSE(locked);
+    EXPECT_EQ(m_plugins.count(CRVSpriteFightMarrowgastWake::kComaPlugin, enemy), 0);
+    EXPECT_GT(lost(enemy, 1000), 0) << "it is still hit";
+    EXPECT_TRUE(enemy->hasStatus(23)) << "another's halt stays";
+    hero->onDeadFadeOutFinish();
+    enemy->onDeadFadeOutFinish();
+}
+
+// The evil form's volley: one weapon per listed target in list order, the
+// last target taking any surplus, above the target.
+TEST_F(MarrowgastTest, EachWeaponOfTheVolleyDropsOnTheNextListedTarget) {
+    lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+    auto* evil = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+    ASSERT_NE(evil, nullptr);
+    lua_CRVSpriteAI* targets[] = {spawn("soldier", "hp1000", 600, 100, -1),
+                                  spawn("soldier", "hp1000", 700, 110, -1),
+                                  spawn("soldier", "hp1000", 800, 120, -1)};
+    CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+    for (lua_CRVSpriteAI* t : targets) {
+        list->add(t);
+        t->setZOrder(5);
+    }
+    evil->setSpriteTarget(list);
+    const int expected[] = {0, 1, 2, 2};
+    for (int k = 0; k < 4; ++k) {
+        const size_t before = named("skull").size();
+        evil->createWakeWeapon(list);
+        EXPECT_EQ(evil->getWeaponCounter(), k + 1);
+        std::vector<lua_CRVSpriteAI*> skulls = named("skull");
+        ASSERT_EQ(skulls.size(), before + 1) << k;
+        lua_CRVSpriteAI* weapon = skulls.back();
+        EXPECT_EQ(weapon->getPosition(), targets[expected[k]]->getPosition()) << k;
+        EXPECT_EQ(weapon->getZOrder(), 6) << k;
+    }
+    failed.clear();
+    evil->createWakeWeapon(nullptr);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].message, "createWakeWeapon ! should not be null");
+    EXPECT_EQ(failed[0].operation, "createWakeWeapon");
+    EXPECT_NE(failed[0].file.find("CRVSpriteRoleMarrowgast"), std::string::npos) << failed[0].file;
+}
+
+TEST_F(MarrowgastTest, TheVolleyThrowsOneWeaponPerTargetUpToItsLimit) {
+    struct Case {
+        bool waking;
+        const char* key;
+        int limit;
+        int weapons;  // of three listed targets
+        bool refused; // a failed check, nothing thrown
+    } cases[] = {
+        {false, "nAttackTargetLimit", 5, 3, false},    {false, "nAttackTargetLimit", 2, 2, false},
+        {false, "nAttackTargetLimit", -1, 3, false},   {false, "nAttackTargetLimit", 0, 0, true},
+        {true, "nAttackTargetLimitWake", 2, 2, false}, {true, "nAttackTargetLimitWake", 5, 3, false},
+        {true, "nAttackTargetLimitWake", 0, 0, true},  {true, "nAttackTargetLimitWake", -3, 0, true},
+    };
+    for (const Case& c : cases) {
+        failed.clear();
+        lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+        if (c.waking) ASSERT_TRUE(hero->setWaking(true));
+        auto* evil = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+        ASSERT_NE(evil, nullptr);
+        setKey(evil, c.key, c.limit);
+        std::vector<lua_CRVSpriteAI*> targets = {spawn("soldier", "hp1000", 600, 100, -1),
+                                                 spawn("soldier", "hp1000", 700, 100, -1),
+                                                 spawn("soldier", "hp1000", 800, 100, -1)};
+        CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+        for (lua_CRVSpriteAI* t : targets)
+            list->add(t);
+        evil->setSpriteTarget(list);
+        EXPECT_EQ(evil->fightAttackThrownWeapon(), nullptr) << "the weapons come with the volley";
+        std::set<int64_t> thrown;
+        std::vector<float> times;
+        float clock = 0;
+        runFrames({hero}, 1 / 60.0f, 60, [&] {
+            clock += 1 / 60.0f;
+            for (lua_CRVSpriteAI* skull : named("skull"))
+                if (thrown.insert(skull->getUnitID()).second) times.push_back(clock);
+            return true;
+        });
+        EXPECT_EQ(static_cast<int>(thrown.size()), c.weapons) << c.key << " " << c.limit;
+        const float gap = c.waking ? 0.05f : 0.1f;
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], gap, 0.02f) << c.key << " " << c.limit;
+        EXPECT_EQ(failed.size(), c.refused ? 1u : 0u) << c.key << " " << c.limit;
+        EXPECT_EQ(evil->getActionByTag(CRVSpriteFightMarrowgastEvil::kVolleyTag), nullptr) << "ended";
+        for (lua_CRVSpriteAI* skull : named("skull"))
+            skull->onDeadFadeOutFinish();
+        for (lua_CRVSpriteAI* t : targets)
+            t->onDeadFadeOutFinish();
+        hero->onDeadFadeOutFinish();
+        endFrame();
+    }
+}
+
+TEST_F(MarrowgastTest, AVolleyDoesNotFollowTheHeroIntoThePool) {
+    lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+    auto* evil = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+    ASSERT_NE(evil, nullptr);
+    setKey(evil, "nAttackTargetLimit", 3);
+    lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 600, 100, -1);
+    CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+    list->add(target);
+    list->add(target);
+    list->add(target);
+    evil->setSpriteTarget(list);
+    evil->fightAttackThrownWeapon();
+    ASSERT_NE(evil->getActionByTag(CRVSpriteFightMarrowgastEvil::kVolleyTag), nullptr);
+    lua_CRVSpriteAI* again = recycle(hero, "evil", "m1");
+    ASSERT_EQ(again, hero);
+    EXPECT_EQ(evil->getActionByTag(CRVSpriteFightMarrowgastEvil::kVolleyTag), nullptr);
+    EXPECT_EQ(evil->getWeaponCounter(), 0);
+    runFrames({hero}, 1 / 60.0f, 30);
+    EXPECT_TRUE(named("skull").empty());
+}
+
+// Plugin services whose "MoQi" on the owner is the given talent.
+class GasPlugins : public TimedPlugins {
+public:
+    Lua_ArmSprite* getPluginInTarget(const std::string& name, lua_CRVSpriteAI* target) override {
+        return name == CRVSpriteFightMarrowgastEvil::kGasPlugin && target == owner ? gas : nullptr;
+    }
+    Lua_ArmSprite* gas = nullptr;
+    lua_CRVSpriteAI* owner = nullptr;
+};
+
+TEST_F(MarrowgastTest, WhileWakingTheHitsGrowWithTheTargetsMagicGas) {
+    lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+    lua_CRVSpriteAI* gassed = spawn("soldier", "hp1000", 600, 100, -1);
+    lua_CRVSpriteAI* clean = spawn("soldier", "hp1000", 650, 100, -1);
+    auto* moqi = dynamic_cast<CRVPluginHeavyMoQi*>(CRVSpriteCatch::share()->getPlug("moqi", 1, true));
+    ASSERT_NE(moqi, nullptr);
+    engine::RefPtr<CRVPluginHeavyMoQi> keep(moqi);
+    moqi->setHost(hero);
+    moqi->setTarget(hero);
+    moqi->effectAtAttack(true);
+    for (int i = 0; i < 4; ++i) {
+        CRVSpriteFightParam hit;
+        hit.m_pAttacker = hero;
+        hit.m_pTarget = gassed;
+        hit.m_nMinAttack = hit.m_nMaxAttack = 100;
+        CRVNotificationCenter::sharedNotificationCenter()->postNotification(notification::AcceptingFight,
+                                                                            &hit);
+    }
+    ASSERT_EQ(moqi->getMagicGasLevel(gassed), 3);
+    GasPlugins services;
+    services.gas = moqi;
+    services.owner = hero;
+    CRVUnitPluginServices::install(&services);
+    auto* normal = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+    ASSERT_TRUE(hero->setWaking(true));
+    auto* wake = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+    ASSERT_NE(wake, nullptr);
+    ASSERT_NE(wake, normal);
+    struct Case {
+        CRVSpriteFightMarrowgastEvil* module;
+        lua_CRVSpriteAI* unit;
+        int times;
+    } cases[] = {{wake, gassed, 3}, {wake, clean, 1}, {wake, nullptr, 1}};
+    for (const Case& c : cases) {
+        CRVSpriteFightParam plain;
+        c.module->CRVSpriteFightHeavy::fillFightParam(c.unit, plain);
+        CRVSpriteFightParam param;
+        c.module->fillFightParam(c.unit, param);
+        EXPECT_EQ(param.m_nMinAttack, plain.m_nMinAttack * c.times);
+        EXPECT_EQ(param.m_nMaxAttack, plain.m_nMaxAttack * c.times);
+        EXPECT_GT(plain.m_nMaxAttack, 0);
+    }
+    ASSERT_TRUE(hero->setWaking(false));
+    CRVSpriteFightParam unwoken;
+    normal->fillFightParam(gassed, unwoken);
+    CRVSpriteFightParam base;
+    normal->CRVSpriteFightHeavy::fillFightParam(gassed, base);
+    EXPECT_EQ(unwoken.m_nMaxAttack, base.m_nMaxAttack) << "only while waking";
+    moqi->effectAtAttack(false);
+    CRVUnitPluginServices::install(&m_plugins);
+}
+
+TEST_F(MarrowgastTest, TheEndOfTheWakeActionGivesFuryEvenWhileWaking) {
+    struct Case {
+        int action;
+        float fury;
+    } cases[] = {{8, 40}, {1, 10}, {24, 10}};
+    for (const Case& c : cases) {
+        lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+        ASSERT_TRUE(hero->setWaking(true));
+        hero->setFury(10);
+        auto* wake = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+        ASSERT_NE(wake, nullptr);
+        wake->setPlayingFightingAction(true);
+        wake->endFightActionNotify(c.action);
+        EXPECT_FALSE(wake->isPlayingFightingAction());
+        EXPECT_FLOAT_EQ(hero->getFury(), c.fury) << c.action;
+        hero->onDeadFadeOutFinish();
+        endFrame();
+    }
+}
+
+// The evil form's weapons: while the owner wakes every hit sends healing
+// energy home, turned by a draw of the battle generator.
+TEST_F(MarrowgastTest, TheWeaponsSendEnergyHomeOnlyWhileTheOwnerWakes) {
+    for (bool waking : {false, true}) {
+        lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+        lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 600, 100, -1);
+        if (waking) ASSERT_TRUE(hero->setWaking(true));
+        auto* evil = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+        ASSERT_NE(evil, nullptr);
+        CRVSpriteFightParam param;
+        lua_CRVSpriteAI* skull = evil->createWeapon(engine::Point(600, 100), param, "");
+        ASSERT_NE(skull, nullptr);
+        auto* fight = dynamic_cast<CRVSpriteFightMarrowgastEvilWeapon*>(skull->getFightModule());
+        ASSERT_NE(fight, nullptr);
+        EXPECT_EQ(fight->isOwnerWaking(), waking);
+        CRVSpriteFightParam hit;
+        fight->fillFightParam(enemy, hit);
+        fight->targetAcceptFight(enemy, hit);
+        EXPECT_GT(lost(enemy, 1000), 0);
+        const std::vector<lua_CRVSpriteAI*> energy = named("energy");
+        ASSERT_EQ(energy.size(), waking ? 1u : 0u);
+        if (waking) {
+            EXPECT_LE(energy[0]->getRotation(), 0.0f);
+            EXPECT_GE(energy[0]->getRotation(), -180.0f);
+            energy[0]->onDeadFadeOutFinish();
+        }
+        skull->onDeadFadeOutFinish();
+        enemy->onDeadFadeOutFinish();
+        hero->onDeadFadeOutFinish();
         endFrame();
     }
 }
