@@ -484,6 +484,44 @@ TEST_F(MarrowgastTest, TheWeaponsSendEnergyHomeOnlyWhileTheOwnerWakes) {
     }
 }
 
+// Each blow of a weapon shakes the map: (level 2, 0.5 s) in battle, (level
+// 4, 1 s) while the owner wakes.
+TEST_F(MarrowgastTest, TheWeaponsBlowsShakeTheMapLongerWhileTheOwnerWakes) {
+    // The shake runs on the node two above the battle field.
+    engine::RefPtr<engine::Node> scene(engine::Node::create());
+    engine::Node* layer = engine::Node::create();
+    scene->addChild(layer);
+    layer->addChild(m_pField);
+    struct Case {
+        bool waking;
+        bool shakingAfter700ms;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+        if (c.waking) ASSERT_TRUE(hero->setWaking(true));
+        auto* evil = fightAs<CRVSpriteFightMarrowgastEvil>(hero);
+        ASSERT_NE(evil, nullptr);
+        CRVSpriteFightParam param;
+        lua_CRVSpriteAI* skull = evil->createWeapon(engine::Point(600, 100), param, "");
+        ASSERT_NE(skull, nullptr);
+        auto* fight = dynamic_cast<CRVSpriteFightMarrowgastEvilWeapon*>(skull->getFightModule());
+        ASSERT_NE(fight, nullptr);
+        engine::Node* shaken = m_pMap->getShakenNode();
+        ASSERT_EQ(shaken, scene.get());
+        fight->changeFightAction();
+        // The scene node is on no stage: its actions run when resumed.
+        engine::Director::sharedDirector()->getActionManager()->resumeTarget(shaken);
+        EXPECT_EQ(shaken->numberOfRunningActions(), 1u) << c.waking;
+        runFrames({}, 1 / 60.0f, 42);
+        EXPECT_EQ(shaken->numberOfRunningActions(), c.shakingAfter700ms ? 1u : 0u) << c.waking;
+        skull->onDeadFadeOutFinish();
+        hero->onDeadFadeOutFinish();
+        endFrame();
+    }
+    scene->stopAllActions();
+    m_pField->removeFromParentAndCleanup(false);
+}
+
 } // namespace
 
 } // namespace engine::test
