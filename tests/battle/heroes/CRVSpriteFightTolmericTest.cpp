@@ -148,6 +148,30 @@ TEST_F(TolmericTest, TheStrikeSplashesHalfItsDamageOntoUnitsAroundTheTarget) {
     }
 }
 
+// The strike through its own attack: the target and one unit beside it
+// (the area reaches from the target's centre towards its front).
+TEST_F(TolmericTest, TheStrikesAttackSplashesOntoOneUnitBesideTheTarget) {
+    lua_CRVSpriteAI* hero = spawn("tolmeric", "t1", 500, 100, 1);
+    setSplashNum(hero, 0);
+    lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 620, 100, -1);
+    lua_CRVSpriteAI* beside = spawn("soldier", "hp1000", 620, 120, -1);
+    runFrames({hero, target, beside}, 1 / 60.0f, 1);
+    ASSERT_TRUE(hero->fight());
+    hero->enableFightBehaviorTree(true);
+    runFrames({hero}, 1 / 60.0f, 60, [&] { return hero->isFighting(); });
+    EXPECT_FALSE(hero->isFighting());
+    // Whichever of the two the strike took, the other took half of it.
+    const int a = lost(target);
+    const int b = lost(beside);
+    EXPECT_EQ(std::max(a, b), 100);
+    EXPECT_EQ(std::min(a, b), 50);
+    lua_CRVSpriteAI* again = recycle(hero, "tolmeric", "t1");
+    ASSERT_EQ(again, hero);
+    again->onDeadFadeOutFinish();
+    target->onDeadFadeOutFinish();
+    beside->onDeadFadeOutFinish();
+}
+
 TEST_F(TolmericTest, TheSplashDealsAtLeastOne) {
     struct Case {
         int damage;

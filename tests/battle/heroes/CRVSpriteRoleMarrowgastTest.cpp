@@ -57,7 +57,7 @@ const char* const kUnits = R"({"g":{
     "single":{"sClass":"CRVSpriteHero","sCustomArm":"brute","sEye":"eye","nType":1,"sFight":"m_fight",
               "lsAdapt":["single_adapt"]},
     "single_adapt":{"nAdaptType":2,"sFight":"m_wake1"},
-    "evil":{"sClass":"CRVSpriteHero","sCustomArm":"brute","sEye":"eye","nType":1,"sFight":"e_fight",
+    "evil":{"sClass":"CRVSpriteHero","sCustomArm":"brute","sEye":"reach","nType":1,"sFight":"e_fight",
             "lsAdapt":["e_adapt"]},
     "e_fight":{"sClass":"CRVSpriteFightMarrowgastEvil","nAttackType":5,"sWeaponFight":"skull","fTimeDelay":0.1,
                "fTimeDelayWake":0.05,"nAttackTargetLimitWake":2,"fAddFury":30.0},
@@ -69,7 +69,8 @@ const char* const kUnits = R"({"g":{
     "moqi":{"sClass":"CRVPluginHeavyMoQi","fApPercent":0.0,"nMaxLevel":3},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"brute","sEye":"eye","nType":1,"sControlled":"ctl"},
     "ctl":{"sClass":"CRVSpriteControlled"},
-    "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1}
+    "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1},
+    "reach":{"nType":4,"nTypeMask":2,"nLayerMask":1,"ptExpand":"{4,1}"}
 }})";
 const char* const kServer = R"({"g":{
     "m1":{"HP":1000,"MinAp":100,"MaxAp":100},
@@ -147,6 +148,25 @@ TEST_F(MarrowgastTest, TheStrikeHitsWeakerTargetsHarderAndFight2PushesThemAway) 
             endFrame();
         }
     }
+}
+
+// The strike through its own attack: a weaker target loses half as much
+// again.
+TEST_F(MarrowgastTest, TheStrikesAttackHitsAWeakerTargetHarder) {
+    lua_CRVSpriteAI* hero = spawn("marrowgast", "m1", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("soldier", "hp500", 520, 100, -1);
+    runFrames({hero, enemy}, 1 / 60.0f, 1);
+    ASSERT_NE(fightAs<CRVSpriteFightMarrowgast>(hero), nullptr);
+    ASSERT_TRUE(hero->fight());
+    hero->enableFightBehaviorTree(true);
+    runFrames({hero}, 1 / 60.0f, 60, [&] { return hero->isFighting(); });
+    EXPECT_FALSE(hero->isFighting());
+    EXPECT_EQ(lost(enemy, 500), 150);
+    lua_CRVSpriteAI* again = recycle(hero, "marrowgast", "m1");
+    ASSERT_EQ(again, hero);
+    EXPECT_FALSE(again->isFighting());
+    again->onDeadFadeOutFinish();
+    enemy->onDeadFadeOutFinish();
 }
 
 TEST_F(MarrowgastTest, TheWakeHoldsItsVictimHealsByItsDamageAndLetsGoAtTheEnd) {
@@ -294,6 +314,32 @@ TEST_F(MarrowgastTest, EachWeaponOfTheVolleyDropsOnTheNextListedTarget) {
     EXPECT_EQ(failed[0].message, "createWakeWeapon ! should not be null");
     EXPECT_EQ(failed[0].operation, "createWakeWeapon");
     EXPECT_NE(failed[0].file.find("CRVSpriteRoleMarrowgast"), std::string::npos) << failed[0].file;
+}
+
+// The evil form's attack end to end: its thrown-weapon hit is a volley of
+// one weapon on each target it sees (its target limit is all of them).
+TEST_F(MarrowgastTest, TheEvilFormsAttackDropsAWeaponOnEachTargetItSees) {
+    lua_CRVSpriteAI* hero = spawn("evil", "m1", 300, 100, 1);
+    std::vector<lua_CRVSpriteAI*> targets = {spawn("soldier", "hp1000", 400, 100, -1),
+                                             spawn("soldier", "hp1000", 500, 100, -1),
+                                             spawn("soldier", "hp1000", 600, 100, -1)};
+    runFrames({hero, targets[0], targets[1], targets[2]}, 1 / 60.0f, 1);
+    ASSERT_NE(fightAs<CRVSpriteFightMarrowgastEvil>(hero), nullptr);
+    ASSERT_TRUE(hero->fight());
+    hero->enableFightBehaviorTree(true);
+    std::set<float> dropped; // the x of each weapon when it appeared
+    std::set<int64_t> seen;
+    runFrames({hero}, 1 / 60.0f, 60, [&] {
+        for (lua_CRVSpriteAI* skull : named("skull"))
+            if (seen.insert(skull->getUnitID()).second) dropped.insert(skull->getPositionX());
+        return true;
+    });
+    EXPECT_EQ(dropped, (std::set<float>{400, 500, 600}));
+    for (lua_CRVSpriteAI* skull : named("skull"))
+        skull->onDeadFadeOutFinish();
+    for (lua_CRVSpriteAI* t : targets)
+        t->onDeadFadeOutFinish();
+    hero->onDeadFadeOutFinish();
 }
 
 TEST_F(MarrowgastTest, TheVolleyThrowsOneWeaponPerTargetUpToItsLimit) {
