@@ -10,11 +10,15 @@
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/heroes/CRVSpriteFightGrendamor.h"
+#include "src/battle/heroes/CRVSpriteFightWesterhalWake.h"
 #include "src/battle/skills/CRVPlugin.h"
+#include "src/battle/skills/CRVSpriteFightHeavy.h"
 #include "src/battle/units/CRVSpriteCatch.h"
 #include "src/battle/units/CRVSpriteControlled.h"
 #include "src/battle/units/CRVSpriteEye.h"
 #include "src/battle/units/CRVSpriteFightModule.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteMoveTroop.h"
 #include "src/battle/units/CRVSpriteRoleCitadel.h"
 #include "src/battle/units/CRVSpriteWatchTower.h"
@@ -656,6 +660,98 @@ TEST_F(DemoBattleTest, TheHeroesWakeFromTheirLitButtonsWithTheirCutInAndTalents)
     engine::LayerColor* dark = lua_RVBattleField::m_pShareBattleField->getLowerDarkLayer();
     ASSERT_NE(dark, nullptr);
     EXPECT_EQ(dark->getOpacity(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The units on the battle map of that configuration name.
+std::vector<lua_CRVSpriteAI*> mapUnitsNamed(const std::string& name) {
+    std::vector<lua_CRVSpriteAI*> units;
+    if (CRVTMXTiledMap* map = CRVTMXTiledMap::share())
+        for (engine::Node* child : map->getChildren())
+            if (auto* unit = dynamic_cast<lua_CRVSpriteAI*>(child); unit && unit->getName() == name)
+                units.push_back(unit);
+    return units;
+}
+
+// The heroes are heroes of two classes. Guan Yu's attack drops his blade
+// on one of the units it strikes, and his wake strikes every enemy on the
+// screen half a second after its moment; Zhang Fei's wake heals the army
+// three times a second apart and then wards it, so that a hit on a warded
+// unit deals 1. Each hero wakes from his lit button with his class's wake.
+TEST_F(DemoBattleTest, EachHeroWakesWithTheWakeOfHisClass) {
+    ASSERT_NE(camera(), nullptr);
+    for (int i = 0; i < 5 * 60 && !(wakeButton(2) && wakeButton(2)->getHost()); ++i)
+        frames(1);
+    struct Hero {
+        int tag;
+        const char* name;
+        bool (*normal)(CRVSpriteFightModule*);
+        bool (*wake)(CRVSpriteFightModule*);
+        bool woke = false, wakeRan = false;
+    } heroes[] = {
+        {2, "DemoGuan",
+         [](CRVSpriteFightModule* m) { return dynamic_cast<CRVSpriteFightGrendamor*>(m) != nullptr; },
+         [](CRVSpriteFightModule* m) { return dynamic_cast<CRVSpriteFightGrendamorWake*>(m) != nullptr; }},
+        {1, "DemoZhang",
+         [](CRVSpriteFightModule* m) { return dynamic_cast<CRVSpriteFightHeavy*>(m) != nullptr; },
+         [](CRVSpriteFightModule* m) { return dynamic_cast<CRVSpriteFightWesterhalWake*>(m) != nullptr; }},
+    };
+    for (Hero& h : heroes) {
+        CRVWakeButton* button = wakeButton(h.tag);
+        ASSERT_NE(button, nullptr);
+        auto* hero = dynamic_cast<lua_CRVSpriteRole*>(button->getHost());
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->getName(), h.name);
+        EXPECT_TRUE(h.normal(hero->getFightModule())) << h.name << "'s attack";
+    }
+    seconds(4);
+    vek2_touch(VEK2_TOUCH_BEGAN, 3, kWidth / 2.0f, 62);
+    frames(1);
+    vek2_touch(VEK2_TOUCH_ENDED, 3, kWidth / 2.0f, 62);
+    bool bladeFell = false, delayedHit = false, healed = false, warded = false, wardHolds = false;
+    engine::RefPtr<CRVSpriteFightWesterhalWake> ward;
+    for (int i = 0; i < 60 * 60 && !(heroes[0].wakeRan && heroes[1].wakeRan && bladeFell); ++i) {
+        frames(1);
+        bladeFell |= !mapUnitsNamed("DemoGuanBlade").empty();
+        for (Hero& h : heroes) {
+            CRVWakeButton* button = wakeButton(h.tag);
+            auto* hero = button ? dynamic_cast<lua_CRVSpriteRole*>(button->getHost()) : nullptr;
+            if (!hero) continue;
+            if (button->isLit() && !hero->isWaking()) tapOn(button, 5 + h.tag);
+            if (!hero->isWaking() || !h.wake(hero->getFightModule())) continue;
+            h.woke = true;
+            if (std::string(h.name) == "DemoGuan")
+                delayedHit |= hero->getActionByTag(CRVSpriteFightGrendamorWake::kDelayTag) != nullptr;
+            else
+                ward = static_cast<CRVSpriteFightWesterhalWake*>(hero->getFightModule());
+        }
+        heroes[0].wakeRan = delayedHit;
+        // Zhang Fei's heals and ward outlast his wake's strike.
+        if (!ward) continue;
+        for (lua_CRVSpriteRole* ally : unitsOf(playerArmy())) {
+            healed |= pluginOnMap("Potion_TreatBuff") || pluginOn(ally, "Potion_TreatBuff");
+            if (!ward->isBuffed(ally) || !pluginOn(ally, "Westerhal_WakeBuff")) continue;
+            warded = true;
+            CRVSpriteFightParam hit;
+            hit.m_pTarget = ally;
+            hit.m_nMinAttack = hit.m_nMaxAttack = hit.m_nDamage = 500;
+            ward->executeBuffEffect(&hit);
+            wardHolds |= hit.m_nDamage == 1;
+        }
+        heroes[1].wakeRan = healed && warded;
+    }
+    for (const Hero& h : heroes) {
+        EXPECT_TRUE(h.woke) << h.name;
+        EXPECT_TRUE(h.wakeRan) << h.name;
+    }
+    EXPECT_TRUE(bladeFell) << "Guan Yu's blade";
+    EXPECT_TRUE(delayedHit);
+    EXPECT_TRUE(healed);
+    EXPECT_TRUE(warded);
+    EXPECT_TRUE(wardHolds);
 }
 
 } // namespace
