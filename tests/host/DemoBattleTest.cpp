@@ -6,10 +6,12 @@
 #include "src/battle/army/CRVRiseLabelControl.h"
 #include "src/battle/army/lua_CRVArmy.h"
 #include "src/battle/field/CRVBackgroundSplice.h"
+#include "src/battle/field/CRVBossCartoon.h"
 #include "src/battle/field/CRVCamera.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
+#include "src/battle/heroes/CRVSpriteBossThunderDragon.h"
 #include "src/battle/heroes/CRVSpriteFightGrendamor.h"
 #include "src/battle/heroes/CRVSpriteFightWesterhalWake.h"
 #include "src/battle/skills/CRVPlugin.h"
@@ -28,6 +30,7 @@
 #include "src/ui/CRVWakeButton.h"
 #include "tests/host/ShellSession.h"
 
+#include "engine/armature/Bone.h"
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -752,6 +755,110 @@ TEST_F(DemoBattleTest, EachHeroWakesWithTheWakeOfHisClass) {
     EXPECT_TRUE(healed);
     EXPECT_TRUE(warded);
     EXPECT_TRUE(wardHolds);
+}
+
+} // namespace
+
+namespace {
+
+// The live plugin of that name among the battle field's children, or null.
+CRVPlugin* pluginOnField(const std::string& name) {
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    if (!field) return nullptr;
+    for (engine::Node* child : field->getChildren())
+        if (auto* plugin = dynamic_cast<CRVPlugin*>(child); plugin && plugin->getName() == name)
+            return plugin;
+    return nullptr;
+}
+
+// The children of a plugin's bone.
+std::vector<engine::Node*> onBone(CRVPlugin* plugin, const char* bone) {
+    engine::Bone* found = plugin ? plugin->getBone(bone) : nullptr;
+    return found ? found->getChildren() : std::vector<engine::Node*>();
+}
+
+// The boss, the thunder dragon, stays hidden in its group until its
+// entrance: the battle freezes but for the dragon, the camera travels to
+// it, it is born, and the cut-in shows its figure over its background with
+// its name. Then the battle resumes, and the dragon fights the army, its
+// supers among its attacks, until it falls and the battle is won.
+TEST_F(DemoBattleTest, TheThunderDragonEntersWithItsCutInAndFightsTheArmyToTheEnd) {
+    ASSERT_NE(camera(), nullptr);
+    seconds(4);
+    vek2_touch(VEK2_TOUCH_BEGAN, 3, kWidth / 2.0f, 62);
+    frames(1);
+    vek2_touch(VEK2_TOUCH_ENDED, 3, kWidth / 2.0f, 62);
+    // The player wakes the heroes whenever their buttons light.
+    const auto play = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            for (int tag : {1, 2})
+                if (CRVWakeButton* button = wakeButton(tag); button && button->isLit())
+                    tapOn(button, 5 + tag);
+        }
+    };
+    lua_CRVSpriteRole* found = nullptr;
+    for (int i = 0; i < 60 * 60 && !found; ++i) {
+        play(1);
+        found = enemyNamed("ThunderDragon");
+    }
+    ASSERT_NE(found, nullptr) << "the boss group";
+    engine::RefPtr<lua_CRVSpriteRole> boss(found);
+    auto* dragon = dynamic_cast<CRVSpriteBossThunderDragon*>(boss.get());
+    ASSERT_NE(dragon, nullptr);
+    EXPECT_FALSE(dragon->isBornVisible()) << "hidden until its birth";
+    engine::RefPtr<lua_CRVSpriteRole> hero(dynamic_cast<lua_CRVSpriteRole*>(wakeButton(1)->getHost()));
+    ASSERT_NE(hero.get(), nullptr);
+
+    for (int i = 0; i < 30 * 60 && CRVBossCartoon::existing() == nullptr; ++i)
+        play(1);
+    ASSERT_NE(CRVBossCartoon::existing(), nullptr) << "the entrance began";
+    bool staged = false, frozen = false, cutIn = false, figure = false, name = false, background = false;
+    int stagedFrames = 0;
+    while (CRVBossCartoon::existing() && CRVBossCartoon::existing()->getBossName() == "ThunderDragon" &&
+           stagedFrames < 20 * 60) {
+        staged = true;
+        const float heroClock = hero->getUnitClock(), bossClock = dragon->getUnitClock();
+        frames(1);
+        ++stagedFrames;
+        frozen |= hero->getUnitClock() == heroClock && dragon->getUnitClock() > bossClock;
+        CRVPlugin* front = pluginOnField("BossCartoon");
+        cutIn |= front != nullptr && pluginOnField("BossCartoon_bg") != nullptr;
+        for (engine::Node* node : onBone(front, "Boss"))
+            if (auto* unit = dynamic_cast<lua_CRVSpriteAI*>(node))
+                figure |= unit != dragon && unit->getName() == "ThunderDragon" && unit->isVisible();
+        name |= !onBone(front, "BossName").empty();
+        background |= !onBone(pluginOnField("BossCartoon_bg"), "Background").empty();
+    }
+    EXPECT_TRUE(staged);
+    EXPECT_TRUE(frozen) << "the battle froze but for the boss";
+    EXPECT_TRUE(cutIn);
+    EXPECT_TRUE(figure) << "the boss's figure on the bone Boss";
+    EXPECT_TRUE(name) << "its name picture on the bone BossName";
+    EXPECT_TRUE(background) << "its background picture on the bone Background";
+    // The entrance takes 4.6 s and the birth.
+    EXPECT_GE(stagedFrames, static_cast<int>(4.6 * 60));
+    EXPECT_TRUE(dragon->isBornVisible());
+    EXPECT_TRUE(dragon->isVisible());
+    // The battle resumes.
+    const float heroClock = hero->getUnitClock();
+    play(30);
+    EXPECT_GT(hero->getUnitClock(), heroClock);
+
+    bool fought = false, super = false;
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    for (int i = 0; i < 60 * 60 && dragon->getHP() > 0; ++i) {
+        play(1);
+        CRVSpriteFightModule* fight = dragon->getFightModule();
+        fought |= fight && fight->isFighting();
+        super |= dynamic_cast<CRVSpriteFightThunderDragonSuper*>(fight) != nullptr;
+    }
+    EXPECT_TRUE(fought);
+    EXPECT_TRUE(super) << "a super among its attacks";
+    EXPECT_LE(dragon->getHP(), 0);
+    for (int i = 0; i < 10 * 60 && field->getState() != lua_RVBattleField::Won; ++i)
+        play(1);
+    EXPECT_EQ(field->getState(), lua_RVBattleField::Won);
 }
 
 } // namespace
