@@ -100,11 +100,8 @@ void CRVSpriteFightBellowin::onRealFight() {
 
 void CRVSpriteFightBellowinWeapon::targetAcceptFight(lua_CRVSpriteAI* target, CRVSpriteFightParam& param) {
     if (!target) return;
-    engine::RefPtr<lua_CRVSpriteAI> keep(target);
-    const float fury = target->getGethitAwakening();
-    target->setGethitAwakening(0);
+    HeroFuryFreeHit noFury(target);
     CRVSpriteFightAI::targetAcceptFight(target, param);
-    target->setGethitAwakening(fury);
 }
 
 // --- the wake ---

@@ -127,15 +127,7 @@ void CRVSpriteFightPlayer01::fightCureUnit() {
     CRVSpriteTargetList* allies = heroQueryFullScreen(unit, &filter, VEK2_HERO_SITE);
     if (!allies) return;
     engine::RefPtr<CRVSpriteTargetList> keep(allies);
-    lua_CRVSpriteAI* hero = nullptr;
-    lua_CRVSpriteAI* weakest = nullptr;
-    for (unsigned i = 0; i < allies->count(); ++i) {
-        lua_CRVSpriteAI* ally = allies->get(i);
-        if (!ally) continue;
-        if (ally->isHero() && (!hero || ally->getHP_Percent() < hero->getHP_Percent())) hero = ally;
-        if (!weakest || ally->getHP_Percent() < weakest->getHP_Percent()) weakest = ally;
-    }
-    lua_CRVSpriteAI* target = hero ? hero : weakest;
+    lua_CRVSpriteAI* target = heroWeakestAlly(allies);
     if (!target) return;
     CRVSpriteFightParam cure;
     fillFightParam(target, cure);

@@ -90,10 +90,7 @@ void CRVSpriteFightTiberaneWeaponWake::onRealFight() {
 
 // Stand, keep the field up for its time, then the attack's hit.
 BehaviorTreeNode* CRVSpriteFightTiberaneWeaponWake::initBehaviorTree() {
-    auto* attack = new ParallelNode(FAIL_ON_ALL, SUCCEED_ON_ALL);
-    attack->addChild(initRealFightBTNode())
-        ->addChild(initPlayFightActionBTNode())
-        ->addChild(initWaitingFinishBTNode());
+    BehaviorTreeNode* attack = initAttackBTNode();
     auto* root = new SequentialNode();
     root->addChild(initCheckTargetBTNode())
         ->addChild(new Call([](Agent* a) { field(a)->standby(); }))

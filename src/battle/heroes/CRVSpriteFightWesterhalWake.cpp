@@ -94,11 +94,7 @@ void CRVSpriteFightWesterhalWake::cureAllSprite() {
         lua_CRVSpriteAI* ally = allies->get(i);
         if (!ally) continue;
         CRVSpriteFightParam cure;
-        fillFightParam(ally, cure);
-        cure.m_nMinAttack = -cure.m_nMinAttack;
-        cure.m_nMaxAttack = -cure.m_nMaxAttack;
-        cure.m_bTreatment = 1;
-        cure.m_bAttackDamage = 0;
+        heroFillCure(*this, ally, cure);
         targetAcceptFight(ally, cure);
         heroAddPlugin("Potion_TreatBuff", nullptr, nullptr, ally, {2.0f, ally});
     }

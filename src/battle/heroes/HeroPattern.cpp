@@ -2,7 +2,9 @@
 
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
+#include "src/battle/skills/CRVSpriteFight.h"
 #include "src/battle/units/CRVQueryMap.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVTimeLimitHenshin.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
@@ -81,4 +83,38 @@ void heroFinishHenshin(CRVTimeLimitHenshin* henshin) {
         if (henshin->isPaused()) henshin->pause();
         henshin->stop();
     }
+}
+
+lua_CRVSpriteAI* heroWeakestAlly(const CRVSpriteTargetList* allies) {
+    if (!allies) return nullptr;
+    lua_CRVSpriteAI* hero = nullptr;
+    lua_CRVSpriteAI* weakest = nullptr;
+    for (unsigned i = 0; i < allies->count(); ++i) {
+        lua_CRVSpriteAI* ally = allies->get(i);
+        if (!ally) continue;
+        if (ally->isHero() && (!hero || ally->getHP_Percent() < hero->getHP_Percent())) hero = ally;
+        if (!weakest || ally->getHP_Percent() < weakest->getHP_Percent()) weakest = ally;
+    }
+    return hero ? hero : weakest;
+}
+
+void heroFillCure(CRVSpriteFight& fight, lua_CRVSpriteAI* ally, CRVSpriteFightParam& cure) {
+    fight.fillFightParam(ally, cure);
+    cure.m_nMinAttack = -cure.m_nMinAttack;
+    cure.m_nMaxAttack = -cure.m_nMaxAttack;
+    cure.m_bTreatment = 1;
+    cure.m_bAttackDamage = 0;
+}
+
+HeroFuryFreeHit::HeroFuryFreeHit(lua_CRVSpriteAI* target) : m_pTarget(target) {
+    if (!m_pTarget) return;
+    m_pTarget->retain();
+    m_fFury = m_pTarget->getGethitAwakening();
+    m_pTarget->setGethitAwakening(0);
+}
+
+HeroFuryFreeHit::~HeroFuryFreeHit() {
+    if (!m_pTarget) return;
+    m_pTarget->setGethitAwakening(m_fFury);
+    m_pTarget->release();
 }

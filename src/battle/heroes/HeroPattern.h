@@ -11,6 +11,8 @@ namespace engine {
 class Node;
 }
 
+class CRVSpriteFight;
+class CRVSpriteFightParam;
 class CRVSpriteTargetList;
 class CRVTimeLimitHenshin;
 class Lua_ArmSprite;
@@ -109,3 +111,26 @@ void heroPlaceInMap(engine::Node* node, const engine::Point& mapPoint);
 // fires, even where a callback pauses it on the way (a waiting cancel phase
 // is let go). A transformation that does not run is left as it is.
 void heroFinishHenshin(CRVTimeLimitHenshin* henshin);
+
+// The ally a cure goes to: the hero of lowest HP ratio, else the unit of
+// lowest HP ratio (an earlier one keeps a tie); null for none.
+lua_CRVSpriteAI* heroWeakestAlly(const CRVSpriteTargetList* allies);
+
+// A cure of the ally by the attack's whole power: the hit record the fight
+// fills for it with both attack powers negated, a heal that is no damaging
+// hit.
+void heroFillCure(CRVSpriteFight& fight, lua_CRVSpriteAI* ally, CRVSpriteFightParam& cure);
+
+// While it lives, hits the target takes give it no fury ("GethitAwakening"
+// 0); the value comes back when it goes.
+class HeroFuryFreeHit {
+public:
+    explicit HeroFuryFreeHit(lua_CRVSpriteAI* target);
+    ~HeroFuryFreeHit();
+    HeroFuryFreeHit(const HeroFuryFreeHit&) = delete;
+    HeroFuryFreeHit& operator=(const HeroFuryFreeHit&) = delete;
+
+private:
+    lua_CRVSpriteAI* m_pTarget; // retained
+    float m_fFury = 0;
+};

@@ -31,10 +31,7 @@ void CRVSpriteFightAI::init(Lua_ArmSprite* host) {
 // Find the target, record the start, choose the action, then hit and play
 // side by side until both are over.
 BehaviorTreeNode* CRVSpriteFightAI::initBehaviorTree() {
-    auto* attack = new ParallelNode(FAIL_ON_ALL, SUCCEED_ON_ALL);
-    attack->addChild(initRealFightBTNode())
-        ->addChild(initPlayFightActionBTNode())
-        ->addChild(initWaitingFinishBTNode());
+    BehaviorTreeNode* attack = initAttackBTNode();
     auto* root = new SequentialNode();
     root->addChild(initCheckTargetBTNode())
         ->addChild(new Call([](Agent* a) { a->recodeFightTime(); }))
@@ -42,6 +39,14 @@ BehaviorTreeNode* CRVSpriteFightAI::initBehaviorTree() {
         ->addChild(new Call([](Agent* a) { a->checkFightAction(); }))
         ->addChild(attack);
     return root;
+}
+
+BehaviorTreeNode* CRVSpriteFightAI::initAttackBTNode() {
+    auto* attack = new ParallelNode(FAIL_ON_ALL, SUCCEED_ON_ALL);
+    attack->addChild(initRealFightBTNode())
+        ->addChild(initPlayFightActionBTNode())
+        ->addChild(initWaitingFinishBTNode());
+    return attack;
 }
 
 BehaviorTreeNode* CRVSpriteFightAI::initCheckTargetBTNode() {

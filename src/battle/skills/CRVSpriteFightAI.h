@@ -49,6 +49,9 @@ public:
     void safeStop();
 
 protected:
+    // The hits and the action side by side, then the end: a parallel node
+    // of the real-fight, play-action and waiting-finish subtrees.
+    BehaviorTree::BehaviorTreeNode* initAttackBTNode();
     // Adds the end of an attack to a sequence: the wake counted, the end
     // recorded, the target let go, no longer fighting, the tree disabled.
     static void addAttackEnd(BehaviorTree::BehaviorTreeInternalNode* sequence);
