@@ -12,10 +12,11 @@ namespace engine::test {
 namespace {
 
 const char* const kClasses[] = {
-    "CRVSpriteFightLirabeth",  "CRVSpriteFightLirabethWeapon", "CRVSpriteFightLirabethWake",
-    "CRVSpriteFightPraxmire",  "CRVSpriteWakePraxmire",        "CRVSpriteFightPraxmireWeaponWake",
-    "CRVSpriteWakeRedvallin",  "CRVSpriteFightHalderic",       "CRVSpriteWakeHalderic",
-    "CRVSpriteFightOslatrine", "CRVSpriteWakeOslatrine",
+    "CRVSpriteFightLirabeth",     "CRVSpriteFightLirabethWeapon", "CRVSpriteFightLirabethWake",
+    "CRVSpriteFightPraxmire",     "CRVSpriteWakePraxmire",        "CRVSpriteFightPraxmireWeaponWake",
+    "CRVSpriteFightVeridaneWake", "CRVSpriteFightTavrikosse",     "CRVSpriteFightTavrikosseWeapon",
+    "CRVSpriteWakeTavrikosse",    "CRVSpriteWakeRedvallin",       "CRVSpriteFightHalderic",
+    "CRVSpriteWakeHalderic",      "CRVSpriteFightOslatrine",      "CRVSpriteWakeOslatrine",
 };
 
 std::string itemsOf() {

@@ -15,6 +15,16 @@
 
 namespace engine::test {
 
+// A plugin that writes down the actions it is asked to play.
+class ActionLogPlugin : public CRVPlugin {
+public:
+    void changeAction(int actionId) override {
+        actions.push_back(actionId);
+        CRVPlugin::changeAction(actionId);
+    }
+    std::vector<int> actions;
+};
+
 class WakePlugins : public CRVUnitPluginServices {
 public:
     struct Added {
@@ -22,18 +32,18 @@ public:
         lua_CRVSpriteAI* host;
         lua_CRVSpriteAI* second;
         lua_CRVSpriteAI* target;
-        engine::RefPtr<CRVPlugin> plugin;
+        engine::RefPtr<ActionLogPlugin> plugin;
         float lifeTime = -2; // -2: not given
     };
     Lua_ArmSprite* addPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
                              lua_CRVSpriteAI* target, int) override {
         if (refused.count(name)) return nullptr;
-        auto* plugin = new CRVPlugin();
+        auto* plugin = new ActionLogPlugin();
         plugin->init();
         plugin->autorelease();
         plugin->setName(name);
         plugin->setValid(true);
-        added.push_back({name, host, second, target, engine::RefPtr<CRVPlugin>(plugin)});
+        added.push_back({name, host, second, target, engine::RefPtr<ActionLogPlugin>(plugin)});
         return plugin;
     }
     void setPluginLifeTime(Lua_ArmSprite* plugin, float seconds) override {
