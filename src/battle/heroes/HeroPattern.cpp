@@ -106,6 +106,21 @@ void heroFillCure(CRVSpriteFight& fight, lua_CRVSpriteAI* ally, CRVSpriteFightPa
     cure.m_bAttackDamage = 0;
 }
 
+bool heroRollSelfHeal(lua_CRVSpriteAI* host, float odds, float ratio, CRVSpriteFightParam& heal) {
+    if (!host || !heroRoll(odds)) return false;
+    const CRVDataSprite* base = host->getInitialRecord();
+    const int amount = static_cast<int>(static_cast<float>(base ? base->getHP() : host->getMaxHP()) * ratio);
+    heal.m_pTarget = host;
+    heal.m_pAttacker = host;
+    heal.m_nMinAttack = -amount;
+    heal.m_nMaxAttack = -amount;
+    heal.m_bTreatment = 1;
+    // A heal, not a damaging hit (which would clamp the powers to 0).
+    heal.m_bAttackDamage = 0;
+    heal.m_fBonusFactor = 1.0f;
+    return true;
+}
+
 HeroFuryFreeHit::HeroFuryFreeHit(lua_CRVSpriteAI* target) : m_pTarget(target) {
     if (!m_pTarget) return;
     m_pTarget->retain();

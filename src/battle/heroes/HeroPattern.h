@@ -121,6 +121,11 @@ lua_CRVSpriteAI* heroWeakestAlly(const CRVSpriteTargetList* allies);
 // hit.
 void heroFillCure(CRVSpriteFight& fight, lua_CRVSpriteAI* ally, CRVSpriteFightParam& cure);
 
+// A self-heal of an attack, with the odds (one roll): the host's heal by
+// the ratio of its base HP, attacker and target the host, damage bonus 1.
+// False (the record untouched) when the roll fails or there is no host.
+bool heroRollSelfHeal(lua_CRVSpriteAI* host, float odds, float ratio, CRVSpriteFightParam& heal);
+
 // While it lives, hits the target takes give it no fury ("GethitAwakening"
 // 0); the value comes back when it goes.
 class HeroFuryFreeHit {

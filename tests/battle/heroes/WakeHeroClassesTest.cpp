@@ -12,11 +12,13 @@ namespace engine::test {
 namespace {
 
 const char* const kClasses[] = {
-    "CRVSpriteFightLirabeth",     "CRVSpriteFightLirabethWeapon", "CRVSpriteFightLirabethWake",
-    "CRVSpriteFightPraxmire",     "CRVSpriteWakePraxmire",        "CRVSpriteFightPraxmireWeaponWake",
-    "CRVSpriteFightVeridaneWake", "CRVSpriteFightTavrikosse",     "CRVSpriteFightTavrikosseWeapon",
-    "CRVSpriteWakeTavrikosse",    "CRVSpriteWakeRedvallin",       "CRVSpriteFightHalderic",
-    "CRVSpriteWakeHalderic",      "CRVSpriteFightOslatrine",      "CRVSpriteWakeOslatrine",
+    "CRVSpriteFightLirabeth",      "CRVSpriteFightLirabethWeapon", "CRVSpriteFightLirabethWake",
+    "CRVSpriteFightPraxmire",      "CRVSpriteWakePraxmire",        "CRVSpriteFightPraxmireWeaponWake",
+    "CRVSpriteFightVeridaneWake",  "CRVSpriteFightTavrikosse",     "CRVSpriteFightTavrikosseWeapon",
+    "CRVSpriteWakeTavrikosse",     "CRVSpriteWakeRedvallin",       "CRVSpriteFightHalderic",
+    "CRVSpriteWakeHalderic",       "CRVSpriteFightOslatrine",      "CRVSpriteWakeOslatrine",
+    "CRVSpriteFightFennimar",      "CRVSpriteWakeFennimar",        "CRVSpriteFightCorvantis",
+    "CRVSpriteFightCorvantisWake",
 };
 
 std::string itemsOf() {

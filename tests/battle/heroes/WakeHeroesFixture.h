@@ -92,6 +92,12 @@ public:
         lua_CRVSpriteRole::recover();
         statuses.clear();
         furyChanges.clear();
+        hits.clear();
+    }
+    bool acceptFight(CRVSpriteFightParam* hit) override {
+        const bool accepted = lua_CRVSpriteRole::acceptFight(hit);
+        if (accepted && hit) hits.push_back({hit->m_nDamage, hit->m_bCritical != 0, hit->m_pAttacker});
+        return accepted;
     }
     void updateWakeFury(float delta, bool force) override {
         furyChanges.push_back(delta);
@@ -103,8 +109,14 @@ public:
             n += s.kind == kind ? 1 : 0;
         return n;
     }
+    struct Hit {
+        int damage;
+        bool critical;
+        const lua_CRVSpriteAI* attacker;
+    };
     std::vector<Status> statuses;
     std::vector<float> furyChanges;
+    std::vector<Hit> hits;
 };
 inline const CRVSpriteCatchClasses::Row kStatusLogRow[] = {VEK2_POOL_CLASS_ROW(StatusLogRole)};
 
