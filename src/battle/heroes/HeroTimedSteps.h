@@ -1,13 +1,9 @@
 #pragma once
 
+#include "engine/actions/FiniteTimeAction.h"
 #include "engine/base/Geometry.h"
 
 #include <functional>
-
-namespace engine {
-class Action;
-class FiniteTimeAction;
-} // namespace engine
 
 // Small pieces of the timed steps that wakes run on their host: a tagged
 // action (so that interrupt and reset stop exactly it), a delay followed by

@@ -16,19 +16,24 @@ namespace engine::test {
 
 namespace {
 
-std::string unitsWithSections(int sections) {
+// Halderic ("halderic", 3 sections) and his wake with 1, 2 and 5 sections
+// ("halderic1", ...).
+std::string units() {
     std::ostringstream json;
     json << R"({"g":{
-    "halderic":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"sFight":"h_fight",
-                "lsAdapt":["h_adapt"]},
     "h_fight":{"sClass":"CRVSpriteFightHalderic","fAddWakeFury":4.0},
-    "h_adapt":{"nAdaptType":2,"sFight":"h_wake"},
-    "h_wake":{"sClass":"CRVSpriteWakeHalderic","nMinusWakeFury":20,"nAttackType":6,"nAttackTargetLimit":-1,
-              "fAttackSectionInterval":1.0,"fAttackFrameWake":3.0,"nAttackSectionLimit":)"
-         << sections << R"(},
     "logged":{"sClass":"StatusLogRole","sCustomArm":"unit","sEye":"eye","nType":1},
-    "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1}
-}})";
+    "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1})";
+    for (int sections : {1, 2, 3, 5}) {
+        const std::string name = sections == 3 ? "halderic" : "halderic" + std::to_string(sections);
+        json << ",\"" << name << R"(":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,)"
+             << R"("sFight":"h_fight","lsAdapt":["h_adapt)" << sections << R"("]},"h_adapt)" << sections
+             << R"(":{"nAdaptType":2,"sFight":"h_wake)" << sections << R"("},"h_wake)" << sections
+             << R"(":{"sClass":"CRVSpriteWakeHalderic","nMinusWakeFury":20,"nAttackType":6,)"
+             << R"("nAttackTargetLimit":-1,"fAttackSectionInterval":1.0,"fAttackFrameWake":3.0,)"
+             << R"("nAttackSectionLimit":)" << sections << "}";
+    }
+    json << "}}";
     return json.str();
 }
 const char* const kServer = R"({"g":{
@@ -41,11 +46,13 @@ constexpr int kJacked = 13;
 
 class HaldericTest : public WakeHeroesTest {
 protected:
-    void load(int sections) { loadConfig(unitsWithSections(sections).c_str(), kServer); }
+    void SetUp() override {
+        WakeHeroesTest::SetUp();
+        loadConfig(units().c_str(), kServer);
+    }
 };
 
 TEST_F(HaldericTest, EveryAttackAddsFury) {
-    load(3);
     lua_CRVSpriteAI* hero = spawn("halderic", "hal", 500, 100, 1);
     lua_CRVSpriteAI* enemy = spawn("logged", "hp1000", 530, 100, -1);
     ASSERT_TRUE(hero->fight());
@@ -60,8 +67,8 @@ TEST_F(HaldericTest, OnlyTheThirdSectionFromTheEndLiftsAndDrains) {
         int drainedAt; // the section hit (from 1) that lifts and drains; 0 none
     } cases[] = {{1, 0}, {2, 0}, {3, 1}, {5, 3}};
     for (const auto& c : cases) {
-        load(c.sections);
-        lua_CRVSpriteAI* hero = spawn("halderic", "hal", 500, 100, 1);
+        const std::string name = c.sections == 3 ? "halderic" : "halderic" + std::to_string(c.sections);
+        lua_CRVSpriteAI* hero = spawn(name, "hal", 500, 100, 1);
         auto* a = dynamic_cast<StatusLogRole*>(spawn("logged", "hp100000", 530, 100, -1));
         auto* b = dynamic_cast<StatusLogRole*>(spawn("logged", "hp100000", 800, 100, -1));
         ASSERT_TRUE(hero && a && b);
@@ -95,7 +102,6 @@ TEST_F(HaldericTest, OnlyTheThirdSectionFromTheEndLiftsAndDrains) {
 }
 
 TEST_F(HaldericTest, TheQuakeEffectSpansTheScreenAndGoesWithTheWakeAction) {
-    load(3);
     lua_CRVSpriteAI* hero = spawn("halderic", "hal", 500, 100, 1);
     lua_CRVSpriteAI* enemy = spawn("logged", "hp1000", 530, 100, -1);
     ASSERT_TRUE(wakeAndFight(hero));
@@ -122,7 +128,6 @@ TEST_F(HaldericTest, TheQuakeEffectSpansTheScreenAndGoesWithTheWakeAction) {
 }
 
 TEST_F(HaldericTest, AnInterruptStopsTheShakeAndEndsTheEffect) {
-    load(3);
     lua_CRVSpriteAI* hero = spawn("halderic", "hal", 500, 100, 1);
     lua_CRVSpriteAI* enemy = spawn("logged", "hp1000", 530, 100, -1);
     ASSERT_TRUE(wakeAndFight(hero));

@@ -18,7 +18,8 @@ const char* const kClasses[] = {
     "CRVSpriteWakeTavrikosse",     "CRVSpriteWakeRedvallin",       "CRVSpriteFightHalderic",
     "CRVSpriteWakeHalderic",       "CRVSpriteFightOslatrine",      "CRVSpriteWakeOslatrine",
     "CRVSpriteFightFennimar",      "CRVSpriteWakeFennimar",        "CRVSpriteFightCorvantis",
-    "CRVSpriteFightCorvantisWake",
+    "CRVSpriteFightCorvantisWake", "CRVSpriteFightAmarylle",       "CRVSpriteFightAmarylleWake",
+    "CRVSpriteFightGravenorWake",  "CRVSpriteWakeArdwinter",
 };
 
 std::string itemsOf() {

@@ -93,6 +93,11 @@ public:
         statuses.clear();
         furyChanges.clear();
         hits.clear();
+        stopped.clear();
+    }
+    bool stopStatus(int kind, const lua_CRVSpriteAI* source) override {
+        stopped.push_back({kind, source});
+        return lua_CRVSpriteRole::stopStatus(kind, source);
     }
     bool acceptFight(CRVSpriteFightParam* hit) override {
         const bool accepted = lua_CRVSpriteRole::acceptFight(hit);
@@ -117,6 +122,7 @@ public:
     std::vector<Status> statuses;
     std::vector<float> furyChanges;
     std::vector<Hit> hits;
+    std::vector<std::pair<int, const lua_CRVSpriteAI*>> stopped;
 };
 inline const CRVSpriteCatchClasses::Row kStatusLogRow[] = {VEK2_POOL_CLASS_ROW(StatusLogRole)};
 
