@@ -54,7 +54,8 @@ int heroRandBelow(int n) {
 
 Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
                              lua_CRVSpriteAI* target, const HeroPluginOptions& options) {
-    Lua_ArmSprite* plugin = CRVUnitPluginServices::shared()->addPlugin(name, host, second, target, 0);
+    Lua_ArmSprite* plugin =
+        CRVUnitPluginServices::shared()->addPlugin(name, host, second, target, options.level);
     if (!plugin) return nullptr;
     if (options.lifeTime) CRVUnitPluginServices::shared()->setPluginLifeTime(plugin, *options.lifeTime);
     if (const lua_CRVSpriteAI* unit = options.scaleAgainst) {

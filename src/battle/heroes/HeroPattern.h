@@ -94,11 +94,14 @@ struct HeroPluginOptions {
     // Scaled by 1 / this unit's scale, so that it keeps its drawn size on a
     // scaled unit.
     const lua_CRVSpriteAI* scaleAgainst = nullptr;
+    // The level the plugin is added at.
+    int level = 0;
 };
 
-// The plugin of that configuration name from the pool at level 0, cast by
-// the host with the second unit and the target (its "nTargetType" picks the
-// unit it lands on); null when refused, and then nothing else is done.
+// The plugin of that configuration name from the pool (at level 0 unless
+// the options say otherwise), cast by the host with the second unit and the
+// target (its "nTargetType" picks the unit it lands on); null when refused,
+// and then nothing else is done.
 Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
                              lua_CRVSpriteAI* target, const HeroPluginOptions& options = {});
 

@@ -72,15 +72,29 @@ void CRVSpriteFightKnockedToAir::onRealFight() {
 }
 
 void CRVSpriteFightKnockedToAir::haltTargetForKnock(lua_CRVSpriteAI* target) {
-    if (!target || target->getHP() <= 0 || target->getNpcSize() > 1) return;
-    if (m_victims.size() >= kVictimLimit) return;
-    if (!haltTarget(target, true, 0)) return;
+    if (!haltForKnock(target)) return;
+    setLockTarget(target);
+    hasteVictim(target, m_fAddSpeedRate);
+    scheduleKnocked(target, true);
+}
+
+bool CRVSpriteFightKnockedToAir::haltForKnock(lua_CRVSpriteAI* target) {
+    if (!target || target->getHP() <= 0 || target->getNpcSize() > 1) return false;
+    if (m_victims.size() >= kVictimLimit) return false;
+    if (!haltTarget(target, true, 0)) return false;
     target->setRotation(0);
     target->setPositionY(target->getGroundHeight());
-    setLockTarget(target);
-    target->setActionRateFactor(target->getActionRateFactor() + m_fAddSpeedRate);
-    m_victims.push_back(HeldUnit::of(target));
-    scheduleKnocked(target, true);
+    m_victims.push_back({HeldUnit::of(target), 0});
+    return true;
+}
+
+void CRVSpriteFightKnockedToAir::hasteVictim(lua_CRVSpriteAI* target, float rate) {
+    for (Victim& victim : m_victims) {
+        if (victim.held.get() != target) continue;
+        target->setActionRateFactor(target->getActionRateFactor() + rate);
+        victim.haste += rate;
+        return;
+    }
 }
 
 void CRVSpriteFightKnockedToAir::scheduleKnocked(lua_CRVSpriteAI* unit, bool isTarget) {
@@ -114,14 +128,21 @@ void CRVSpriteFightKnockedToAir::knockedUp(lua_CRVSpriteAI* unit, bool isTarget)
                                        0.2f * tile.height, 1);
     else
         after = engine::DelayTime::create(knockFrames(m_fBackStartFrame));
+    if (!isTarget) m_fAttackerGround = start.y;
     engine::Action* flight = engine::Sequence::create(
-        {engine::RotateBy::create(0, angle), engine::CallFunc::create([keep] { keep->startInAir(); }),
+        {engine::RotateBy::create(0, angle), engine::CallFunc::create([self, keep, isTarget] {
+             keep->startInAir();
+             if (!isTarget) self->m_bAttackerFlying = true;
+         }),
          easeOut(engine::MoveBy::create(knockFrames(m_fUpFrame), Point(0, m_fKnockedHeight * tile.width)),
                  m_fUpActionRate),
          easeIn(engine::MoveTo::create(knockFrames(m_fDownFrame), start), m_fDownActionRate),
          engine::CallFunc::create([keep] { keep->addJumpEffect(CRVJumpParam::create(1, 2)); }),
-         engine::CallFunc::create([keep] { keep->endInAir(); }), after, engine::RotateBy::create(0, -angle),
-         engine::CallFunc::create([self, keep, id, isTarget] {
+         engine::CallFunc::create([self, keep, isTarget] {
+             keep->endInAir();
+             if (!isTarget) self->m_bAttackerFlying = false;
+         }),
+         after, engine::RotateBy::create(0, -angle), engine::CallFunc::create([self, keep, id, isTarget] {
              if (keep->getUnitID() == id) self->knockedEnd(keep.get(), isTarget);
          })});
     flight->setTag(kKnockTag);
@@ -150,13 +171,12 @@ void CRVSpriteFightKnockedToAir::knockedEnd(lua_CRVSpriteAI* unit, bool isTarget
 
 void CRVSpriteFightKnockedToAir::freeTarget(lua_CRVSpriteAI* unit) {
     auto it = std::find_if(m_victims.begin(), m_victims.end(),
-                           [unit](const HeldUnit& held) { return held.unit.get() == unit && held.isSame(); });
+                           [unit](const Victim& victim) { return victim.held.get() == unit; });
     if (it == m_victims.end()) return;
-    const HeldUnit victim = *it; // alive until freed
+    const Victim victim = *it; // alive until freed
     m_victims.erase(it);
-    haltTarget(victim.unit.get(), false, 0);
-    if (victim.unit->getHP() > 0)
-        victim.unit->setActionRateFactor(victim.unit->getActionRateFactor() - m_fAddSpeedRate);
+    haltTarget(unit, false, 0);
+    if (unit->getHP() > 0) unit->setActionRateFactor(unit->getActionRateFactor() - victim.haste);
 }
 
 void CRVSpriteFightKnockedToAir::dropVictim(const HeldUnit& victim) {
@@ -175,12 +195,12 @@ void CRVSpriteFightKnockedToAir::freeLockTarget() {
     m_lock = HeldUnit();
     dropVictim(lock);
     // Victims of earlier launches still in the air fall as well.
-    const std::vector<HeldUnit> rest = std::move(m_victims);
+    const std::vector<Victim> rest = std::move(m_victims);
     m_victims.clear();
-    for (const HeldUnit& victim : rest) {
-        if (!victim.isSame()) continue;
+    for (const Victim& victim : rest) {
+        if (!victim.held.isSame()) continue;
         m_victims.push_back(victim);
-        dropVictim(victim);
+        dropVictim(victim.held);
     }
     m_victims.clear();
 }
@@ -195,20 +215,31 @@ lua_CRVSpriteAI* CRVSpriteFightKnockedToAir::getLockTarget() const {
 
 // --- the ends of an attack ---
 
+void CRVSpriteFightKnockedToAir::landAttacker() {
+    lua_CRVSpriteAI* unit = host();
+    if (!unit) return;
+    unit->stopActionByTag(kKnockTag);
+    if (!m_bAttackerFlying) return;
+    m_bAttackerFlying = false;
+    unit->endInAir();
+    unit->setPositionY(m_fAttackerGround);
+}
+
 void CRVSpriteFightKnockedToAir::interrupt() {
     freeLockTarget();
-    if (lua_CRVSpriteAI* unit = host()) unit->stopActionByTag(kKnockTag);
+    landAttacker();
     CRVSpriteFightCatch::interrupt();
 }
 
 void CRVSpriteFightKnockedToAir::onDeadBegin() {
     freeLockTarget();
+    landAttacker();
     CRVSpriteFightCatch::onDeadBegin();
 }
 
 void CRVSpriteFightKnockedToAir::reset() {
     freeLockTarget();
-    if (lua_CRVSpriteAI* unit = host()) unit->stopActionByTag(kKnockTag);
+    landAttacker();
     CRVSpriteFightCatch::reset();
 }
 

@@ -30,7 +30,16 @@ public:
     void onRealFight() override;
     void targetAcceptFight(lua_CRVSpriteAI* target, CRVSpriteFightParam& param) override;
 
+    // Halts a small living target for a launch (stood upright on its ground
+    // line), launches it and hastens it by "fAddSpeedRate".
     void haltTargetForKnock(lua_CRVSpriteAI* target);
+    // Only the halt: a small living target (HP at least 1, "NpcSize" at
+    // most 1) that accepts Halt is stood upright on its ground line and held
+    // as a victim, to be freed however the attack ends; false when refused.
+    bool haltForKnock(lua_CRVSpriteAI* target);
+    // A held victim runs faster by rate until it is freed, which takes back
+    // exactly what was added.
+    void hasteVictim(lua_CRVSpriteAI* target, float rate);
     void scheduleKnocked(lua_CRVSpriteAI* unit, bool isTarget);
     void knockedUp(lua_CRVSpriteAI* unit, bool isTarget);
     void knockedEnd(lua_CRVSpriteAI* unit, bool isTarget);
@@ -50,8 +59,15 @@ protected:
     engine::FiniteTimeAction* catchMove(const engine::Point& point, float duration) override;
 
 private:
+    struct Victim {
+        HeldUnit held;
+        float haste = 0; // added to its action-rate factor
+    };
+
     float knockFrames(float frames) const;
     void dropVictim(const HeldUnit& victim);
+    // The attacker's own flight, cut short, ends on its feet.
+    void landAttacker();
 
     float m_fKnockedStartFrame = 0;
     float m_fKnockedHeight = 0;
@@ -65,6 +81,10 @@ private:
     float m_fBackFrame = 0;
     float m_fBackStartFrame = 0;
     HeldUnit m_lock;
-    // The victims halted and hastened and not yet freed.
-    std::vector<HeldUnit> m_victims;
+    // The victims halted (and hastened) and not yet freed.
+    std::vector<Victim> m_victims;
+    // The attacker is in the air by its own flight, which began at this
+    // height.
+    bool m_bAttackerFlying = false;
+    float m_fAttackerGround = 0;
 };
