@@ -29,26 +29,15 @@ namespace {
 // Ilvessa has only "Fight" among the attack actions, so that her normal
 // attack always plays it, a long "Wake" (2 s) and the wake's hit box
 // "Area": 200 pixels ahead of her, 80 high.
-const char* const kIlvessaArmature = R"(
-sprite body 20x40 #808080
-armature ilvessa 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-bone Area - x=0 display=box:200x80
-bone PlugIn_2_body body y=10
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=10
-key body start=0 dur=10
-movement Fight2 frames=10
-key body start=0 dur=10
-movement Wake frames=60
-key body start=0 dur=60
-movement Death frames=4
-key body start=0 dur=4
-)";
+const std::string kIlvessaArmature = bodyArmature("ilvessa") +
+                                     "bone Area - x=0 display=box:200x80\n"
+                                     "bone PlugIn_2_body body y=10\n" +
+                                     movementLines({{"Born", 2, false},
+                                                    {"Standby", 10, true},
+                                                    {"Fight", 10, false},
+                                                    {"Fight2", 10, false},
+                                                    {"Wake", 60, false},
+                                                    {"Death", 4, false}});
 
 const char* const kUnits = R"({"g":{
     "ilvessa":{"sClass":"CRVSpriteHero","sCustomArm":"ilvessa","sEye":"eye","nType":1,"sFight":"i_fight",
@@ -92,17 +81,6 @@ protected:
         writeResource(kIlvessaArmature, "ilvessa");
         loadConfig(kUnits, kServer);
     }
-    lua_CRVSpriteAI* spawn(const std::string& name, const std::string& server, float x, float y, int side) {
-        lua_CRVSpriteAI* unit = SupportWakeTest::spawn(name, server, x, y, side);
-        if (unit) unit->setGroundHeight(y);
-        return unit;
-    }
-    static CRVSpriteTargetList* listOf(std::initializer_list<lua_CRVSpriteAI*> units) {
-        CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
-        for (lua_CRVSpriteAI* unit : units)
-            list->add(unit);
-        return list;
-    }
     // The darts on the map by their attack serial numbers.
     std::map<int, CRVSpriteWeapon*> darts() const {
         std::map<int, CRVSpriteWeapon*> found;
@@ -138,7 +116,7 @@ protected:
 };
 
 TEST_F(IlvessaTest, EachClassIsMadeByItsNameFromConfiguration) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
     struct Case {
         const char* item;
         const char* name;
@@ -160,9 +138,9 @@ TEST_F(IlvessaTest, EachClassIsMadeByItsNameFromConfiguration) {
 // Target limit 3, two targets: slots 0 and 1 throw at them, slot 2 at the
 // first again; two weapons a slot, mirrored; the damage bonus a sixth.
 TEST_F(IlvessaTest, FightThrowsTwoMirroredWeaponsASlotOverTheTargetLimit) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
-    lua_CRVSpriteAI* first = spawn("soldier", "hp1000", 800, 100, -1);
-    lua_CRVSpriteAI* second = spawn("soldier", "hp1000", 900, 110, -1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* first = spawnOnGround("soldier", "hp1000", 800, 100, -1);
+    lua_CRVSpriteAI* second = spawnOnGround("soldier", "hp1000", 900, 110, -1);
     hero->setZOrder(50);
     auto* fight = fightAs<CRVSpriteFightIlvessa>(hero);
     ASSERT_NE(fight, nullptr);
@@ -196,8 +174,8 @@ TEST_F(IlvessaTest, FightThrowsTwoMirroredWeaponsASlotOverTheTargetLimit) {
 }
 
 TEST_F(IlvessaTest, Fight2ThrowsOneWeaponASlotPlacedAtItsPoint) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
-    lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 800, 100, -1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* target = spawnOnGround("soldier", "hp1000", 800, 100, -1);
     auto* fight = fightAs<CRVSpriteFightIlvessa>(hero);
     ASSERT_NE(fight, nullptr);
     fight->setSpriteTarget(listOf({target}));
@@ -221,9 +199,9 @@ TEST_F(IlvessaTest, Fight2ThrowsOneWeaponASlotPlacedAtItsPoint) {
 // A limit below 1 stands for every target: as many slots as targets, at
 // least one, and the attack still ends.
 TEST_F(IlvessaTest, ALimitBelowOneThrowsASlotPerTargetAndStillEnds) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
-    lua_CRVSpriteAI* a = spawn("soldier", "hp1000", 800, 100, -1);
-    lua_CRVSpriteAI* b = spawn("soldier", "hp1000", 900, 100, -1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* a = spawnOnGround("soldier", "hp1000", 800, 100, -1);
+    lua_CRVSpriteAI* b = spawnOnGround("soldier", "hp1000", 900, 100, -1);
     struct Case {
         const char* item;
         int targets;
@@ -253,8 +231,8 @@ TEST_F(IlvessaTest, ALimitBelowOneThrowsASlotPerTargetAndStillEnds) {
 // Whichever comes last, the action's end or the first throw of the last
 // slot, ends the attack; an earlier attack's ended action does not count.
 TEST_F(IlvessaTest, TheAttackEndsWithTheLaterOfItsActionAndItsLastSlot) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
-    lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 800, 100, -1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* target = spawnOnGround("soldier", "hp1000", 800, 100, -1);
     auto* fight = fightAs<CRVSpriteFightIlvessa>(hero);
     ASSERT_NE(fight, nullptr);
     enum class First { Action, Throws };
@@ -279,8 +257,8 @@ TEST_F(IlvessaTest, TheAttackEndsWithTheLaterOfItsActionAndItsLastSlot) {
 }
 
 TEST_F(IlvessaTest, AFightRunsThroughItsTreeToItsEnd) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
-    lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 530, 100, -1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* target = spawnOnGround("soldier", "hp1000", 530, 100, -1);
     auto* fight = fightAs<CRVSpriteFightIlvessa>(hero);
     ASSERT_NE(fight, nullptr);
     ASSERT_TRUE(hero->fight());
@@ -297,7 +275,7 @@ TEST_F(IlvessaTest, AFightRunsThroughItsTreeToItsEnd) {
 }
 
 TEST_F(IlvessaTest, AMissingThrowIsReportedAndSkipped) {
-    lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
     auto* fight = fightAs<CRVSpriteFightIlvessa>(hero);
     ASSERT_NE(fight, nullptr);
     std::vector<std::string> messages;
@@ -320,8 +298,8 @@ TEST_F(IlvessaTest, AResetOrThePoolStopsTheThrow) {
     enum class End { Reset, Pool };
     for (End end : {End::Reset, End::Pool}) {
         clearDarts();
-        lua_CRVSpriteAI* hero = spawn("ilvessa", "ilvessa1", 500, 100, 1);
-        lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 800, 100, -1);
+        lua_CRVSpriteAI* hero = spawnOnGround("ilvessa", "ilvessa1", 500, 100, 1);
+        lua_CRVSpriteAI* target = spawnOnGround("soldier", "hp1000", 800, 100, -1);
         auto* fight = fightAs<CRVSpriteFightIlvessa>(hero);
         ASSERT_NE(fight, nullptr);
         fight->setSpriteTarget(listOf({target}));
@@ -349,7 +327,7 @@ class IlvessaWakeTest : public IlvessaTest {
 protected:
     // The hero at 500 facing right, waking and attacking.
     CRVSpriteFightIlvessaWake* wakeUp(const char* name = "ilvessa") {
-        hero = spawn(name, "ilvessa1", 500, 100, 1);
+        hero = spawnOnGround(name, "ilvessa1", 500, 100, 1);
         if (!wakeAndFight(hero)) return nullptr;
         return fightAs<CRVSpriteFightIlvessaWake>(hero);
     }
@@ -367,11 +345,11 @@ TEST_F(IlvessaWakeTest, TheDashGoesAheadByThePreImpactXOrThreeTilesWithoutATarge
         float x;
     } cases[] = {{1, true, 900}, {1, false, 800}, {-1, true, 100}, {-1, false, 200}};
     for (const Case& c : cases) {
-        lua_CRVSpriteAI* unit = spawn("ilvessa", "ilvessa1", 500, 100, c.side);
+        lua_CRVSpriteAI* unit = spawnOnGround("ilvessa", "ilvessa1", 500, 100, c.side);
         ASSERT_TRUE(unit->setWaking(true));
         auto* wake = fightAs<CRVSpriteFightIlvessaWake>(unit);
         ASSERT_NE(wake, nullptr);
-        lua_CRVSpriteAI* other = spawn("soldier", "hp1000", 1200, 100, -c.side);
+        lua_CRVSpriteAI* other = spawnOnGround("soldier", "hp1000", 1200, 100, -c.side);
         EXPECT_FLOAT_EQ(wake->getCatchDestn(c.target ? other : nullptr).x, c.x) << c.side << c.target;
         other->onDeadFadeOutFinish();
         unit->onDeadFadeOutFinish();
@@ -392,8 +370,8 @@ TEST_F(IlvessaWakeTest, TheFirstUnitInTheWayStopsTheDashAndASmallOneIsTheOnlyVic
     for (const Case& c : cases) {
         auto* wake = wakeUp();
         ASSERT_NE(wake, nullptr);
-        lua_CRVSpriteAI* blocker = spawn("soldier", "hp1000", 700, 100, -1);
-        lua_CRVSpriteAI* behind = spawn("soldier", "hp1000", 760, 100, -1);
+        lua_CRVSpriteAI* blocker = spawnOnGround("soldier", "hp1000", 700, 100, -1);
+        lua_CRVSpriteAI* behind = spawnOnGround("soldier", "hp1000", 760, 100, -1);
         blocker->setNpcSize(c.npcSize);
         const float fury = hero->getFury();
         bool halted = false;
@@ -434,7 +412,7 @@ TEST_F(IlvessaWakeTest, TheFirstUnitInTheWayStopsTheDashAndASmallOneIsTheOnlyVic
 // afterwards, whatever "fAddSpeedRate" says, knock after knock.
 TEST_F(IlvessaWakeTest, AKnockLeavesTheVictimsActionRateAsItWas) {
     for (const char* name : {"ilvessa", "ilvessa50"}) {
-        lua_CRVSpriteAI* victim = spawn("soldier", "hp1000", 700, 100, -1);
+        lua_CRVSpriteAI* victim = spawnOnGround("soldier", "hp1000", 700, 100, -1);
         for (int knock = 0; knock < 3; ++knock) {
             auto* wake = wakeUp(name);
             ASSERT_NE(wake, nullptr) << name;
@@ -468,7 +446,7 @@ TEST_F(IlvessaWakeTest, AnEarlyEndLeavesNobodyHeldHastenedOrInTheAir) {
     for (const Case& c : cases) {
         auto* wake = wakeUp();
         ASSERT_NE(wake, nullptr);
-        lua_CRVSpriteAI* victim = spawn("soldier", "hp1000", 700, 100, -1);
+        lua_CRVSpriteAI* victim = spawnOnGround("soldier", "hp1000", 700, 100, -1);
         if (c.afterHit) {
             frames({hero, victim}, 60, [&] { return !(victim->isInAir() && hero->isInAir()); });
             ASSERT_TRUE(victim->isInAir() && hero->isInAir());

@@ -20,32 +20,15 @@ namespace {
 
 // "Fight" of 10 frames and a long "Fight2" (2 s), so that the strikes all
 // fall within the action; "ruskfight" has only "Fight".
-const char* const kRuskArmature = R"(
-sprite body 20x40 #808080
-armature rusk 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-bone PlugIn_2_body body y=10
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=10
-key body start=0 dur=10
-movement Fight2 frames=60
-key body start=0 dur=60
-movement Death frames=4
-key body start=0 dur=4
-armature ruskfight 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=10
-key body start=0 dur=10
-)";
+const std::string kRuskArmature = bodyArmature("rusk") + "bone PlugIn_2_body body y=10\n" +
+                                  movementLines({{"Born", 2, false},
+                                                 {"Standby", 10, true},
+                                                 {"Fight", 10, false},
+                                                 {"Fight2", 60, false},
+                                                 {"Death", 4, false}});
+const std::string kRuskFightArmature =
+    bodyArmature("ruskfight") +
+    movementLines({{"Born", 2, false}, {"Standby", 10, true}, {"Fight", 10, false}});
 
 const char* const kUnits = R"({"g":{
     "ruskelmoor":{"sClass":"CRVSpriteHero","sCustomArm":"rusk","sEye":"eye","nType":1,"sFight":"r_fight"},
@@ -72,18 +55,6 @@ protected:
         writeResource(kRuskArmature, "rusk");
         loadConfig(kUnits, kServer);
     }
-    // A unit standing on its ground line at (x, y).
-    lua_CRVSpriteAI* spawn(const std::string& name, const std::string& server, float x, float y, int side) {
-        lua_CRVSpriteAI* unit = SupportWakeTest::spawn(name, server, x, y, side);
-        if (unit) unit->setGroundHeight(y);
-        return unit;
-    }
-    static CRVSpriteTargetList* listOf(std::initializer_list<lua_CRVSpriteAI*> units) {
-        CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
-        for (lua_CRVSpriteAI* unit : units)
-            list->add(unit);
-        return list;
-    }
     std::vector<lua_CRVSpriteAI*> rocks() const {
         std::vector<lua_CRVSpriteAI*> found;
         for (engine::Node* child : m_pMap->getChildren())
@@ -107,16 +78,16 @@ float at78(float n) {
 }
 
 TEST_F(RuskelmoorTest, TheWeaponLandsOnADrawnTargetsGroundLineAndIsLetGoWhenTheActionEnds) {
-    lua_CRVSpriteAI* hero = spawn("ruskelmoor", "rusk1", 500, 100, 1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ruskelmoor", "rusk1", 500, 100, 1);
     auto* fight = fightAs<CRVSpriteFightRuskelmoor>(hero);
     ASSERT_NE(fight, nullptr);
     CRVSpriteFightParam none;
     EXPECT_EQ(fight->createWeapon(engine::Point(), none, ""), nullptr) << "no target list";
     fight->setSpriteTarget(listOf({}));
     EXPECT_EQ(fight->createWeapon(engine::Point(), none, ""), nullptr) << "an empty one";
-    lua_CRVSpriteAI* targets[] = {spawn("soldier", "hp1000", 700, 100, -1),
-                                  spawn("soldier", "hp1000", 800, 120, -1),
-                                  spawn("soldier", "hp1000", 900, 140, -1)};
+    lua_CRVSpriteAI* targets[] = {spawnOnGround("soldier", "hp1000", 700, 100, -1),
+                                  spawnOnGround("soldier", "hp1000", 800, 120, -1),
+                                  spawnOnGround("soldier", "hp1000", 900, 140, -1)};
     // Standing above their ground lines.
     for (lua_CRVSpriteAI* t : targets)
         t->setPositionY(t->getGroundHeight() + 30);
@@ -145,14 +116,14 @@ TEST_F(RuskelmoorTest, TheWeaponLandsOnADrawnTargetsGroundLineAndIsLetGoWhenTheA
 }
 
 TEST_F(RuskelmoorTest, AFightRunsThroughTheAttackTreeAndAnInterruptEndsItsWeapon) {
-    writeResource(kRuskArmature, "ruskfight");
+    writeResource(kRuskFightArmature, "ruskfight");
     struct Case {
         bool interrupted;
         bool weaponLives;
     } cases[] = {{false, true}, {true, false}};
     for (const Case& c : cases) {
-        lua_CRVSpriteAI* hero = spawn("ruskfighter", "rusk1", 500, 100, 1);
-        lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
+        lua_CRVSpriteAI* hero = spawnOnGround("ruskfighter", "rusk1", 500, 100, 1);
+        lua_CRVSpriteAI* enemy = spawnOnGround("soldier", "hp1000", 530, 100, -1);
         auto* fight = fightAs<CRVSpriteFightRuskelmoor>(hero);
         ASSERT_NE(fight, nullptr);
         ASSERT_TRUE(hero->fight());
@@ -177,10 +148,10 @@ TEST_F(RuskelmoorTest, AFightRunsThroughTheAttackTreeAndAnInterruptEndsItsWeapon
 }
 
 TEST_F(RuskelmoorTest, Fight2TeleportsStrikesSevenTimesAndComesBack) {
-    lua_CRVSpriteAI* hero = spawn("ruskelmoor", "rusk1", 500, 100, 1);
-    lua_CRVSpriteAI* near = spawn("soldier", "hp1000", 560, 100, -1);
-    lua_CRVSpriteAI* targets[] = {spawn("soldier", "hp1000", 800, 100, -1),
-                                  spawn("soldier", "hp1000", 1100, 100, -1)};
+    lua_CRVSpriteAI* hero = spawnOnGround("ruskelmoor", "rusk1", 500, 100, 1);
+    lua_CRVSpriteAI* near = spawnOnGround("soldier", "hp1000", 560, 100, -1);
+    lua_CRVSpriteAI* targets[] = {spawnOnGround("soldier", "hp1000", 800, 100, -1),
+                                  spawnOnGround("soldier", "hp1000", 1100, 100, -1)};
     auto* fight = fightAs<CRVSpriteFightRuskelmoor>(hero);
     ASSERT_NE(fight, nullptr);
     fight->setSpriteTarget(listOf({targets[0], targets[1]}));
@@ -224,8 +195,8 @@ TEST_F(RuskelmoorTest, Fight2TeleportsStrikesSevenTimesAndComesBack) {
 
 TEST_F(RuskelmoorTest, TheEffectFallsOnTheEffectPointMirroredForAHeroFacingLeft) {
     for (int side : {1, -1}) {
-        lua_CRVSpriteAI* hero = spawn("ruskelmoor", "rusk1", 1000, 100, side);
-        lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 1000 + 300 * side, 120, -side);
+        lua_CRVSpriteAI* hero = spawnOnGround("ruskelmoor", "rusk1", 1000, 100, side);
+        lua_CRVSpriteAI* target = spawnOnGround("soldier", "hp1000", 1000 + 300 * side, 120, -side);
         auto* fight = fightAs<CRVSpriteFightRuskelmoor>(hero);
         ASSERT_NE(fight, nullptr);
         fight->setSpriteTarget(listOf({target}));
@@ -245,8 +216,8 @@ TEST_F(RuskelmoorTest, TheEffectFallsOnTheEffectPointMirroredForAHeroFacingLeft)
 }
 
 TEST_F(RuskelmoorTest, WithoutTargetsTheHeroStrikesAroundHimselfInPlace) {
-    lua_CRVSpriteAI* hero = spawn("ruskelmoor", "rusk1", 500, 100, 1);
-    lua_CRVSpriteAI* near = spawn("soldier", "hp1000", 560, 100, -1);
+    lua_CRVSpriteAI* hero = spawnOnGround("ruskelmoor", "rusk1", 500, 100, 1);
+    lua_CRVSpriteAI* near = spawnOnGround("soldier", "hp1000", 560, 100, -1);
     auto* fight = fightAs<CRVSpriteFightRuskelmoor>(hero);
     ASSERT_NE(fight, nullptr);
     fight->setSpriteTarget(listOf({}));
@@ -267,8 +238,8 @@ TEST_F(RuskelmoorTest, AnInterruptOrThePoolEndsFight2) {
     enum class End { Interrupt, Pool };
     for (End end : {End::Interrupt, End::Pool}) {
         m_nElapsed = 0;
-        lua_CRVSpriteAI* hero = spawn("ruskelmoor", "rusk1", 500, 100, 1);
-        lua_CRVSpriteAI* target = spawn("soldier", "hp1000", 800, 100, -1);
+        lua_CRVSpriteAI* hero = spawnOnGround("ruskelmoor", "rusk1", 500, 100, 1);
+        lua_CRVSpriteAI* target = spawnOnGround("soldier", "hp1000", 800, 100, -1);
         auto* fight = fightAs<CRVSpriteFightRuskelmoor>(hero);
         ASSERT_NE(fight, nullptr);
         fight->setSpriteTarget(listOf({target}));

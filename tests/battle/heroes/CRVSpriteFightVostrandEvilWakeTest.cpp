@@ -21,22 +21,11 @@ namespace {
 
 // The wake's action lasts 3 s, so that the wake is still on while its
 // victim flies.
-const char* const kVostrandArmature = R"(
-sprite body 20x40 #808080
-armature vostrand 30
-bone body - y=20 display=sprite:body
-bone Collision - x=-20 display=box:40x80
-movement Born frames=2
-key body start=0 dur=2
-movement Standby frames=10 loop=1
-key body start=0 dur=10
-movement Fight frames=10
-key body start=0 dur=10
-movement Wake frames=90
-key body start=0 dur=90
-movement Death frames=4
-key body start=0 dur=4
-)";
+const std::string kVostrandArmature = bodyArmature("vostrand") + movementLines({{"Born", 2, false},
+                                                                                {"Standby", 10, true},
+                                                                                {"Fight", 10, false},
+                                                                                {"Wake", 90, false},
+                                                                                {"Death", 4, false}});
 
 const char* const kUnits = R"({"g":{
     "vostrand":{"sClass":"CRVSpriteHero","sCustomArm":"vostrand","sEye":"eye","nType":1,"sFight":"plain",

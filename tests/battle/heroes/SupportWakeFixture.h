@@ -14,6 +14,7 @@
 #include "src/battle/units/CRVSpriteFightModule.h"
 #include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/CRVSpriteHero.h"
+#include "src/battle/units/CRVSpriteTargetManager.h"
 #include "src/battle/units/CRVUnitPluginServices.h"
 #include "src/battle/units/lua_CRVSpriteRole.h"
 #include "src/core/behaviour/Delay.h"
@@ -104,6 +105,20 @@ protected:
         unit->onFinishInit();
         unit->setActive(true);
         return unit;
+    }
+    // The same, standing on its ground line at y.
+    lua_CRVSpriteAI* spawnOnGround(const std::string& name, const std::string& server, float x, float y,
+                                   int side) {
+        lua_CRVSpriteAI* unit = spawn(name, server, x, y, side);
+        if (unit) unit->setGroundHeight(y);
+        return unit;
+    }
+    // A pooled target list of the units, in that order.
+    static CRVSpriteTargetList* listOf(std::initializer_list<lua_CRVSpriteAI*> units) {
+        CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
+        for (lua_CRVSpriteAI* unit : units)
+            list->add(unit);
+        return list;
     }
     template <class T> static T* fightAs(lua_CRVSpriteAI* unit) {
         return unit ? dynamic_cast<T*>(unit->getFightModule()) : nullptr;
