@@ -180,9 +180,12 @@ void CRVSpriteFightVostrandEvilWake::scheduleKnocked(lua_CRVSpriteAI* unit, bool
 
 void CRVSpriteFightVostrandEvilWake::knockedUp(lua_CRVSpriteAI* unit, bool knock) {
     if (!unit) return;
-    m_nVictimZOrder = unit->getZOrder();
+    // Knocked again while it flies: it still lands where it stood first.
+    if (!m_bFlying) {
+        m_nVictimZOrder = unit->getZOrder();
+        m_victimPosition = unit->getPosition();
+    }
     unit->setZOrder(kKnockZOrder);
-    m_victimPosition = unit->getPosition();
     m_bFlying = true;
     unit->setAnchorPoint(Point(0.5f, 0.5f));
     const float rise = m_fKnockHeight * battleTileSize().width;

@@ -143,6 +143,23 @@ TEST_F(VostrandEvilWakeTest, TheVictimTurnsOnceRisingThenHalfATurnSlowly) {
     }
 }
 
+// Knocked again while it flies, the victim still lands where it stood and
+// at its own z-order.
+TEST_F(VostrandEvilWakeTest, AVictimKnockedAgainInTheAirLandsWhereItStood) {
+    stage();
+    ASSERT_TRUE(wakeUntilTheHit());
+    untilAfterHit(0.5f);
+    ASSERT_EQ(near->getZOrder(), CRVSpriteFightVostrandEvilWake::kKnockZOrder);
+    ASSERT_GT(near->getPositionY(), 150);
+    wake->scheduleKnocked(near, true);
+    untilAfterHit(4.0f);
+    EXPECT_FLOAT_EQ(near->getPositionY(), 100);
+    EXPECT_EQ(near->getZOrder(), 7);
+    EXPECT_EQ(near->getAnchorPoint(), near->getOriAnchorPoint());
+    EXPECT_NEAR(hero->getPositionX(), 1000, 0.01f);
+    EXPECT_FALSE(hero->isInAir());
+}
+
 TEST_F(VostrandEvilWakeTest, WhatTheChargeFindsDecidesWhereTheHeroGoes) {
     enum class Screen { Nobody, Enemy };
     struct Case {
