@@ -226,6 +226,14 @@ void CRVSpriteFightCorvantisWake::interrupt() {
     stopWakeSteps();
 }
 
+// A host that leaves the stage (it died, or went back to the pool after the
+// wake) ends its caption: the battle must not stay stopped, and the caption's
+// end must not reach the host's next life.
+void CRVSpriteFightCorvantisWake::onExit() {
+    CRVSpriteFightHeavy::onExit();
+    stopWakeSteps();
+}
+
 void CRVSpriteFightCorvantisWake::reset() {
     const bool stopping = m_bStopping;
     CRVSpriteFightHeavy::reset();

@@ -43,6 +43,7 @@ public:
 
     ~CRVSpriteFightCorvantisWake() override;
 
+    void onExit() override;
     void reset() override;
     void interrupt() override;
     void onRealFight() override;

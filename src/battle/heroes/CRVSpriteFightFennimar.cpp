@@ -168,6 +168,12 @@ void CRVSpriteWakeFennimar::stopWakeSteps() {
     showHost();
 }
 
+// A host that leaves the stage is shown again for its next life.
+void CRVSpriteWakeFennimar::onExit() {
+    CRVSpriteFightAI::onExit();
+    stopWakeSteps();
+}
+
 void CRVSpriteWakeFennimar::interrupt() {
     CRVSpriteFightAI::interrupt();
     stopWakeSteps();

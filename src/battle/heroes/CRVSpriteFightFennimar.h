@@ -29,6 +29,7 @@ public:
     static constexpr int kAnimationTag = 1001;
     static constexpr int kStatusSilence = 10;
 
+    void onExit() override;
     void setConfig(CRVSpriteConfigItem* item) override;
     void reset() override;
     void interrupt() override;

@@ -115,6 +115,13 @@ void CRVSpriteFightLirabethWake::reset() {
     if (!stopping) endHenshin();
 }
 
+// A host that leaves the stage while it keeps the fury state (after the
+// wake too) leaves it behind.
+void CRVSpriteFightLirabethWake::onExit() {
+    CRVSpriteFightAI::onExit();
+    if (lua_CRVSpriteAI* unit = host(); unit && unit->getActionByTag(kHenshinTag)) endHenshin();
+}
+
 void CRVSpriteFightLirabethWake::interrupt() {
     CRVSpriteFightAI::interrupt();
     if (lua_CRVSpriteAI* unit = host(); unit && unit->getActionByTag(kHenshinTag)) endHenshin();

@@ -37,6 +37,7 @@ public:
     // The tag of the host's henshin keep.
     static constexpr int kHenshinTag = 1110;
 
+    void onExit() override;
     void setConfig(CRVSpriteConfigItem* item) override;
     void reset() override;
     void interrupt() override;

@@ -153,6 +153,14 @@ void CRVSpriteWakePraxmire::reset() {
     resetAwakening();
 }
 
+// A host that leaves the stage (after the wake too) gets its fury gains back
+// before its next life.
+void CRVSpriteWakePraxmire::onExit() {
+    CRVSpriteFightAI::onExit();
+    stopActionByTag(kAwakeningTag);
+    resetAwakening();
+}
+
 void CRVSpriteWakePraxmire::interrupt() {
     CRVSpriteFightAI::interrupt();
     if (lua_CRVSpriteAI* unit = host()) unit->stopActionByTag(kWeaponTag);

@@ -49,6 +49,7 @@ public:
 
     ~CRVSpriteWakePraxmire() override;
 
+    void onExit() override;
     void setConfig(CRVSpriteConfigItem* item) override;
     void reset() override;
     void recover() override;

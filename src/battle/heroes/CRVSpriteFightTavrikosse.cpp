@@ -107,9 +107,12 @@ bool CRVSpriteFightTavrikosse::isBoom1Hide() const {
     return boneShows(host(), "Boom1") != 1;
 }
 
+// Nothing without a target: a weapon thrown at no one.
 lua_CRVSpriteAI* CRVSpriteFightTavrikosse::throwFromShootPoint(int point) {
     lua_CRVSpriteAI* unit = host();
-    lua_CRVSpriteAI* weapon = unit ? fightAttackThrownWeapon() : nullptr;
+    CRVSpriteTargetList* targets = getTargetList();
+    if (!unit || !targets || targets->empty()) return nullptr;
+    lua_CRVSpriteAI* weapon = fightAttackThrownWeapon();
     CRVTMXTiledMap* map = CRVTMXTiledMap::share();
     if (weapon && map && unit->getShootPoint(point))
         weapon->setPosition(unit->getShootPointPosition(map, point));
@@ -188,6 +191,13 @@ void CRVSpriteWakeTavrikosse::reset() {
     m_bObserving = false;
     if (CRVNotificationCenter* center = CRVNotificationCenter::existing())
         center->removeObserver(this, notification::AcceptingFightRealHitBefore);
+    dropAllShields();
+}
+
+// A host that leaves the stage (after the wake too) takes its shields off,
+// unburst.
+void CRVSpriteWakeTavrikosse::onExit() {
+    CRVSpriteFightAI::onExit();
     dropAllShields();
 }
 

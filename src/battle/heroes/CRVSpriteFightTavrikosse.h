@@ -70,6 +70,7 @@ public:
 
     ~CRVSpriteWakeTavrikosse() override;
 
+    void onExit() override;
     void update(float dt) override;
     void setConfig(CRVSpriteConfigItem* item) override;
     void reset() override;

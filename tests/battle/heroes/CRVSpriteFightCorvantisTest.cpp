@@ -160,6 +160,25 @@ TEST_F(CorvantisTest, AnInterruptEndsTheStrikesTheVanishingAndTheCaption) {
     }
 }
 
+TEST_F(CorvantisTest, TheHeroGoesBackToThePoolOutOfHisCaptionAndStrikesAgain) {
+    lua_CRVSpriteAI* hero = spawn("corvantis", "cor", 500, 100, 1);
+    auto* enemy = dynamic_cast<StatusLogRole*>(spawn("logged", "hp100000", 530, 100, -1));
+    const float moment = wakeToFirstFrame(hero, {hero, enemy});
+    auto* wake = fightAs<CRVSpriteFightCorvantisWake>(hero);
+    runFrames({hero, enemy}, 1 / 60.0f, 600, [&] { return hero->getUnitClock() - moment < 2.5f; });
+    ASSERT_TRUE(wake->isCaptionShowing());
+    ASSERT_EQ(recycle(hero, "corvantis", "cor"), hero);
+    EXPECT_FALSE(wake->isCaptionShowing());
+    EXPECT_EQ(hero->getPauseCount(), 0);
+    EXPECT_EQ(m_pHud->getActionByTag(CRVSpriteFightCorvantisWake::kCaptionEndTag), nullptr);
+    EXPECT_TRUE(hero->isVisible());
+    EXPECT_TRUE(hero->getDetectable());
+    const size_t struck = enemy->hits.size();
+    wakeToFirstFrame(hero, {hero, enemy});
+    runFor({hero, enemy}, 0.5f);
+    EXPECT_GT(enemy->hits.size(), struck) << "its new life strikes";
+}
+
 } // namespace
 
 } // namespace engine::test

@@ -128,6 +128,18 @@ TEST_F(FennimarTest, TheWakeAnimationLandsOnTheNearestUnitNeverOnFennimar) {
     EXPECT_TRUE(hero->getDetectable()) << "shown again at once";
 }
 
+TEST_F(FennimarTest, AHiddenHeroBackInThePoolIsDetectableAgain) {
+    lua_CRVSpriteAI* hero = spawn("fennimar", "fen", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("logged", "hp100000", 530, 100, -1);
+    ASSERT_TRUE(wakeAndFight(hero));
+    auto* wake = fightAs<CRVSpriteWakeFennimar>(hero);
+    runFor({hero, enemy}, 1.0f);
+    wake->hideHost();
+    ASSERT_FALSE(hero->getDetectable());
+    ASSERT_EQ(recycle(hero, "fennimar", "fen"), hero);
+    EXPECT_TRUE(hero->getDetectable());
+}
+
 TEST_F(FennimarTest, AnInterruptOrTheReturnToThePoolStopsTheStrikes) {
     for (bool interrupted : {true, false}) {
         lua_CRVSpriteAI* hero = spawn("fennimar", "fen", 500, 100, 1);

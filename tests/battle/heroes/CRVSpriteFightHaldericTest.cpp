@@ -127,17 +127,31 @@ TEST_F(HaldericTest, TheQuakeEffectSpansTheScreenAndGoesWithTheWakeAction) {
     EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kShakeTag), nullptr) << "shaken at 1.68 s";
 }
 
-TEST_F(HaldericTest, AnInterruptStopsTheShakeAndEndsTheEffect) {
-    lua_CRVSpriteAI* hero = spawn("halderic", "hal", 500, 100, 1);
-    lua_CRVSpriteAI* enemy = spawn("logged", "hp1000", 530, 100, -1);
-    ASSERT_TRUE(wakeAndFight(hero));
-    auto* wake = fightAs<CRVSpriteWakeHalderic>(hero);
-    runFor({hero, enemy}, 0.1f);
-    ASSERT_NE(wake->getWakeEffect(), nullptr);
-    wake->interrupt();
-    EXPECT_EQ(wake->getWakeEffect(), nullptr);
-    EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kShakeTag), nullptr);
-    EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kAnimationTag), nullptr);
+TEST_F(HaldericTest, AnInterruptOrTheReturnToThePoolStopsTheShakeAndEndsTheEffect) {
+    for (bool interrupted : {true, false}) {
+        lua_CRVSpriteAI* hero = spawn("halderic", "hal", 500, 100, 1);
+        lua_CRVSpriteAI* enemy = spawn("logged", "hp1000", 530, 100, -1);
+        ASSERT_TRUE(wakeAndFight(hero));
+        auto* wake = fightAs<CRVSpriteWakeHalderic>(hero);
+        runFor({hero, enemy}, 0.1f);
+        ASSERT_NE(wake->getWakeEffect(), nullptr);
+        if (interrupted)
+            wake->interrupt();
+        else
+            ASSERT_EQ(recycle(hero, "halderic", "hal"), hero);
+        EXPECT_EQ(wake->getWakeEffect(), nullptr) << interrupted;
+        EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kShakeTag), nullptr) << interrupted;
+        EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kAnimationTag), nullptr) << interrupted;
+        if (!interrupted) {
+            // It quakes again in its new life.
+            m_wakePlugins.added.clear();
+            ASSERT_TRUE(wakeAndFight(hero));
+            EXPECT_EQ(fightAs<CRVSpriteWakeHalderic>(hero), wake);
+            runFor({hero, enemy}, 0.1f);
+            EXPECT_EQ(m_wakePlugins.count("Halderic_WakeEffect"), 1);
+        }
+        leaveAll({hero, enemy});
+    }
 }
 
 } // namespace

@@ -169,6 +169,18 @@ TEST_F(LirabethTest, WithNoHeroOnScreenTheUnitOfLowestRatioIsHealedFully) {
     EXPECT_EQ(first->getHP(), 600);
 }
 
+TEST_F(LirabethTest, AHeroBackInThePoolAfterItsWakeLeavesTheFuryStateBehind) {
+    lua_CRVSpriteAI* lirabeth = spawn("lirabeth", "lira", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
+    ASSERT_TRUE(wakeAndFight(lirabeth));
+    auto* wake = fightAs<CRVSpriteFightLirabethWake>(lirabeth);
+    runFor({lirabeth, enemy}, 1.0f);
+    ASSERT_NE(lirabeth->getFightModule(), wake) << "the wake is over, the fury state is not";
+    ASSERT_TRUE(lirabeth->getTransformed());
+    ASSERT_EQ(recycle(lirabeth, "lirabeth", "lira"), lirabeth);
+    EXPECT_FALSE(lirabeth->getTransformed());
+}
+
 TEST_F(LirabethTest, AnInterruptOrTheReturnToThePoolEndsTheFuryState) {
     for (bool interrupted : {true, false}) {
         lua_CRVSpriteAI* lirabeth = spawn("lirabeth", "lira", 500, 100, 1);

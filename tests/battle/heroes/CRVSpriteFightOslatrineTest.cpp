@@ -118,6 +118,25 @@ TEST_F(OslatrineTest, AFailedWakePlaysItsEndAndStrikesOslatrineAfter2Point25s) {
     EXPECT_EQ(enemy->getHP(), 1000) << "and no one else";
 }
 
+TEST_F(OslatrineTest, TheHeroGoesBackToThePoolAndGamblesAgain) {
+    load(0, 1);
+    lua_CRVSpriteAI* hero = spawn("oslatrine", "osl", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
+    ASSERT_TRUE(wakeAndFight(hero));
+    auto* wake = fightAs<CRVSpriteWakeOslatrine>(hero);
+    runFor({hero, enemy}, 1.0f);
+    ASSERT_EQ(recycle(hero, "oslatrine", "osl"), hero);
+    EXPECT_EQ(hero->getHP(), 1000) << "no self strike follows it into the pool";
+    runFor({hero, enemy}, 2.0f);
+    EXPECT_EQ(hero->getHP(), 1000);
+    ASSERT_TRUE(wakeAndFight(hero));
+    EXPECT_EQ(fightAs<CRVSpriteWakeOslatrine>(hero), wake);
+    runFor({hero, enemy}, 1 / 60.0f);
+    EXPECT_TRUE(wake->isNotNormal());
+    runFor({hero, enemy}, 2.4f);
+    EXPECT_LT(hero->getHP(), 1000) << "its new life strikes itself";
+}
+
 } // namespace
 
 } // namespace engine::test

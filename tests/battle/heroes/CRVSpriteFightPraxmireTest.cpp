@@ -175,6 +175,23 @@ TEST_F(PraxmireTest, TheWakeWeaponFellsASoldierAndHitsAHeroAndHealsPraxmireByIt)
     }
 }
 
+TEST_F(PraxmireTest, AHeroBackInThePoolAfterItsWakeGetsItsFuryGainsBackOnce) {
+    lua_CRVSpriteAI* hero = spawn("praxmire", "prax", 500, 100, 1);
+    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
+    ASSERT_TRUE(wakeAndFight(hero));
+    auto* wake = fightAs<CRVSpriteWakePraxmire>(hero);
+    runFor({hero, enemy}, 2.0f);
+    ASSERT_TRUE(wake->isAwakeningBlocked()) << "the wake is over, the block is not";
+    ASSERT_NE(hero->getFightModule(), wake);
+    ASSERT_EQ(recycle(hero, "praxmire", "prax"), hero);
+    EXPECT_TRUE(hero->getIsGethitAwakening());
+    EXPECT_EQ(hero->getHitTakenFuryCounter(), 0) << "given back exactly once";
+    // Its next wake blocks again.
+    ASSERT_TRUE(wakeAndFight(hero));
+    runFrames({hero, enemy}, 1 / 60.0f, 60, [&] { return !wake->isAwakeningBlocked(); });
+    EXPECT_FALSE(hero->getIsGethitAwakening());
+}
+
 TEST_F(PraxmireTest, AnInterruptOrTheReturnToThePoolGivesTheFuryBackAndDropsNoWeapon) {
     for (bool interrupted : {true, false}) {
         lua_CRVSpriteAI* hero = spawn("praxmire", "prax", 500, 100, 1);

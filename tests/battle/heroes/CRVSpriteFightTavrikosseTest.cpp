@@ -174,6 +174,16 @@ TEST_F(TavrikosseTest, TheSecondActionThrowsFromShootPoint0AsBoom2ThenBoom1Hide)
     EXPECT_FLOAT_EQ(hero->getFury(), 20);
 }
 
+TEST_F(TavrikosseTest, NoWeaponIsThrownWithoutATarget) {
+    lua_CRVSpriteAI* hero = spawn("tavrikosse", "tav", 500, 100, 1);
+    auto* fight = fightAs<CRVSpriteFightTavrikosse>(hero);
+    fight->createFight1Weapon();
+    fight->setSpriteTarget(CRVSpriteTargetManager::share()->get());
+    fight->createFight1Weapon();
+    fight->createFight2FirstWeapon();
+    EXPECT_TRUE(bombs().empty());
+}
+
 TEST_F(TavrikosseTest, TheTargetsAreSortedFromTavrikosseHimself) {
     lua_CRVSpriteAI* hero = spawn("tavrikosse", "tav", 1000, 100, 1);
     lua_CRVSpriteAI* nearOrigin = spawn("soldier", "hp100000", 400, 100, -1);
@@ -332,6 +342,18 @@ TEST_F(TavrikosseTest, AShieldWhoseUnitWentBackToThePoolIsDroppedWithoutABurst) 
     runFrames({hero, again, enemy}, 1 / 60.0f, 2);
     EXPECT_EQ(bursts(plugins[0]), 0);
     EXPECT_EQ(enemy->getHP(), 100000) << "no burst hit";
+}
+
+TEST_F(TavrikosseTest, AHeroBackInThePoolAfterItsWakeLeavesNoShieldBehind) {
+    lua_CRVSpriteAI* hero = spawn("tavrikosse", "tav", 500, 100, 1);
+    lua_CRVSpriteAI* ally = spawn("soldier", "hp100000", 700, 100, 1);
+    auto* wake = shield(hero, {hero, ally});
+    runFor({hero, ally}, 0.5f);
+    ASSERT_NE(hero->getFightModule(), wake) << "the wake is over, the shields are not";
+    ASSERT_GT(wake->getShieldHp(ally), 0);
+    ASSERT_EQ(recycle(hero, "tavrikosse", "tav"), hero);
+    EXPECT_EQ(wake->getShieldCount(), 0u);
+    EXPECT_EQ(hitFor(ally, 1000), 1000);
 }
 
 TEST_F(TavrikosseTest, TheHeroGoesBackToThePoolWithoutItsShields) {

@@ -195,6 +195,27 @@ TEST_F(ArdwinterTest, AnInterruptStopsTheHitsAndFreesEveryHeldUnit) {
     EXPECT_EQ(units[0]->hits.size(), struck) << "no more hits";
 }
 
+TEST_F(ArdwinterTest, TheHeroGoesBackToThePoolLettingGoOfTheUnitsHeHeld) {
+    lua_CRVSpriteAI* hero = spawn("ardwinter", "ard", 500, 100, 1);
+    hero->changeAction(2);
+    std::vector<StatusLogRole*> units = enemies(1);
+    units[0]->setZOrder(9);
+    runFrames({hero}, 1 / 60.0f, 1);
+    ASSERT_TRUE(wakeAndFight(hero));
+    auto* wake = fightAs<CRVSpriteWakeArdwinter>(hero);
+    frames(hero, units, 0.4f, [&] { return !wake->isHeld(0); });
+    ASSERT_TRUE(wake->isHeld(0));
+    ASSERT_EQ(recycle(hero, "ardwinter", "ard"), hero);
+    EXPECT_EQ(wake->getLockedCount(), 0u);
+    EXPECT_EQ(units[0]->getZOrder(), 9);
+    EXPECT_FLOAT_EQ(units[0]->getPositionY(), 100);
+    EXPECT_EQ(units[0]->stopped.size(), 1u) << "the halt ends";
+    hero->changeAction(2);
+    runFrames({hero}, 1 / 60.0f, 1);
+    ASSERT_TRUE(wakeAndFight(hero));
+    EXPECT_EQ(wake->getLockedCount(), 1u) << "it locks again in its new life";
+}
+
 } // namespace
 
 } // namespace engine::test

@@ -64,6 +64,18 @@ TEST_F(RedvallinTest, EveryTargetOfEveryWakeHitIsThrownBackThenStunned) {
     }
 }
 
+TEST_F(RedvallinTest, TheHeroGoesBackToThePoolAndRepelsAgain) {
+    lua_CRVSpriteAI* hero = spawn("redvallin", "red", 500, 100, 1);
+    auto* enemy = dynamic_cast<StatusLogRole*>(spawn("logged", "hp1000", 530, 100, -1));
+    ASSERT_TRUE(wakeAndFight(hero));
+    runFor({hero, enemy}, 1.5f);
+    ASSERT_EQ(enemy->count(CRVSpriteWakeRedvallin::kStatusRepel), 2);
+    ASSERT_EQ(recycle(hero, "redvallin", "red"), hero);
+    ASSERT_TRUE(wakeAndFight(hero));
+    runFor({hero, enemy}, 1.5f);
+    EXPECT_EQ(enemy->count(CRVSpriteWakeRedvallin::kStatusRepel), 4);
+}
+
 } // namespace
 
 } // namespace engine::test
