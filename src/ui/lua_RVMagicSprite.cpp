@@ -186,9 +186,25 @@ void lua_RVMagicSprite::findParts() {
     if (m_pIcon) m_ptIconScale = engine::Point(m_pIcon->getScaleX(), m_pIcon->getScaleY());
 }
 
+bool lua_RVMagicSprite::hasParts() const {
+    return m_pCDNode || m_pCDBottom || m_pBottomConvex || m_pBottomConcave || m_pBuyPotion || m_pIcon;
+}
+
 void lua_RVMagicSprite::onEnter() {
     CRVDragTouchSprite::onEnter();
+    takeParts();
+}
+
+// The parts, the cooldown's particle and the drop area. A card built from
+// a scene file enters the scene before its children are built, so its
+// configuration takes them again.
+void lua_RVMagicSprite::takeParts() {
     findParts();
+    attachParticle();
+    measureDropArea();
+}
+
+void lua_RVMagicSprite::attachParticle() {
     if (m_pCDNode && !m_pParticle) {
         const std::string plist =
             engine::FileUtils::sharedFileUtils()->fullPathForFilename("map/SkarvoltWake.plist");
@@ -201,6 +217,9 @@ void lua_RVMagicSprite::onEnter() {
             m_pCDNode->addChild(m_pParticle, 200);
         }
     }
+}
+
+void lua_RVMagicSprite::measureDropArea() {
     engine::Node* hud = lua_RVBattleField::getGameUILayer();
     engine::Node* holder = hud ? hud->getChildByTag(10000) : nullptr;
     engine::Node* area = holder ? holder->getChildByTag(1000) : nullptr;
@@ -256,14 +275,21 @@ int lua_RVMagicSprite::initPotion(lua_State* L) {
 }
 
 void lua_RVMagicSprite::initPotion(int kind, const PotionInfo& info, const std::string& frameName) {
-    if (!m_pScene.get()) m_pScene.reset(lua_RVBattleField::getGameUILayer());
+    if (isRunning()) {
+        if (!hasParts()) {
+            findParts();
+            attachParticle();
+        }
+        measureDropArea();
+    }
+    hudScene();
     m_potionInfo = info;
     m_strPotionName = potionNameOf(kind);
     m_ePotionType = kind;
     m_fCDTime = info.m_fCoolDown;
     // The manager refuses a kind outside its table.
     CRVPotionManager::share()->setPotionInfo(kind, m_potionInfo);
-    engine::Node* scene = m_pScene.get();
+    engine::Node* scene = hudScene();
     if (!m_pMoveSprite && scene) {
         m_pMoveSprite = engine::Sprite::createWithSpriteFrameName(frameName);
         if (m_pMoveSprite) {
@@ -356,7 +382,7 @@ void lua_RVMagicSprite::onLeaveHold() {
 
 engine::Point lua_RVMagicSprite::touchInScene(engine::Touch* touch) const {
     const engine::Point gl = engine::Director::sharedDirector()->convertToGL(touch->getLocationInView());
-    engine::Node* scene = m_pScene.get();
+    engine::Node* scene = hudScene();
     return scene ? scene->convertToNodeSpace(gl) : gl;
 }
 
@@ -428,10 +454,18 @@ void lua_RVMagicSprite::releaseGuides() {
     }
 }
 
+// The battle HUD layer, taken again when a new battle or a card's end let
+// go of it: cards configured before the battle starts still play their
+// shows.
+engine::Node* lua_RVMagicSprite::hudScene() {
+    if (!m_pScene.get()) m_pScene.reset(lua_RVBattleField::getGameUILayer());
+    return m_pScene.get();
+}
+
 // --- the release show ---
 
 void lua_RVMagicSprite::startReleaseShow(const engine::Point& p) {
-    engine::Node* scene = m_pScene.get();
+    engine::Node* scene = hudScene();
     if (!scene) return;
     m_bIsInUsing = true;
     auto guard = std::make_shared<ShowGuard>(++m_uShowNumber);
@@ -471,7 +505,7 @@ void lua_RVMagicSprite::createReleaseEffect(const ReleaseRecord& record,
     m_ptRelease = record.point;
     engine::Point point = m_ptRelease;
     CRVBattleEffectServices::shared()->addPlugin("Potion_UseEffect", nullptr, &point);
-    engine::Node* scene = m_pScene.get();
+    engine::Node* scene = hudScene();
     CRVTMXTiledMap* map = CRVTMXTiledMap::share();
     if (!scene) return;
     const float jolt = map ? map->getTileSize().height / 10 : 0;

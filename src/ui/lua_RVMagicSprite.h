@@ -106,9 +106,14 @@ private:
     void moveEffectPluginTo(engine::Node* plugin);
     void executePotion();
     void findParts();
+    bool hasParts() const;
+    void takeParts();
+    void attachParticle();
+    void measureDropArea();
     void observeCooldown();
     void stopObservingCooldown();
     engine::Point touchInScene(engine::Touch* touch) const;
+    static engine::Node* hudScene();
 
     engine::Node* m_pCDNode = nullptr; // the parts: children of the card
     engine::Node* m_pBuyPotion = nullptr;

@@ -59,11 +59,7 @@ protected:
     void SetUp() override {
         m_root = fs::temp_directory_path() / ("vek2_demo_battle_" + std::to_string(::getpid()));
         fs::remove_all(m_root);
-        shell_test::startShell(m_root, VEK2_DEMO_DIR, kWidth, kHeight);
-        frames(10);
-        vek2_touch(VEK2_TOUCH_BEGAN, 1, kWidth / 2.0f, kHeight / 2.0f);
-        frames(1);
-        vek2_touch(VEK2_TOUCH_ENDED, 1, kWidth / 2.0f, kHeight / 2.0f);
+        shell_test::startAndTapTheTitle(m_root, VEK2_DEMO_DIR, kWidth, kHeight, kFrame);
         frames(2);
         // The battle starts once its HUD is built from its scene file, a
         // few frames later.

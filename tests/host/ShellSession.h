@@ -38,4 +38,16 @@ inline void frames(int n, double frameTime = 1.0 / 60) {
     }
 }
 
+// Starts the game on package as startShell does and taps the middle of the
+// window once its title screen is up (the demo's start button there leads
+// to its battle).
+inline void startAndTapTheTitle(const std::filesystem::path& root, const std::filesystem::path& package,
+                                int width, int height, double frameTime = 1.0 / 60) {
+    startShell(root, package, width, height);
+    frames(10, frameTime);
+    vek2_touch(VEK2_TOUCH_BEGAN, 1, width / 2.0f, height / 2.0f);
+    frames(1, frameTime);
+    vek2_touch(VEK2_TOUCH_ENDED, 1, width / 2.0f, height / 2.0f);
+}
+
 } // namespace shell_test

@@ -73,12 +73,22 @@ protected:
     }
     // A 100 x 100 card at (x, 0) with its parts, configured and on the HUD.
     lua_RVMagicSprite* card(int kind, float x = 0, float coolDown = 4) {
+        lua_RVMagicSprite* made = bareCard(x);
+        addParts(made);
+        m_pHud->addChild(made);
+        made->initPotion(kind, PotionInfo{30, 2, 100, coolDown}, "");
+        return made;
+    }
+    static lua_RVMagicSprite* bareCard(float x) {
         auto* made = new lua_RVMagicSprite();
         made->init();
         made->autorelease();
         made->setAnchorPoint(Point(0, 0));
         made->setContentSize(engine::Size(100, 100));
         made->setPosition(Point(x, 0));
+        return made;
+    }
+    static void addParts(lua_RVMagicSprite* made) {
         engine::ProgressTimer* cd = engine::ProgressTimer::create(engine::Sprite::create());
         cd->setStringTag("CD");
         cd->setContentSize(engine::Size(100, 100));
@@ -90,9 +100,6 @@ protected:
             made->addChild(part);
         }
         made->addChild(engine::Sprite::create(), 0, 1);
-        m_pHud->addChild(made);
-        made->initPotion(kind, PotionInfo{30, 2, 100, coolDown}, "");
-        return made;
     }
     engine::Touch* touchAt(const Point& gl) {
         auto* touch = new engine::Touch();
@@ -221,6 +228,44 @@ TEST_F(PotionCardTest, DropsOutsideTheAreaAndDragsBackUseNothing) {
         EXPECT_FALSE(c->isSelected());
         EXPECT_EQ(CRVDragTouchSprite::getSelectedSprite(), nullptr);
         EXPECT_TRUE(used().empty());
+    }
+}
+
+// Cards as the battle HUD's scene file and script make them: the loader
+// puts a card on the HUD before it builds the card's parts, and the script
+// configures the cards before it starts the battle (whose start looks up
+// the HUD again). Either way the drop plays its show, uses the potion and
+// the card shows its cooldown.
+TEST_F(PotionCardTest, CardsBuiltBeforeTheirPartsOrConfiguredBeforeTheBattleStartsWork) {
+    const struct {
+        const char* what;
+        bool partsAfterEntering;
+        bool battleStartsAfter;
+    } cases[] = {
+        {"parts built after the card entered", true, false},
+        {"configured before the battle started", false, true},
+        {"both", true, true},
+    };
+    float x = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        lua_RVMagicSprite* c = bareCard(x);
+        x += 120;
+        if (!k.partsAfterEntering) addParts(c);
+        m_pHud->addChild(c);
+        if (k.partsAfterEntering) addParts(c);
+        c->initPotion(Potion_Defense, PotionInfo{30, 2, 100, 4}, "");
+        if (k.battleStartsAfter) lua_RVMagicSprite::resetBattleState();
+        EXPECT_FALSE(part(c, "BuyPotion")->isVisible());
+        ASSERT_TRUE(drag(c, {Point(240, 200)}));
+        EXPECT_TRUE(lua_RVMagicSprite::isInUsing()) << "the show runs";
+        run(2.0f);
+        EXPECT_EQ(used(), "2");
+        ASSERT_NE(c->getCDNode(), nullptr);
+        EXPECT_TRUE(c->getCDNode()->isVisible());
+        run(4.1f);
+        EXPECT_FALSE(c->getCDNode()->isVisible());
+        runLua("used = {}");
     }
 }
 

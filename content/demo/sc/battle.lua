@@ -139,6 +139,25 @@ function battleEvents.onLevelOver(self)
     say("defeat: the battle is lost")
 end
 
+-- The potion cards of the HUD (potionShield and potionSoul, "RVMagicSprite"
+-- elements of the scene file): dragged from the card onto the field (the
+-- drop area, the HUD's child 10000 with its area 1000), a card's potion
+-- acts on the player's units under the drop, then every card of its kind
+-- cools down. initPotion(kind, power, times, scope, cooldown, frame): the
+-- shield (kind 2) takes 30 off each hit for 8 s, the soul link (kind 3)
+-- shares the hits among up to six units for 8 s; both cover a scope of
+-- 1600 (a box about half the screen across, wide enough for the whole
+-- army) and cool down for 12 s; the frame is the picture that follows the
+-- finger.
+local function setUpPotionCards()
+    if not (potionShield and potionSoul) then return end
+    potionShield:initPotion(2, 30, 8, 1600, 12, "ui_potion02.png")
+    potionSoul:initPotion(3, 0, 8, 1600, 12, "ui_potion03.png")
+end
+function battleEvents.setUsePotions(self, kind)
+    say("potion " .. kind .. " used")
+end
+
 -- Starts the battle (below), once the HUD is built.
 local startBattle = nil
 
@@ -150,6 +169,7 @@ function onBattleHudLoaded()
         each[1]:setLeaderShipForBuild(each[2])
     end
     if LabelAtlas then showLeaderShip(leaderShipPanel) end
+    setUpPotionCards()
     say("battle HUD loaded from ui/battle_hud.dwq")
     startBattle()
 end

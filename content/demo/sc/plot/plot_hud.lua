@@ -25,7 +25,9 @@ local function layer(r, g, b, tag, z)
     return l
 end
 layer(0, 0, 0, 35000, 30)
-layer(0, 0, 0, 35001, 31)
+-- The battle HUD's scene file brings the black cover of the potion cards,
+-- which the plot shares.
+if not hud:getChildByTag(35001) then layer(0, 0, 0, 35001, 31) end
 
 local frame = Layer()
 hud:addChild(frame, 32, 20000)
