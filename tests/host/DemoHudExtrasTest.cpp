@@ -4,6 +4,7 @@
 // while the cards cool down.
 
 #include "src/battle/army/lua_CRVArmy.h"
+#include "src/battle/field/CRVDamageCalculation.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVNotificationNames.h"
 #include "src/battle/field/CRVPotionManager.h"
@@ -17,6 +18,7 @@
 #include "tests/host/ShellSession.h"
 
 #include "engine/base/Object.h"
+#include "engine/label/LabelProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -345,6 +348,85 @@ TEST_F(DemoHudExtrasTest, TheSoulCardDraggedOntoTheArmyLinksItsUnitsWhichShareTh
             EXPECT_EQ(hp[unit.get()] - unit->getHP(), share) << unit->getName();
         }
     }
+}
+
+// The HUD's child of that script name, searched through its children.
+engine::Node* namedNode(engine::Node* parent, const std::string& name, int depth = 3) {
+    if (!parent || depth == 0) return nullptr;
+    for (engine::Node* child : parent->getChildren()) {
+        if (child->getLuaName() == name) return child;
+        if (engine::Node* found = namedNode(child, name, depth - 1)) return found;
+    }
+    return nullptr;
+}
+
+// The texts of the labels among the node's children, in order.
+std::vector<std::string> labelTexts(engine::Node* node) {
+    std::vector<std::string> texts;
+    for (engine::Node* child : node->getChildren())
+        if (auto* label = dynamic_cast<engine::LabelProtocol*>(child)) texts.push_back(label->getString());
+    return texts;
+}
+
+// The battle played to its victory, with one dispatch of spearmen: the end
+// screen shows the result and, by section, the rows of the battle's damage
+// statistics as the battle field gives them to the script (the level's
+// heroes by "HeroID" 1 and 2, its troops by "ArmyTypeID" 11 to 13, the
+// dispatches by the buttons' tags 7 to 9).
+TEST_F(DemoHudExtrasTest, TheEndScreenShowsTheBattlesDamageStatistics) {
+    ASSERT_NE(playerArmy(), nullptr);
+    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
+    engine::Node* spearmen = field->getSkillLayer() ? field->getSkillLayer()->getChildByTag(7) : nullptr;
+    ASSERT_NE(spearmen, nullptr);
+    const engine::Point at = viewPointOf(spearmen);
+    vek2_touch(VEK2_TOUCH_BEGAN, 3, at.x, at.y);
+    frames(1);
+    vek2_touch(VEK2_TOUCH_ENDED, 3, at.x, at.y);
+    engine::Node* hud = lua_RVBattleField::getGameUILayer();
+    engine::Node* panel = nullptr;
+    std::vector<std::pair<int, std::map<int32_t, int32_t>>> tables;
+    for (int i = 0; i < 120 * 60 && !panel; ++i) {
+        // The statistics as they stand in the frame the battle ends.
+        if (lua_RVBattleField::m_pShareBattleField) {
+            CRVDamageCalculation* statistics = CRVDamageCalculation::share();
+            tables.clear();
+            for (int category = 1; category <= 4; ++category)
+                tables.emplace_back(category, statistics->getTable(category));
+            tables.emplace_back(5, statistics->getPutSoldiers());
+        }
+        frames(1);
+        panel = namedNode(hud, "panel");
+    }
+    ASSERT_NE(panel, nullptr) << "no end screen";
+    engine::Node* title = namedNode(panel, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::LabelProtocol*>(title)->getString(), "VICTORY");
+    engine::Node* rows = namedNode(panel, "rows");
+    ASSERT_NE(rows, nullptr);
+    // The sections and the names the level gives their keys (the enemies by
+    // their group-member ids); an unknown key shows as "NO" and the key.
+    const char* sections[] = {"", "HEROES", "TROOPS", "ENEMY HEROES", "ENEMY TROOPS", "DISPATCHED"};
+    const std::map<std::pair<int, int32_t>, std::string> names{
+        {{1, 1}, "GUAN YU"}, {{1, 2}, "ZHANG FEI"}, {{2, 11}, "SPEARMEN"}, {{2, 12}, "ARCHERS"},
+        {{2, 13}, "RIDERS"}, {{3, 105}, "LU BU"},   {{4, 101}, "GUARDS"},  {{4, 102}, "RAIDERS"},
+        {{4, 103}, "TOWER"}, {{4, 104}, "CITADEL"}, {{5, 7}, "SPEARMEN"},  {{5, 8}, "ARCHERS"},
+        {{5, 9}, "RIDERS"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [category, table] : tables)
+        for (const auto& [key, value] : table) {
+            if (expected.size() == 2 * 12) break; // the rows that fit
+            auto name = names.find({category, key});
+            expected.push_back(std::string(sections[category]) + " " +
+                               (name != names.end() ? name->second : "NO " + std::to_string(key)));
+            expected.push_back(std::to_string(value));
+        }
+    EXPECT_EQ(labelTexts(rows), expected);
+    // The heroes and the troops struck, and the one dispatch counts.
+    ASSERT_EQ(tables.size(), 5u);
+    EXPECT_FALSE(tables[0].second.empty());
+    EXPECT_FALSE(tables[1].second.empty());
+    EXPECT_EQ(tables[4].second, (std::map<int32_t, int32_t>{{7, 1}}));
 }
 
 } // namespace

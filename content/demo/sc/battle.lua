@@ -133,10 +133,63 @@ function battleEvents.showDispatchNumLimit(self, limit) say("dispatch limit " ..
 function battleEvents.onLevelComplete(self)
     battleResult = "victory"
     say("victory: the battle is won")
+    showBattleEndScreen("VICTORY")
 end
 function battleEvents.onLevelOver(self)
     battleResult = "defeat"
     say("defeat: the battle is lost")
+    showBattleEndScreen("DEFEAT")
+end
+
+-- The end screen (ui/battle_end.dwq, made with the scene fixture writer):
+-- the result over the battle's damage statistics, which the battle field
+-- gives as five tables (LuaGetDamageStatistic): the damage by the
+-- player's heroes (by "HeroID"), by the player's troops (by
+-- "ArmyTypeID"), by the enemies' heroes and bosses and by their other
+-- units (both by their group-member ids), and the dispatches by dispatch
+-- button tag. Each section lists its rows by key, a name in the plot font
+-- (capitals) and the number in the score font (digits); every row is also
+-- printed. At most twelve rows fit.
+local statisticNames = {
+    {"HEROES", {[1] = "GUAN YU", [2] = "ZHANG FEI"}},
+    {"TROOPS", {[11] = "SPEARMEN", [12] = "ARCHERS", [13] = "RIDERS"}},
+    {"ENEMY HEROES", {[105] = "LU BU"}},
+    {"ENEMY TROOPS", {[101] = "GUARDS", [102] = "RAIDERS", [103] = "TOWER", [104] = "CITADEL"}},
+    {"DISPATCHED", {[7] = "SPEARMEN", [8] = "ARCHERS", [9] = "RIDERS"}},
+}
+local endRowsMost = 12
+
+function showBattleEndScreen(result)
+    if not (field.LuaGetDamageStatistic and loadLevelFile and LabelBMFont) then return end
+    local tables = {field:LuaGetDamageStatistic()}
+    endScreen = {}
+    loadLevelFile("ui/battle_end.dwq", hud, "", "endScreen")
+    if not (endScreen.title and endScreen.rows) then return end
+    endScreen.title:setString(result)
+    say("end screen: " .. result)
+    local shown = 0
+    for section, entry in ipairs(statisticNames) do
+        local title, names = entry[1], entry[2]
+        local keys = {}
+        for key in pairs(tables[section] or {}) do keys[#keys + 1] = key end
+        table.sort(keys)
+        for _, key in ipairs(keys) do
+            local name = title .. " " .. (names[key] or ("NO " .. key))
+            local value = tables[section][key]
+            say("statistics: " .. name .. " " .. value)
+            if shown < endRowsMost then
+                local label = LabelBMFont(name, "fonts/plot.fnt")
+                label:setAnchorPoint(0, 0.5)
+                label:setPosition(0, -26 * shown)
+                endScreen.rows:addChild(label)
+                local number = LabelBMFont(tostring(value), "fonts/score.fnt")
+                number:setAnchorPoint(1, 0.5)
+                number:setPosition(540, -26 * shown)
+                endScreen.rows:addChild(number)
+                shown = shown + 1
+            end
+        end
+    end
 end
 
 -- The potion cards of the HUD (potionShield and potionSoul, "RVMagicSprite"
