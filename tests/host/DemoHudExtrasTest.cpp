@@ -407,9 +407,9 @@ TEST_F(DemoHudExtrasTest, TheEndScreenShowsTheBattlesDamageStatistics) {
     // their group-member ids); an unknown key shows as "NO" and the key.
     const char* sections[] = {"", "HEROES", "TROOPS", "ENEMY HEROES", "ENEMY TROOPS", "DISPATCHED"};
     const std::map<std::pair<int, int32_t>, std::string> names{
-        {{1, 1}, "GUAN YU"}, {{1, 2}, "ZHANG FEI"}, {{2, 11}, "SPEARMEN"}, {{2, 12}, "ARCHERS"},
-        {{2, 13}, "RIDERS"}, {{3, 105}, "LU BU"},   {{4, 101}, "GUARDS"},  {{4, 102}, "RAIDERS"},
-        {{4, 103}, "TOWER"}, {{4, 104}, "CITADEL"}, {{5, 7}, "SPEARMEN"},  {{5, 8}, "ARCHERS"},
+        {{1, 1}, "GUAN YU"}, {{1, 2}, "ZHANG FEI"},        {{2, 11}, "SPEARMEN"}, {{2, 12}, "ARCHERS"},
+        {{2, 13}, "RIDERS"}, {{3, 105}, "THUNDER DRAGON"}, {{4, 101}, "GUARDS"},  {{4, 102}, "RAIDERS"},
+        {{4, 103}, "TOWER"}, {{4, 104}, "CITADEL"},        {{5, 7}, "SPEARMEN"},  {{5, 8}, "ARCHERS"},
         {{5, 9}, "RIDERS"},
     };
     std::vector<std::string> expected;

@@ -153,7 +153,7 @@ end
 local statisticNames = {
     {"HEROES", {[1] = "GUAN YU", [2] = "ZHANG FEI"}},
     {"TROOPS", {[11] = "SPEARMEN", [12] = "ARCHERS", [13] = "RIDERS"}},
-    {"ENEMY HEROES", {[105] = "LU BU"}},
+    {"ENEMY HEROES", {[105] = "THUNDER DRAGON"}},
     {"ENEMY TROOPS", {[101] = "GUARDS", [102] = "RAIDERS", [103] = "TOWER", [104] = "CITADEL"}},
     {"DISPATCHED", {[7] = "SPEARMEN", [8] = "ARCHERS", [9] = "RIDERS"}},
 }
