@@ -181,12 +181,14 @@ TEST_F(SpriteFightKnockedToAirTest, AVictimInTheAirFallsFreeHoweverTheAttackEnds
     struct Case {
         const char* end;
         void (*run)(lua_CRVSpriteAI* attacker);
+        bool lands; // the attacker's own flight ends on its ground line
     } cases[] = {
-        {"interrupt", [](lua_CRVSpriteAI* a) { a->interrupt(); }},
+        {"interrupt", [](lua_CRVSpriteAI* a) { a->interrupt(); }, true},
 
-        {"death", [](lua_CRVSpriteAI* a) { a->OnDeadBegin(); }},
-        {"leaving", [](lua_CRVSpriteAI* a) { a->getFightModule()->onExit(); }}, // the map is on no stage
-        {"reset", [](lua_CRVSpriteAI* a) { a->reset(); }},
+        {"death", [](lua_CRVSpriteAI* a) { a->OnDeadBegin(); }, true},
+        {"leaving", [](lua_CRVSpriteAI* a) { a->getFightModule()->onExit(); },
+         false},                                                  // the map is on no stage
+        {"reset", [](lua_CRVSpriteAI* a) { a->reset(); }, false}, // the unit is placed anew
     };
     for (const auto& c : cases) {
         launch(0);
@@ -195,7 +197,14 @@ TEST_F(SpriteFightKnockedToAirTest, AVictimInTheAirFallsFreeHoweverTheAttackEnds
         ASSERT_TRUE(m_pVictim->isInAir()) << c.end;
         ASSERT_EQ(m_pKnock->getLockTarget(), m_pVictim);
         ASSERT_FLOAT_EQ(m_pVictim->getActionRateFactor(), 1.5f);
+        runFrames({m_pLauncher, m_pVictim}, 1 / 60.0f, 10, [&] { return !m_pLauncher->isInAir(); });
+        ASSERT_TRUE(m_pLauncher->isInAir() && m_pVictim->isInAir()) << c.end;
+        const float ground = m_pKnock->getCatchOrigin().y;
         c.run(m_pLauncher);
+        if (c.lands) {
+            EXPECT_FALSE(m_pLauncher->isInAir()) << c.end;
+            EXPECT_FLOAT_EQ(m_pLauncher->getPositionY(), ground) << c.end;
+        }
         EXPECT_TRUE(m_pVictim->was(22)) << c.end; // Fall
         EXPECT_FALSE(m_pVictim->halted) << c.end;
         EXPECT_FLOAT_EQ(m_pVictim->getActionRateFactor(), 1) << c.end;
