@@ -88,9 +88,11 @@ void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nUndelivered;
     if (m_pending.size() >= kMaxPendingRequests) {
         log("HttpClient: too many requests waiting, %s refused", request->getUrl().c_str());
         m_done.push_back({request, false, 0, {}, "too many requests waiting"});
+        m_bAnswered = true;
         return;
     }
     m_pending.push_back(request);
@@ -98,8 +100,7 @@ void HttpClient::send(HttpRequest* request) {
 }
 
 bool HttpClient::hasWork() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_pending.empty() || !m_done.empty() || m_nRunning > 0;
+    return m_nUndelivered.load() > 0;
 }
 
 void HttpClient::workerLoop() {
@@ -110,12 +111,11 @@ void HttpClient::workerLoop() {
         if (m_bStop) break;
         HttpRequest* request = m_pending.front();
         m_pending.pop_front();
-        ++m_nRunning;
         lock.unlock();
         Result result = perform(curl, request);
         lock.lock();
-        --m_nRunning;
         m_done.push_back(std::move(result));
+        m_bAnswered = true;
     }
     lock.unlock();
     if (curl) curl_easy_cleanup(curl);
@@ -165,10 +165,13 @@ HttpClient::Result HttpClient::perform(void* handle, HttpRequest* request) {
 }
 
 void HttpClient::deliver() {
+    if (!m_bAnswered.load()) return;
     std::deque<Result> done;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         done.swap(m_done);
+        m_bAnswered = false;
+        m_nUndelivered -= done.size();
     }
     for (Result& result : done) {
         auto* response = new HttpResponse(result.request);

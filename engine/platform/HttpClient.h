@@ -4,6 +4,7 @@
 #include "engine/platform/HttpResponse.h"
 #include "engine/platform/Thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -65,7 +66,12 @@ private:
     std::condition_variable m_wake;
     std::deque<HttpRequest*> m_pending;
     std::deque<Result> m_done;
-    std::size_t m_nRunning = 0;
+    // Read every frame without the lock, so that polling an idle client
+    // never makes the worker wait for the mutex: the requests sent and not
+    // yet handed over, and whether m_done holds anything (written only
+    // under the lock).
+    std::atomic<std::size_t> m_nUndelivered{0};
+    std::atomic<bool> m_bAnswered{false};
     bool m_bStop = false;
     int m_nConnectTimeout = 30;
     int m_nReadTimeout = 60;

@@ -105,6 +105,20 @@ TEST_F(HttpClientTest, AnswersArriveOnTheDeliveringThreadWithBodyAndUserData) {
     EXPECT_FALSE(HttpClient::getInstance()->hasWork());
 }
 
+TEST_F(HttpClientTest, WorkLastsFromTheSendUntilTheAnswerIsDelivered) {
+    EXPECT_FALSE(HttpClient::getInstance()->hasWork());
+    get("a.txt");
+    EXPECT_TRUE(HttpClient::getInstance()->hasWork());
+    // The answer arrives meanwhile but waits for its delivery.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(HttpClient::getInstance()->hasWork());
+    EXPECT_TRUE(recorder->answers.empty());
+    waitFor(1);
+    EXPECT_FALSE(HttpClient::getInstance()->hasWork());
+    get("a.txt");
+    EXPECT_TRUE(HttpClient::getInstance()->hasWork());
+}
+
 TEST_F(HttpClientTest, FailuresAreReportedAsFailures) {
     get("gone.txt");
     get("missing.txt");
