@@ -261,6 +261,11 @@ TEST_F(ListDownloadTest, AHostileOrBrokenServerChangesNothingInstalled) {
              t.publish();
              writeFile(t.serverRoot / "faults.json", R"({"/version.ini": "404"})");
          }},
+        {"a file under another file's name",
+         [](ListDownloadTest& t) {
+             t.entries[12].relativeName = t.entries[11].relativeName + "/inside.json";
+             t.publish();
+         }},
         {"an empty list", [](ListDownloadTest& t) { t.publish(deflateText("no entries here\n")); }},
         {"a list that does not inflate", [](ListDownloadTest& t) { t.publish("not zlib at all"); }},
     };
