@@ -11,6 +11,7 @@
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,7 +43,7 @@ engine::Rect boneRectInMap(lua_CRVSpriteAI* unit, const std::string& bone) {
 
 void ShakeSequence::read(CRVSpriteConfigItem* item) {
     if (!item) return;
-    m_nCount = item->getInt("nShakeCount", 1, 3);
+    m_nCount = std::min(item->getInt("nShakeCount", 1, 3), kMaxShakes);
     m_fIntervalSetting = item->getFloat("fShakeInterval", 1, 0.0f);
 }
 

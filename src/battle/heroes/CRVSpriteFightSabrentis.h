@@ -10,11 +10,14 @@ class CRVSpriteConfigItem;
 // The screen shakes that end the last section of Sabrentis's and
 // Hollistane's attacks: "nShakeCount" shakes (3 unless set)
 // "fShakeInterval" seconds apart at the host's animation rate, each one a
-// call on the attack; the last shake lasts 2.5 intervals.
+// call on the attack; the last shake lasts 2.5 intervals. The count is
+// kept to kMaxShakes: without an interval every shake runs in one frame.
 class ShakeSequence {
 public:
     static constexpr float kStrength = 200;
     static constexpr float kLastShakeFactor = 2.5f;
+    // The shakes an attack runs at most, whatever the count configured.
+    static constexpr int kMaxShakes = 64;
 
     void read(CRVSpriteConfigItem* item);
     // Starts the shakes on the host; false (nothing started) without a host

@@ -62,7 +62,7 @@ void CRVSpriteFightTaoTie::setConfig(CRVSpriteConfigItem* item) {
     CRVSpriteFightHeavy::setConfig(item);
     if (!item) return;
     m_fSuckFrame = item->getFloat("fSuckFrame", 1, 0.0f);
-    m_nSuckAttackCount = item->getInt("nSuckAttackCount", 1, 0);
+    m_nSuckAttackCount = std::min(item->getInt("nSuckAttackCount", 1, 0), kMaxSuckHits);
     m_fSuckBonus = item->getFloat("fSuckBonus", 1, 0.0f);
     m_nSuckSwallowOdds = item->getInt("nSuckSwallowOdds", 1, 0);
     m_fDamageToCure = item->getFloat("fDamageToCure", 1, 0.0f);
@@ -268,6 +268,8 @@ void CRVSpriteFightTaoTie::inhaleTarget(lua_CRVSpriteAI* unit) {
 
     CRVStatusParam* halt = CRVStatusParam::create();
     halt->host = self;
+    // Its source too: the halt off at the pull's end takes only this one.
+    halt->src = self;
     halt->time = -1;
     unit->setStatus(kStatusHalt, halt);
     if (unit->isFaceToDirection(self->getOffensive())) unit->turnAround();

@@ -26,6 +26,9 @@ public:
     static constexpr int kMouthPlugIn = 50;
     // How far a unit is pulled at most, in tile widths.
     static constexpr float kPullTiles = 1.5f;
+    // The hits of one suck on a target at most, whatever the count
+    // configured: over a suck of no time every hit lands in one frame.
+    static constexpr int kMaxSuckHits = 64;
 
     ~CRVSpriteFightTaoTie() override;
 

@@ -46,6 +46,8 @@ std::string shakerItems() {
         {"hol3", "CRVSpriteFightHollistane", ""},
         {"hol1", "CRVSpriteFightHollistane", ",\"nShakeCount\":1"},
         {"hol0", "CRVSpriteFightHollistane", ",\"nShakeCount\":0"},
+        {"sab_flood", "CRVSpriteFightSabrentis", ",\"nShakeCount\":1000000,\"fShakeInterval\":0.0"},
+        {"hol_flood", "CRVSpriteFightHollistane", ",\"nShakeCount\":1000000,\"fShakeInterval\":0.0"},
     };
     std::string items;
     for (const auto& row : rows) {
@@ -159,6 +161,18 @@ protected:
             return true;
         });
         return hits;
+    }
+    // How many hits each dummy took, in the order of the areas.
+    std::vector<int> hitsPerArea() const {
+        std::vector<int> hits;
+        for (TargetDummy* d : dummies)
+            hits.push_back(static_cast<int>(d->seen.size()));
+        return hits;
+    }
+    void discardAll() {
+        for (TargetDummy* d : dummies)
+            discard(d);
+        discard(attacker);
     }
     // How many shakes ran at that time of the attack's frames.
     unsigned shakesAt(float seconds) const {
@@ -274,14 +288,9 @@ TEST_F(ShakerTest, AWholeAttackEndsInTheShakesOfItsLastSection) {
         ASSERT_NE(fight, nullptr);
         run({attacker}, 2.0f);
         EXPECT_FALSE(fight->isFighting()) << "the attack ended";
-        std::vector<int> hits;
-        for (TargetDummy* d : dummies)
-            hits.push_back(static_cast<int>(d->seen.size()));
-        EXPECT_EQ(hits, c.hitsPerArea);
+        EXPECT_EQ(hitsPerArea(), c.hitsPerArea);
         attacker->stopAllActions();
-        for (TargetDummy* d : dummies)
-            discard(d);
-        discard(attacker);
+        discardAll();
     }
 }
 
@@ -302,6 +311,40 @@ TEST_F(ShakerTest, TheShakeIntervalFollowsTheAnimationRateAndAnAttackerThatDoesN
         EXPECT_FLOAT_EQ(fight->getShakes().getInterval(), c.interval);
         EXPECT_EQ(fight->getShakes().getRemaining(), 3);
         attacker->stopAllActions();
+    }
+}
+
+// A count no attack needs, without an interval between the shakes, would
+// run them all in one frame: an attack shakes 64 times at most, the last
+// of them still its last shake.
+TEST_F(ShakerTest, AHugeShakeCountWithoutAnIntervalRunsSixtyFourShakesAtMost) {
+    struct Case {
+        const char* unit;
+        std::vector<int> hitsPerArea; // areas 1 to 5, "Area", the origin
+    };
+    const Case cases[] = {
+        {"sab_flood", {1, 1, 1, 1, 1, 0, 0}},
+        {"hol_flood", {0, 0, 0, 0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        place(c.unit);
+        auto* fight = dynamic_cast<CRVSpriteFight*>(attacker->getFightModule());
+        ASSERT_NE(fight, nullptr);
+        fight->checkFightAction();
+        fight->onRealFight();
+        const ShakeSequence* shakes = nullptr;
+        if (auto* sabrentis = dynamic_cast<CRVSpriteFightSabrentis*>(fight)) shakes = &sabrentis->getShakes();
+        if (auto* hollistane = dynamic_cast<CRVSpriteFightHollistane*>(fight))
+            shakes = &hollistane->getShakes();
+        ASSERT_NE(shakes, nullptr);
+        ASSERT_FLOAT_EQ(shakes->getInterval(), 0);
+        run({attacker}, 3 * kFrame);
+        EXPECT_EQ(shakes->getShakeNumber(), 64);
+        EXPECT_EQ(shakes->getRemaining(), 0);
+        EXPECT_EQ(hitsPerArea(), c.hitsPerArea);
+        attacker->stopAllActions();
+        discardAll();
     }
 }
 

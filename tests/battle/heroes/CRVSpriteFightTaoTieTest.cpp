@@ -48,12 +48,19 @@ const char* const kUnits = R"({"g":{
     "taotie_sloth":{"sClass":"lua_CRVSpriteRole","sCustomArm":"taotie","sEye":"eye","sFight":"sloth_fight",
                     "nType":1},
     "sloth_fight":{"sClass":"CRVSpriteFightTaoTie","fSuckFrame":36.0,"fSuckBonus":0.5},
+    "taotie_flood":{"sClass":"lua_CRVSpriteRole","sCustomArm":"taotie","sEye":"eye","sFight":"flood_fight",
+                    "nType":1},
+    "flood_fight":{"sClass":"CRVSpriteFightTaoTie","fSuckFrame":0.0,"nSuckAttackCount":1000000},
     "taotie_wake":{"sClass":"CRVSpriteFightTaoTie","nClearFuryOdds":40,"nAttackTargetLimitWake":2,
                    "lsPluginsOnce":["TaoTie_Once"]},
     "eye":{"nType":4,"nTypeMask":2,"nLayerMask":1,"ptExpand":"{6,2}","nUnFitGrid":3},
     "dummy":{"sCustomArm":"unit","sEye":"eye","nType":1},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"unit","sEye":"eye","nType":1},
-    "hero_unit":{"sClass":"CRVSpriteHero","sCustomArm":"unit","sEye":"eye","nType":1}
+    "hero_unit":{"sClass":"CRVSpriteHero","sCustomArm":"unit","sEye":"eye","nType":1},
+    "walker":{"sClass":"lua_CRVSpriteRole","sCustomArm":"unit","sEye":"eye","nType":1,"sControlled":"ctl",
+              "sMove":"march"},
+    "march":{"sClass":"CRVSpriteMoveTroop","ptVector":"{1,0}","ptRunVector":"{3,0}"},
+    "ctl":{"sClass":"CRVSpriteControlled"}
 }})";
 
 const char* const kServer = R"({"g":{
@@ -246,6 +253,67 @@ TEST_F(TaoTieTest, AnInterruptOrTheWayBackToThePoolEndsTheSuck) {
         EXPECT_FLOAT_EQ(dummy->getPositionX(), stopped);
         discard(dummy);
         discard(taotie);
+    }
+}
+
+// A hit count no suck needs, over a suck of no time, would land every hit
+// in one frame: a suck hits each target 64 times at most.
+TEST_F(TaoTieTest, AHugeSuckHitCountOverNoTimeHitsEachTargetSixtyFourTimesAtMost) {
+    lua_CRVSpriteRole* taotie = taoTieAt("taotie_flood", 1000);
+    CRVSpriteFightTaoTie* fight = attackOf(taotie);
+    ASSERT_NE(fight, nullptr);
+    std::vector<TargetDummy*> dummies = {foeAt(700, 100), foeAt(800, 100)};
+    prepare(fight, kDrawFight3, {dummies[0], dummies[1]});
+    ASSERT_TRUE(fight->isSuck());
+    ASSERT_FLOAT_EQ(fight->getSuckTime(), 0);
+    fight->onRealFight();
+    run({taotie, dummies[0], dummies[1]}, 3 * kFrame);
+    for (TargetDummy* dummy : dummies)
+        EXPECT_EQ(dummy->seen.size(), 64u);
+    fight->interrupt();
+    for (TargetDummy* dummy : dummies)
+        discard(dummy);
+}
+
+// The halt a pull puts on is the TaoTie's own: however the pull ends (its
+// own end, an interrupt, the end of the attack, the TaoTie going back to
+// the pool) the unit is halted no more and walks on.
+TEST_F(TaoTieTest, APulledUnitIsLetGoOfTheHaltHoweverThePullEnds) {
+    enum class End { Itself, Interrupt, AttackEnd, Pool };
+    struct Case {
+        const char* what;
+        End end;
+        float before; // seconds of the pull before it is ended
+    };
+    const Case cases[] = {
+        {"the pull runs to its end", End::Itself, 1.4f},
+        {"an interrupt mid-pull", End::Interrupt, 0.3f},
+        {"the attack ends mid-pull", End::AttackEnd, 0.3f},
+        {"the TaoTie goes back to the pool mid-pull", End::Pool, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lua_CRVSpriteRole* taotie = taoTieAt("taotie_sloth", 1000);
+        CRVSpriteFightTaoTie* fight = attackOf(taotie);
+        ASSERT_NE(fight, nullptr);
+        lua_CRVSpriteAI* unit = soldierAt(600, 100, "walker");
+        ASSERT_NE(unit, nullptr);
+        engine::RefPtr<lua_CRVSpriteAI> keep(unit);
+        prepare(fight, kDrawFight3, {unit});
+        ASSERT_TRUE(fight->isSuck());
+        fight->onRealFight();
+        ASSERT_EQ(fight->getInhaledCount(), 1u);
+        EXPECT_TRUE(unit->hasStatus(23)) << "halted while pulled";
+        run({taotie, unit}, c.before);
+        if (c.end == End::Interrupt) fight->interrupt();
+        if (c.end == End::AttackEnd) fight->setTargetNull();
+        if (c.end == End::Pool) taotie->onDeadFadeOutFinish();
+        run({unit}, 0.1f);
+        EXPECT_FALSE(unit->hasStatus(23)) << "still halted";
+        discard(unit);
+        if (c.end != End::Pool) {
+            discard(taotie);
+        }
     }
 }
 
