@@ -20,6 +20,7 @@
 #include "src/core/behaviour/FloatCompare.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -218,7 +219,8 @@ void CRVSpriteFightThunderDragonSuper::checkFightAction() {
     m_nFightAction = m_nSuperNumber == 1 ? kActionSuper : kActionSuper4;
     CRVSpriteConfigItem* item = getConfigItem();
     m_fQTEWindow = item ? item->getFloat(superKey("fQTETimeSuper", m_nSuperNumber), 1, 0) : 0;
-    const int combos = item ? item->getInt(superKey("nComboNumSuper", m_nSuperNumber), 1, 0) : 0;
+    // A count below 0 is no combo (the bonus is shared among count + 1 hits).
+    const int combos = item ? std::max(item->getInt(superKey("nComboNumSuper", m_nSuperNumber), 1, 0), 0) : 0;
     m_nCombosLeft = combos;
     m_nComboTotal = combos;
     checkFightTime();

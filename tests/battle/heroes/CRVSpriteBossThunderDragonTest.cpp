@@ -42,6 +42,12 @@ const char* const kUnits = R"({"g":{
     "t_fight":{"sClass":"CRVSpriteFightAI","bAlwaysDetection":true},
     "t_super":{"sClass":"CRVSpriteFightThunderDragonSuper","nAttackTargetLimit":-1,"fQTETimeSuper":1.5,"fQTETimeSuper4":2.5,
                "nComboNumSuper":0,"nComboNumSuper4":3,"fAttackFrameSuperLoop":3.0,"fAttackFrameSuperLoop4":3.0},
+    "thunder_minus":{"sClass":"CRVSpriteBossThunderDragon","sCustomArm":"thunder","sEye":"t_eye",
+                     "sFight":"t_fight","sBrain":"t_brain","lsAdapt":["t_adapt_minus"],"nType":1},
+    "t_adapt_minus":{"nAdaptType":3,"sFight":"t_super_minus","sEye":"t_eye"},
+    "t_super_minus":{"sClass":"CRVSpriteFightThunderDragonSuper","nAttackTargetLimit":-1,
+                     "nComboNumSuper":-1,"nComboNumSuper4":-3,"fAttackFrameSuperLoop":3.0,
+                     "fAttackFrameSuperLoop4":3.0},
     "t_brain":{"sClass":"CRVSpriteBrainThunderDragon","nSwitchAttackCount":3,"fRageTime":1000.0},
     "t_brain_blood":{"sClass":"CRVSpriteBrainThunderDragon","fBloodRate":0.1,"fRageTime":1000.0},
     "t_brain_plain":{"sClass":"CRVSpriteBrainThunderDragon"},
@@ -259,6 +265,41 @@ TEST_F(ThunderDragonTest, SuperHitsTheStripAheadOnceAndSuper4TheWholeScreenFourT
              {static_cast<lua_CRVSpriteAI*>(ahead), static_cast<lua_CRVSpriteAI*>(beyond),
               static_cast<lua_CRVSpriteAI*>(behind), static_cast<lua_CRVSpriteAI*>(unit)})
             discard(u);
+    }
+}
+
+// A super's combo count below 0 is no combo: the one hit takes the whole
+// attack factor (a count of -1 left the bonus divided by 0, one below
+// that turned it negative).
+TEST_F(ThunderDragonTest, ASuperComboCountBelowZeroIsNoComboAndItsHitTakesTheWholeFactor) {
+    struct Case {
+        const char* what;
+        const char* unit;
+        uint32_t seed; // its first draw picks Super (0) or Super4 (5012)
+        int number;
+        int combos;
+        float bonus; // of the attack factor
+    };
+    const Case cases[] = {
+        {"Super, three combos", "thunder", 5012u, 4, 3, 0.25f},
+        {"Super, none", "thunder", 0u, 1, 0, 1.0f},
+        {"Super, -1", "thunder_minus", 0u, 1, 0, 1.0f},
+        {"Super4, -3", "thunder_minus", 5012u, 4, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRVSpriteBossThunderDragon* unit = thunderAt(c.unit, 1500, 20);
+        ASSERT_NE(unit, nullptr);
+        unit->changeFightSuper(4);
+        CRVSpriteFightThunderDragonSuper* super = superOf(unit);
+        ASSERT_NE(super, nullptr);
+        setSeed(c.seed);
+        super->checkFightAction();
+        ASSERT_EQ(super->getSuperNumber(), c.number);
+        EXPECT_EQ(super->getComboTotal(), c.combos);
+        EXPECT_FLOAT_EQ(super->getDamageBonus(), c.bonus * unit->getAttackFactor());
+        EXPECT_GT(unit->getAttackFactor(), 0);
+        discard(unit);
     }
 }
 
