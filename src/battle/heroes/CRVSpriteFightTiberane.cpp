@@ -76,7 +76,12 @@ void CRVSpriteFightTiberaneWeaponWake::onExit() {
 
 void CRVSpriteFightTiberaneWeaponWake::reset() {
     CRVSpriteFightHeavy::reset();
-    m_bInForceField = false;
+    setInForceField(false);
+}
+
+void CRVSpriteFightTiberaneWeaponWake::setInForceField(bool on) {
+    m_bInForceField = on;
+    m_nPassesLeft = on ? static_cast<int>(kPassesPerField) : 0;
 }
 
 void CRVSpriteFightTiberaneWeaponWake::standby() {
@@ -85,7 +90,7 @@ void CRVSpriteFightTiberaneWeaponWake::standby() {
 
 void CRVSpriteFightTiberaneWeaponWake::onRealFight() {
     CRVSpriteFightHeavy::onRealFight();
-    m_bInForceField = false;
+    setInForceField(false);
 }
 
 // Stand, keep the field up for its time, then the attack's hit.
@@ -107,7 +112,8 @@ void CRVSpriteFightTiberaneWeaponWake::forceField(float) {
     lua_CRVSpriteAI* unit = host();
     const QueryFactor* eye = getQueryFactor();
     CRVQueryMap* query = CRVQueryMap::current();
-    if (!m_bInForceField || !unit || !eye || !query) return;
+    if (!m_bInForceField || m_nPassesLeft <= 0 || !unit || !eye || !query) return;
+    --m_nPassesLeft;
     QueryFactor filter = *eye;
     filter.firstOnly = false;
     engine::Point lower, upper;

@@ -35,7 +35,8 @@ public:
     BehaviorTree::BehaviorTreeNode* initBehaviorTree() override;
 
     void standby();
-    void setInForceField(bool on) { m_bInForceField = on; }
+    // A field going up has its ten passes before it.
+    void setInForceField(bool on);
     bool isInForceField() const { return m_bInForceField; }
     float getFieldTime() const { return m_fFieldTime; }
     // One plugin pass over the units in the field (the scheduled step).
@@ -44,4 +45,7 @@ public:
 private:
     bool m_bInForceField = false;
     float m_fFieldTime = 0;
+    // The scheduler catches up on every interval a frame held: a field
+    // shorter than a frame would pass thousands of times in it.
+    int m_nPassesLeft = 0;
 };

@@ -6,6 +6,9 @@
 #include "src/battle/heroes/CRVSpriteFightTiberane.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
 
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+
 #include <gtest/gtest.h>
 
 namespace engine::test {
@@ -29,6 +32,9 @@ const char* const kUnits = R"({"g":{
     "t_wake":{"sClass":"CRVSpriteFightTiberane","sWeaponFight":"field","fAttackFrameWake":3.0,"nComboNum":1},
     "field":{"sCustomArm":"hero","sEye":"eye","nType":4,"sFight":"field_fight"},
     "field_fight":{"sClass":"CRVSpriteFightTiberaneWeaponWake","fAttackTimer":2.0,"nAttackType":2,
+                   "ptAttackExpandUnitLB":"{-3,-1}","ptAttackExpandUnitRT":"{3,1}","lsPluginsOnce":["Field_Slow"]},
+    "field_brief":{"sCustomArm":"hero","sEye":"eye","nType":4,"sFight":"brief_fight"},
+    "brief_fight":{"sClass":"CRVSpriteFightTiberaneWeaponWake","fAttackTimer":0.000001,"nAttackType":2,
                    "ptAttackExpandUnitLB":"{-3,-1}","ptAttackExpandUnitRT":"{3,1}","lsPluginsOnce":["Field_Slow"]},
     "bullet":{"sCustomArm":"unit","nType":4},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"unit","sEye":"eye","nType":1},
@@ -118,6 +124,43 @@ TEST_F(TiberaneTest, WithoutEnemiesOnScreenTheFieldFallsFourTilesAhead) {
     EXPECT_FLOAT_EQ(field->getPositionY(), 100);
     EXPECT_EQ(field->getParent(), m_pMap);
     EXPECT_EQ(field->getZOrder(), hero->getZOrder() + 1);
+}
+
+// The field's passes come from the scheduler, which catches up on every
+// interval a frame held: however short the field, it gives its plugins
+// ten times at most.
+TEST_F(TiberaneTest, TheScheduledFieldGivesItsPluginsTenTimesAtMostHoweverShortItIs) {
+    struct Case {
+        const char* field;
+        int fewest;
+    };
+    const Case cases[] = {{"field", 9}, {"field_brief", 1}};
+    lua_CRVSpriteAI* hero = spawn("tiberane", "tiberane1", 500, 100, 1);
+    ASSERT_TRUE(hero->setWaking(true));
+    auto* wake = fightAs<CRVSpriteFightTiberane>(hero);
+    ASSERT_NE(wake, nullptr);
+    engine::Scheduler* scheduler = engine::Director::sharedDirector()->getScheduler();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        lua_CRVSpriteAI* near = spawn("soldier", "hp1000", 530, 100, -1);
+        lua_CRVSpriteAI* field = CRVSpriteCatch::share()->getWeapon(c.field, 1, true);
+        ASSERT_NE(field, nullptr);
+        wake->adjustWakeWeapon(field);
+        field->setPosition(engine::Point(560, 100));
+        auto* fight = dynamic_cast<CRVSpriteFightTiberaneWeaponWake*>(field->getFightModule());
+        ASSERT_NE(fight, nullptr);
+        ASSERT_TRUE(field->fight());
+        field->enableFightBehaviorTree(true);
+        ASSERT_TRUE(fight->isInForceField());
+        runFrames({field, near}, 1 / 60.0f, 60 * 3, [&] {
+            scheduler->update(1 / 60.0f);
+            return fight->isInForceField();
+        });
+        EXPECT_FALSE(fight->isInForceField()) << "the field's hit took it down";
+        EXPECT_GE(m_plugins.count("Field_Slow", near), c.fewest);
+        EXPECT_LE(m_plugins.count("Field_Slow", near), 10);
+        field->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(TiberaneTest, TheNormalAttackIsTheDoubleBarrelledGun) {
