@@ -386,6 +386,10 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightPlotMonitor",
                             "CRVSpriteFightTaoTie",
                             "CRVSpriteFightSabrentis",
+                            "CRVSpriteFightOrrimund",
+                            "CRVSpriteFightOrrimundEvil",
+                            "CRVSpriteFightOrrimundWake",
+                            "CRVSpriteFightOrrimundEvilWake",
                             "CRVFlaButton"}));
 }
 

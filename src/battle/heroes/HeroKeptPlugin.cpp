@@ -1,6 +1,7 @@
 #include "src/battle/heroes/HeroKeptPlugin.h"
 
 #include "src/battle/skills/CRVPlugin.h"
+#include "src/battle/units/CRVUnitPluginServices.h"
 
 void HeroKeptPlugin::keep(Lua_ArmSprite* plugin) {
     m_plugin.reset(plugin);
@@ -27,5 +28,10 @@ void HeroKeptPlugin::trashNow() {
         else
             plugin->removeFromParentAndCleanup(true);
     }
+    release();
+}
+
+void HeroKeptPlugin::remove() {
+    if (Lua_ArmSprite* plugin = get()) CRVUnitPluginServices::shared()->removePlugin(plugin);
     release();
 }

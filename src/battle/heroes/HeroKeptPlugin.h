@@ -24,6 +24,9 @@ public:
     void release();
     // Ends the kept plugin at once when it still runs, then lets go.
     void trashNow();
+    // Removes the kept plugin when it still runs (its exit behaviours run),
+    // then lets go.
+    void remove();
 
 private:
     engine::RefPtr<Lua_ArmSprite> m_plugin;
