@@ -390,6 +390,11 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightOrrimundEvil",
                             "CRVSpriteFightOrrimundWake",
                             "CRVSpriteFightOrrimundEvilWake",
+                            "CRVSpriteHeroSelvanoraFight",
+                            "CRVSpriteHeroSelvanoraWake",
+                            "CRVSpriteFightSelvanoraWeapon01",
+                            "CRVSpriteFightSelvanoraWeapon02",
+                            "CRVSpriteFightSelvanoraWeaponWake",
                             "CRVFlaButton"}));
 }
 

@@ -32,12 +32,6 @@ Lua_ArmSprite* addHostPlugin(const std::string& name, lua_CRVSpriteAI* host) {
 
 // --- the attack ---
 
-lua_CRVSpriteAI* CRVSpriteFightOrrimund::drawTarget() {
-    CRVSpriteTargetList* targets = getTargetList();
-    if (!targets || targets->count() == 0) return nullptr;
-    return targets->get(static_cast<unsigned>(heroRandBelow(static_cast<int>(targets->count()))));
-}
-
 void CRVSpriteFightOrrimund::checkDamageBonus() {
     CRVSpriteFightMultiBarrel::checkDamageBonus();
     if (lua_CRVSpriteAI* unit = host()) m_fDamageBonus = unit->getAttackFactor();
@@ -59,15 +53,14 @@ lua_CRVSpriteAI* CRVSpriteFightOrrimund::createWeapon(const Point& point, CRVSpr
     CRVSpriteTargetList* targets = getTargetList();
     if (!targets || targets->count() == 0) return nullptr;
     engine::RefPtr<CRVSpriteTargetList> keep(targets);
-    lua_CRVSpriteAI* target = drawTarget();
+    lua_CRVSpriteAI* target = heroDrawFromList(getTargetList());
     lua_CRVSpriteAI* weapon = CRVSpriteFightMultiShot::createWeapon(point, param, name);
     if (!weapon) return nullptr;
     CRVSpriteConfigItem* item = getConfigItem();
     const Point scale =
         item ? item->getPoint("ptWeaponScale" + getFightActionName(), m_nFightAction, Point(1, 1))
              : Point(1, 1);
-    weapon->setScaleX(weapon->getScaleX() * scale.x);
-    weapon->setScaleY(weapon->getScaleY() * scale.y);
+    heroScaleWeapon(weapon, scale);
     if (target) weapon->setPosition(Point(target->getPosition().x, 0));
     return weapon;
 }
@@ -78,7 +71,7 @@ void CRVSpriteFightOrrimund::onRealFight() {
         CRVSpriteFightMultiBarrel::onRealFight();
         return;
     }
-    lua_CRVSpriteAI* target = drawTarget();
+    lua_CRVSpriteAI* target = heroDrawFromList(getTargetList());
     if (!unit || !target) return;
     m_ptVanish.x = target->getPosition().x;
     m_ptReturn = Point(unit->getPosition().x, unit->getGroundHeight());

@@ -36,10 +36,6 @@ public:
 protected:
     // The attack type of Fight2: the host's area.
     virtual int fight2AttackType() const { return 2; }
-    // A unit of the target list drawn from the battle generator; null for
-    // an empty or missing list (nothing drawn).
-    lua_CRVSpriteAI* drawTarget();
-
     engine::Point m_ptVanish;
     engine::Point m_ptReturn;
 };

@@ -52,6 +52,17 @@ int heroRandBelow(int n) {
     return n < 1 ? 0 : BF_rand() % n;
 }
 
+lua_CRVSpriteAI* heroDrawFromList(CRVSpriteTargetList* list) {
+    if (!list || list->count() == 0) return nullptr;
+    return list->get(static_cast<unsigned>(heroRandBelow(static_cast<int>(list->count()))));
+}
+
+void heroScaleWeapon(lua_CRVSpriteAI* weapon, const engine::Point& factors) {
+    if (!weapon) return;
+    weapon->setScaleX(weapon->getScaleX() * factors.x);
+    weapon->setScaleY(weapon->getScaleY() * factors.y);
+}
+
 Lua_ArmSprite* heroAddPlugin(const std::string& name, lua_CRVSpriteAI* host, lua_CRVSpriteAI* second,
                              lua_CRVSpriteAI* target, const HeroPluginOptions& options) {
     Lua_ArmSprite* plugin =

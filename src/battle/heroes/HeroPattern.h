@@ -86,6 +86,13 @@ bool heroRoll(float odds);
 // (nothing drawn).
 int heroRandBelow(int n);
 
+// A unit of the list drawn from the battle generator (draw modulo the
+// count); null, with nothing drawn, for an empty or missing list.
+lua_CRVSpriteAI* heroDrawFromList(CRVSpriteTargetList* list);
+
+// Multiplies a weapon's x and y scale by the factors (nothing for null).
+void heroScaleWeapon(lua_CRVSpriteAI* weapon, const engine::Point& factors);
+
 // How a hero adds a plugin.
 struct HeroPluginOptions {
     // The plugin's life time in seconds (negative: it never ends); the

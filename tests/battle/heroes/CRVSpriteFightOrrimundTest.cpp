@@ -7,7 +7,6 @@
 
 #include "src/battle/heroes/CRVSpriteFightOrrimund.h"
 #include "src/battle/units/CRVSpriteCatchClasses.h"
-#include "src/battle/units/CRVSpriteModuleFactory.h"
 #include "src/battle/units/CRVSpriteTargetManager.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +81,6 @@ protected:
         SupportWakeTest::TearDown();
         CRVSpriteCatchClasses::remove(kWitness);
     }
-    static CRVSpriteTargetList* listOf(std::initializer_list<lua_CRVSpriteAI*> units) {
-        CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();
-        for (lua_CRVSpriteAI* unit : units)
-            list->add(unit);
-        return list;
-    }
     // The unit the next draw of the battle generator picks among n.
     static int nextPick(int n) {
         uint32_t next = seed();
@@ -95,26 +88,6 @@ protected:
     }
     RemovedPlugins m_removing;
 };
-
-TEST_F(OrrimundTest, EachClassIsMadeByItsNameFromConfiguration) {
-    const char* const names[] = {"CRVSpriteFightOrrimund", "CRVSpriteFightOrrimundEvil",
-                                 "CRVSpriteFightOrrimundWake", "CRVSpriteFightOrrimundEvilWake"};
-    std::string json = R"({"g":{"host":{"sCustomArm":"hero","nType":1})";
-    for (const char* name : names)
-        json += std::string(",\"") + name + "_item\":{\"sClass\":\"" + name + "\"}";
-    loadUnits(json + "}}");
-    lua_CRVSpriteAI* host = place("host", 500, 100, 1);
-    ASSERT_NE(host, nullptr);
-    for (const char* name : names) {
-        const DynamicClassEntry* entry = nullptr;
-        for (const DynamicClassEntry& e : battleHeroesSubsystem().dynamicClasses)
-            if (std::string(name) == e.name) entry = &e;
-        ASSERT_NE(entry, nullptr) << name << " is registered";
-        CRVSpriteModule* made = createModule<CRVSpriteModule>(host, std::string(name) + "_item");
-        ASSERT_NE(made, nullptr) << name;
-        EXPECT_TRUE(entry->isExactClass(made)) << name;
-    }
-}
 
 TEST_F(OrrimundTest, AttackTypeAndDamageBonusByFormAndAction) {
     struct Case {

@@ -1,5 +1,5 @@
-// Every hero class of the transforming and stance heroes is made by its
-// class name from configuration: unit classes from the unit pool, attacks,
+// Every hero class of the groups below is made by its class name from
+// configuration: unit classes from the unit pool, attacks,
 // wakes and brains as the modules their items name.
 #include "HeroesBattleFixture.h"
 
@@ -19,14 +19,32 @@ struct HeroClass {
 };
 
 const HeroClass kClasses[] = {
-    {"CRVSpriteRoleQuessaly", Kind::Unit},       {"CRVSpriteWakeQuessaly", Kind::Module},
-    {"CRVSpriteBrainQuessaly", Kind::Module},    {"CRVSpriteRoleSavrenne", Kind::Unit},
-    {"CRVSpriteFightSavrenne", Kind::Module},    {"CRVSpriteRoleKastrel", Kind::Unit},
-    {"CRVSpriteRoleKastrelEvil", Kind::Unit},    {"CRVSpriteFightKastrel", Kind::Module},
-    {"CRVSpriteFightKastrelEvil", Kind::Module}, {"CRVSpriteRoleSkarvolt", Kind::Unit},
-    {"CRVSpriteFightSkarvolt", Kind::Module},    {"CRVSpriteFightSkarvoltWake", Kind::Module},
-    {"CRVSpriteRoleEldwyck", Kind::Unit},        {"CRVSpriteFightEldwyck", Kind::Module},
+    {"CRVSpriteRoleQuessaly", Kind::Unit},
+    {"CRVSpriteWakeQuessaly", Kind::Module},
+    {"CRVSpriteBrainQuessaly", Kind::Module},
+    {"CRVSpriteRoleSavrenne", Kind::Unit},
+    {"CRVSpriteFightSavrenne", Kind::Module},
+    {"CRVSpriteRoleKastrel", Kind::Unit},
+    {"CRVSpriteRoleKastrelEvil", Kind::Unit},
+    {"CRVSpriteFightKastrel", Kind::Module},
+    {"CRVSpriteFightKastrelEvil", Kind::Module},
+    {"CRVSpriteRoleSkarvolt", Kind::Unit},
+    {"CRVSpriteFightSkarvolt", Kind::Module},
+    {"CRVSpriteFightSkarvoltWake", Kind::Module},
+    {"CRVSpriteRoleEldwyck", Kind::Unit},
+    {"CRVSpriteFightEldwyck", Kind::Module},
     {"CRVSpriteFightEldwyckWake", Kind::Module},
+
+    // Combo heroes and the moon wake
+    {"CRVSpriteFightOrrimund", Kind::Module},
+    {"CRVSpriteFightOrrimundEvil", Kind::Module},
+    {"CRVSpriteFightOrrimundWake", Kind::Module},
+    {"CRVSpriteFightOrrimundEvilWake", Kind::Module},
+    {"CRVSpriteHeroSelvanoraFight", Kind::Module},
+    {"CRVSpriteHeroSelvanoraWake", Kind::Module},
+    {"CRVSpriteFightSelvanoraWeapon01", Kind::Module},
+    {"CRVSpriteFightSelvanoraWeapon02", Kind::Module},
+    {"CRVSpriteFightSelvanoraWeaponWake", Kind::Module},
 };
 
 // One item per class, named after it with "_item": a unit on the hero's
