@@ -395,6 +395,8 @@ TEST_F(WiringTest, EveryDynamicClassCreatesAnObjectOfItsClass) {
                             "CRVSpriteFightSelvanoraWeapon01",
                             "CRVSpriteFightSelvanoraWeapon02",
                             "CRVSpriteFightSelvanoraWeaponWake",
+                            "CRVSpriteFightBrondask",
+                            "CRVSpriteFightBrondaskWake",
                             "CRVFlaButton"}));
 }
 

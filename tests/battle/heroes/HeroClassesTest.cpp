@@ -45,6 +45,8 @@ const HeroClass kClasses[] = {
     {"CRVSpriteFightSelvanoraWeapon01", Kind::Module},
     {"CRVSpriteFightSelvanoraWeapon02", Kind::Module},
     {"CRVSpriteFightSelvanoraWeaponWake", Kind::Module},
+    {"CRVSpriteFightBrondask", Kind::Module},
+    {"CRVSpriteFightBrondaskWake", Kind::Module},
 };
 
 // One item per class, named after it with "_item": a unit on the hero's
