@@ -343,7 +343,10 @@ void lua_RVMagicSprite::concave(bool on) {
         m_pIcon->setScaleX(m_ptIconScale.x * factor);
         m_pIcon->setScaleY(m_ptIconScale.y * factor);
         const float step = m_ptIconScale.y * m_pIcon->getContentSize().width * 0.063f * 0.5f;
-        m_pIcon->setPositionY(m_pIcon->getPositionY() + (on ? -step : step));
+        // The icon moves only when the look changes, so that repeated calls
+        // (a card made available again) leave it where the first one put it.
+        if (on != m_bIconLowered) m_pIcon->setPositionY(m_pIcon->getPositionY() + (on ? -step : step));
+        m_bIconLowered = on;
     }
     if (m_pCDBottom) m_pCDBottom->setVisible(on);
     if (m_pBottomConcave) m_pBottomConcave->setVisible(on);

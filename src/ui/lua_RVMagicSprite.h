@@ -134,6 +134,8 @@ private:
     engine::WeakRef<engine::Node> m_pDashLine;
     engine::WeakRef<engine::Node> m_pCircle;
     int m_nObservedKind = -1;
+    // The icon stands lowered as laid out; the first raised look lifts it.
+    bool m_bIconLowered = true;
 
     static std::vector<lua_RVMagicSprite*> m_vcCardSprites;
     static engine::WeakRef<engine::Node> m_pScene;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using engine::Point;
@@ -266,6 +268,41 @@ TEST_F(PotionCardTest, CardsBuiltBeforeTheirPartsOrConfiguredBeforeTheBattleStar
         run(4.1f);
         EXPECT_FALSE(c->getCDNode()->isVisible());
         runLua("used = {}");
+    }
+}
+
+// The icon sinks and shrinks while its kind cools down and comes back after;
+// making a card available again and again leaves it where it stands.
+TEST_F(PotionCardTest, TheIconSinksWhileCoolingDownAndStaysPutWhenMadeAvailableAgain) {
+    lua_RVMagicSprite* c = card(Potion_Defense);
+    engine::Node* icon = c->getChildByTag(1);
+    icon->setContentSize(engine::Size(100, 100));
+    c->setAvailable(true);
+    const float rest = icon->getPositionY();
+    const float step = 100 * 0.063f * 0.5f;
+    const auto again = [c] { c->setAvailable(true); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        float y;
+        float scale;
+    } steps[] = {
+        {"made available again", again, rest, 1},
+        {"and once more", again, rest, 1},
+        {"used: cooling down",
+         [this, c] {
+             drag(c, {Point(240, 200)});
+             run(2.0f);
+         },
+         rest - step, 0.8f},
+        {"available again while cooling", again, rest - step, 0.8f},
+        {"cooled down", [this] { run(4.1f); }, rest, 1},
+    };
+    for (const auto& k : steps) {
+        SCOPED_TRACE(k.what);
+        k.act();
+        EXPECT_FLOAT_EQ(icon->getPositionY(), k.y);
+        EXPECT_FLOAT_EQ(icon->getScaleX(), k.scale);
     }
 }
 
