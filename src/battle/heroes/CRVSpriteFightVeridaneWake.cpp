@@ -33,6 +33,13 @@ CRVSpriteFightVeridaneWake* veridane(Agent* a) {
     return static_cast<CRVSpriteFightVeridaneWake*>(a);
 }
 
+// A Veridane who shares carries her own hits: two of them never pass a hit
+// back and forth.
+bool sharesOwnHits(const lua_CRVSpriteAI* unit) {
+    const auto* wake = dynamic_cast<const CRVSpriteFightVeridaneWake*>(unit->getFightModule());
+    return wake && wake->isSharing();
+}
+
 } // namespace
 
 CRVSpriteFightVeridaneWake::~CRVSpriteFightVeridaneWake() {
@@ -127,6 +134,7 @@ void CRVSpriteFightVeridaneWake::shareBuddyDamage(engine::Object* record) {
     if (!hit || !unit || hit == m_pForwarded || !hit->m_pTarget || unit->isDead()) return;
     lua_CRVSpriteAI* target = hit->m_pTarget;
     if (target->getOffensive() != unit->getOffensive() || hit->m_nDamage < 1) return;
+    if (target != unit && sharesOwnHits(target)) return;
     const int lessened =
         std::max(1, static_cast<int>(static_cast<float>(hit->m_nDamage) * (1 - m_fMitigation)));
     m_nStoredDamage += lessened;
@@ -233,6 +241,8 @@ void CRVSpriteFightVeridaneWake::endWake() {
     setHatred(false);
     setShareBuddyDamage(false);
     m_bWakeStart = m_bWakeLoop = m_bWakeEnd = m_bEndAttackPending = false;
+    // A wake that ends before its reflection throws nothing back later.
+    m_nStoredDamage = 0;
 }
 
 void CRVSpriteFightVeridaneWake::reset() {
@@ -244,7 +254,6 @@ void CRVSpriteFightVeridaneWake::reset() {
 void CRVSpriteFightVeridaneWake::interrupt() {
     CRVSpriteFightHeavy::interrupt();
     endWake();
-    m_nStoredDamage = 0;
 }
 
 void CRVSpriteFightVeridaneWake::onExit() {

@@ -151,6 +151,67 @@ TEST_F(VeridaneTest, AnInterruptOrTheReturnToThePoolEndsTheTauntTheSharingAndThe
     }
 }
 
+// What she stored in a wake that ended before its reflection is gone: the
+// next wake, or her next life in another battle, throws back only what it
+// stored itself.
+TEST_F(VeridaneTest, AWakeCutShortBeforeItsReflectionLeavesNoStoredDamageBehind) {
+    enum class Cut { Interrupt, WakeStopped, BackToThePool };
+    for (Cut cut : {Cut::Interrupt, Cut::WakeStopped, Cut::BackToThePool}) {
+        lua_CRVSpriteAI* hero = spawn("veridane", "veri", 500, 100, 1);
+        lua_CRVSpriteAI* ally = spawn("soldier", "hp1000", 650, 100, 1);
+        auto* wake = wakeToSharing(hero, {hero, ally});
+        ASSERT_NE(wake, nullptr);
+        hitFor(ally, 100);
+        ASSERT_EQ(wake->getStoredDamage(), 50) << static_cast<int>(cut);
+        if (cut == Cut::Interrupt) wake->interrupt();
+        if (cut == Cut::WakeStopped) wake->stop();
+        if (cut == Cut::BackToThePool) {
+            ASSERT_EQ(recycle(hero, "veridane", "veri"), hero);
+        }
+        EXPECT_EQ(wake->getStoredDamage(), 0) << static_cast<int>(cut);
+        EXPECT_FALSE(wake->isSharing()) << static_cast<int>(cut);
+        leaveAll({hero, ally});
+    }
+}
+
+// Two Veridanes of one side sharing at once: a hit on an ally or on either
+// of them is taken once, lessened, by one of them; neither takes for the
+// other, so no hit passes between them without end.
+TEST_F(VeridaneTest, TwoSharingVeridanesTakeEachHitOnce) {
+    lua_CRVSpriteAI* first = spawn("veridane", "veri", 500, 100, 1);
+    lua_CRVSpriteAI* second = spawn("veridane", "veri", 550, 100, 1);
+    lua_CRVSpriteAI* ally = spawn("soldier", "hp1000", 650, 100, 1);
+    const auto all = {first, second, ally};
+    auto* firstWake = wakeToSharing(first, all);
+    auto* secondWake = wakeToSharing(second, all);
+    ASSERT_NE(firstWake, nullptr);
+    ASSERT_NE(secondWake, nullptr);
+    ASSERT_TRUE(firstWake->isSharing());
+    const struct {
+        const char* who;
+        int allyLoses, firstLoses, secondLoses;
+    } cases[] = {{"ally", 0, -1, -1}, {"first", 0, 50, 0}, {"second", 0, 0, 50}};
+    for (const auto& c : cases) {
+        lua_CRVSpriteAI* struck = std::string(c.who) == "ally"    ? ally
+                                  : std::string(c.who) == "first" ? first
+                                                                  : second;
+        const int hp[] = {ally->getHP(), first->getHP(), second->getHP()};
+        const int stored = firstWake->getStoredDamage() + secondWake->getStoredDamage();
+        const int struckLost = hitFor(struck, 100);
+        int lost[] = {hp[0] - ally->getHP(), hp[1] - first->getHP(), hp[2] - second->getHP()};
+        lost[struck == ally ? 0 : struck == first ? 1 : 2] = struckLost;
+        EXPECT_EQ(lost[0], c.allyLoses) << c.who;
+        if (c.firstLoses >= 0) {
+            EXPECT_EQ(lost[1], c.firstLoses) << c.who;
+        }
+        if (c.secondLoses >= 0) {
+            EXPECT_EQ(lost[2], c.secondLoses) << c.who;
+        }
+        EXPECT_EQ(lost[1] + lost[2], 50) << c.who << ": taken once";
+        EXPECT_EQ(firstWake->getStoredDamage() + secondWake->getStoredDamage() - stored, 50) << c.who;
+    }
+}
+
 } // namespace
 
 } // namespace engine::test
