@@ -71,17 +71,20 @@ public:
     void draw() override;
 
 private:
-    std::string m_sName;
+    // What every step reads and writes comes first, together, then the
+    // display manager (its current display leads), then the rest: an
+    // armature's step touches each of its bones.
     const BoneData* m_pBoneData = nullptr;
-    Armature* m_pArmature = nullptr;
     Bone* m_pParentBone = nullptr;
     std::vector<Bone*> m_childBones; // not retained: all bones are the armature's children
-    DisplayManager m_displayManager{this};
     BaseData m_tween;
     int m_nTweenZ = 0;
-    std::optional<ColorTransform> m_frameColor;
     bool m_bIgnoreMovementBoneData = false;
     AffineTransform m_nodeToArmature;
+    std::optional<ColorTransform> m_frameColor;
+    DisplayManager m_displayManager{this};
+    Armature* m_pArmature = nullptr;
+    std::string m_sName;
 };
 
 } // namespace engine

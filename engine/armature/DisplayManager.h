@@ -84,11 +84,12 @@ private:
 
     static inline int s_scopes = 0, s_depth = 0, s_budget = 0;
 
-    Bone* m_pBone;
-    std::vector<Entry> m_displays;
-    int m_currentIndex = -1;
+    // The current display first: every step reads it.
     Node* m_pCurrent = nullptr;
     DisplayType m_currentType = DisplayType::Box;
+    int m_currentIndex = -1;
+    Bone* m_pBone;
+    std::vector<Entry> m_displays;
     AffineTransform m_skin;
     Texture2D* m_pSpriteTexture = nullptr; // the sprite holds it
     V3F_C4B_T2F_Quad m_spriteQuad;

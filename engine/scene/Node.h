@@ -360,6 +360,10 @@ protected:
     int m_nZOrder = 0;
     unsigned m_uOrderOfArrival = 0;
     int m_nTag = kNodeTagInvalid;
+    // Beside the z order and the tag, which every step reads, so that a
+    // step that moves a node writes no further line of it.
+    mutable bool m_bTransformDirty = true;
+    mutable bool m_bInverseDirty = true;
 
     std::vector<Node*> m_children; // retained
     mutable std::unique_ptr<TagIndex> m_pTagIndex;
@@ -373,8 +377,6 @@ protected:
 
     mutable AffineTransform m_sTransform;
     mutable AffineTransform m_sInverse;
-    mutable bool m_bTransformDirty = true;
-    mutable bool m_bInverseDirty = true;
 
     bool m_bRunning = false;
     bool m_bVisible = true;

@@ -40,6 +40,7 @@ public:
         return BT_SUCCESS;
     }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
     Member member() const { return m_member; }
     const A& value() const { return m_value; }

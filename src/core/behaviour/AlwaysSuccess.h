@@ -9,6 +9,7 @@ class AlwaysSuccess : public BehaviorTreeNode {
 public:
     BEHAVIOR_STATUS execute(void*) override { return BT_SUCCESS; }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 };
 
 } // namespace BehaviorTree

@@ -27,13 +27,19 @@ void BehaviorTreeInternalNode::breakExecute(bool b) {
 
 BehaviorTreeInternalNode* BehaviorTreeInternalNode::addChild(BehaviorTreeNode* child) {
     m_children.push_back(child);
+    m_bSettled = false;
     return this;
 }
 
 void BehaviorTreeInternalNode::initChildren(void* agent) {
+    if (m_bSettled) return;
+    bool settled = true;
     for (BehaviorTreeNode* child : m_children) {
-        if (child) child->init(agent);
+        if (!child) continue;
+        child->init(agent);
+        settled = settled && child->repeatedInitChangesNothing();
     }
+    m_bSettled = settled;
 }
 
 } // namespace BehaviorTree

@@ -34,6 +34,10 @@ public:
     virtual ~BehaviorTreeNode() = default;
     // Asks the running path to stop after its current child; leaves ignore it.
     virtual void breakExecute(bool) {}
+    // Whether a second init right after an init, with no tick between,
+    // leaves the node as the first one did: a composite whose whole subtree
+    // answers yes leaves such an init out.
+    virtual bool repeatedInitChangesNothing() const { return false; }
 };
 
 } // namespace BehaviorTree

@@ -27,6 +27,7 @@ public:
         return value == m_bExpected ? BT_SUCCESS : BT_FAILURE;
     }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
 private:
     Getter m_getter;

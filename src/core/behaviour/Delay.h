@@ -12,6 +12,7 @@ public:
     explicit Delay(float seconds) : m_fDuration(seconds) {}
     BEHAVIOR_STATUS execute(void* agent) override;
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
     // The clock of every delay, in seconds; the battle advances it by the
     // frame time on each battle update.

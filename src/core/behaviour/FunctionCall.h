@@ -54,6 +54,7 @@ public:
         return BT_SUCCESS;
     }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
     const A& argument() const { return m_argument; }
 
@@ -75,6 +76,7 @@ public:
         return BT_SUCCESS;
     }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
 private:
     Function m_function;

@@ -30,6 +30,7 @@ public:
         return holds(m_getter(static_cast<T*>(agent))) ? BT_SUCCESS : BT_FAILURE;
     }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
 private:
     bool holds(int answer) const {

@@ -13,7 +13,7 @@ BEHAVIOR_STATUS ParallelNode::execute(void* agent) {
         // counts as succeeded until the next init.
         auto entry = m_childrenStatus.try_emplace(child, BT_SUCCESS).first;
         if (entry->second != BT_RUNNING) continue;
-        BEHAVIOR_STATUS status = child ? child->execute(agent) : BT_FAILURE;
+        BEHAVIOR_STATUS status = tickChild(child, agent);
         if (status == BT_FAILURE) {
             if (m_failPolicy == FAIL_ON_ONE) {
                 init(agent);
@@ -55,6 +55,7 @@ bool ParallelNode::allEntriesFailed() const {
 }
 
 void ParallelNode::init(void* agent) {
+    if (isSettled()) return;
     initChildren(agent);
     m_childrenStatus.clear();
     for (BehaviorTreeNode* child : m_children)

@@ -11,7 +11,7 @@ BEHAVIOR_STATUS PriorityNode::execute(void* agent) {
     }
     for (;;) {
         BehaviorTreeNode* child = m_children[m_nCurrentPosition];
-        BEHAVIOR_STATUS status = child ? child->execute(agent) : BT_FAILURE;
+        BEHAVIOR_STATUS status = tickChild(child, agent);
         if (status == BT_SUCCESS) {
             m_nCurrentPosition = -1;
             return BT_SUCCESS;

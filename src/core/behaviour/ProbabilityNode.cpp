@@ -14,7 +14,7 @@ ProbabilityNode::ProbabilityNode() {
 BEHAVIOR_STATUS ProbabilityNode::execute(void* agent) {
     m_bBreak = false;
     if (m_pCurrentlyRunningNode) {
-        BEHAVIOR_STATUS status = m_pCurrentlyRunningNode->execute(agent);
+        BEHAVIOR_STATUS status = tickChild(m_pCurrentlyRunningNode, agent);
         if (status != BT_RUNNING) m_pCurrentlyRunningNode = nullptr;
         return status;
     }
@@ -24,7 +24,7 @@ BEHAVIOR_STATUS ProbabilityNode::execute(void* agent) {
     for (const auto& [child, weight] : m_weightingMap) {
         sum += weight;
         if (sum >= target) {
-            BEHAVIOR_STATUS status = child ? child->execute(agent) : BT_FAILURE;
+            BEHAVIOR_STATUS status = tickChild(child, agent);
             if (status == BT_RUNNING) m_pCurrentlyRunningNode = child;
             return status;
         }
@@ -52,7 +52,7 @@ ProbabilityNode* ProbabilityNode::addChild(BehaviorTreeNode* child, double weigh
     }
     if (!known) m_weightingMap.emplace_back(child, weight);
     m_fTotalSum += weight;
-    m_children.push_back(child);
+    BehaviorTreeInternalNode::addChild(child);
     return this;
 }
 

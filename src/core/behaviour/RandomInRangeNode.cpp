@@ -21,7 +21,7 @@ BEHAVIOR_STATUS RandomInRangeNode::execute(void* agent) {
     ++m_nCounter;
     if (m_nCounter < m_nThreshold) return BT_RUNNING;
     init(agent);
-    if (!m_children.empty() && m_children.front()) m_children.front()->execute(agent);
+    if (!m_children.empty() && m_children.front()) tickChild(m_children.front(), agent);
     return BT_RUNNING;
 }
 

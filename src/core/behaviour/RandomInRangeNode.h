@@ -12,6 +12,8 @@ public:
     RandomInRangeNode(int min, int max, int divisor);
     BEHAVIOR_STATUS execute(void* agent) override;
     void init(void* agent) override;
+    // Each init draws a new threshold.
+    bool repeatedInitChangesNothing() const override { return false; }
 
     int threshold() const { return m_nThreshold; }
     int counter() const { return m_nCounter; }

@@ -11,7 +11,7 @@ BEHAVIOR_STATUS SequentialNode::execute(void* agent) {
     if (m_children.empty()) return BT_SUCCESS;
     for (;;) {
         BehaviorTreeNode* child = m_children[m_nCurrentPosition];
-        BEHAVIOR_STATUS status = child ? child->execute(agent) : BT_FAILURE;
+        BEHAVIOR_STATUS status = tickChild(child, agent);
         if (status == BT_FAILURE) {
             init(nullptr);
             return BT_FAILURE;

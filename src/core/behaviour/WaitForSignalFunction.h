@@ -20,6 +20,7 @@ public:
         return m_getter(static_cast<T*>(agent)) == m_expected ? BT_SUCCESS : BT_RUNNING;
     }
     void init(void*) override {}
+    bool repeatedInitChangesNothing() const override { return true; }
 
 private:
     Getter m_getter;

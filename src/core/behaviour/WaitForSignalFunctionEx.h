@@ -28,6 +28,7 @@ public:
         m_fAccumulated = 0;
         m_fThreshold = 0;
     }
+    bool repeatedInitChangesNothing() const override { return true; }
 
     float start() const { return m_fStart; }
     float accumulated() const { return m_fAccumulated; }
