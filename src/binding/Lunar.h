@@ -6,10 +6,13 @@
 
 #include <lua.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 // Exposes a native class T to a Lua state as a script class. T declares
 //   static const char className[];              the script name
@@ -67,6 +70,13 @@ public:
         lua_remove(L, 1);
         auto* entry = static_cast<const RegType*>(lua_touserdata(L, lua_upvalueindex(1)));
         return (obj->*(entry->mfunc))(L);
+    }
+    // The thunk of the method at index I of T::methods, with the same
+    // upvalues: it reads its member from the table itself. The first
+    // kIndexedMethods methods of a class get one; the others use thunk.
+    // Hidden: the library keeps its many thunks out of its exported symbols.
+    template <std::size_t I> [[gnu::visibility("hidden")]] static int indexedThunk(lua_State* L) {
+        return callOnInstance(L, T::methods[I].mfunc);
     }
 
     // The thunk of classes whose instances collection may delete: a script
@@ -164,6 +174,25 @@ private:
         std::uintptr_t holdingFrame;
     };
 
+    // What thunk does once it has the member: shared by the indexed thunks
+    // of the class, which stay a load and a jump each.
+    [[gnu::noinline, gnu::visibility("hidden")]] static int callOnInstance(lua_State* L, Member member) {
+        T* obj = checkInstance(L);
+        lua_remove(L, 1);
+        return (obj->*member)(L);
+    }
+
+    static constexpr std::size_t kIndexedMethods = 64;
+    template <std::size_t... I>
+    static constexpr std::array<lua_CFunction, sizeof...(I)> indexedThunks(std::index_sequence<I...>) {
+        return {&indexedThunk<I>...};
+    }
+    // The thunk for the method at index i of T::methods.
+    static lua_CFunction plainThunkFor(std::size_t i) {
+        static constexpr auto thunks = indexedThunks(std::make_index_sequence<kIndexedMethods>());
+        return i < thunks.size() ? thunks[i] : thunk;
+    }
+
     static void registerClass(lua_State* L, lua_CFunction constructor, lua_CFunction dispatch) {
         lua_newtable(L);
         const int classTable = lua_gettop(L);
@@ -199,7 +228,7 @@ private:
             } else {
                 lua_pushlightuserdata(L, const_cast<RegType*>(entry));
                 lua_pushvalue(L, metatable);
-                lua_pushcclosure(L, dispatch, 2);
+                lua_pushcclosure(L, plainThunkFor(static_cast<std::size_t>(entry - T::methods)), 2);
             }
             set(L, classTable, entry->name);
         }

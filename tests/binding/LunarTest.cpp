@@ -1,7 +1,10 @@
 #include "BindingFixture.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -347,4 +350,46 @@ TEST_F(BindingTest, SetLuaDelIgnoresOtherValuesAndAnswersNothing) {
     // The standard library's file handle still works.
     EXPECT_EQ(eval("io.type(io.stdout)"), "file");
     run("p:release()");
+}
+
+namespace {
+
+// A class with more methods than the binding gives thunks of their own:
+// method N answers N and the number of its arguments.
+class lua_WideProbe {
+public:
+    static constexpr int kMethods = 70;
+    static const char className[];
+    static Lunar<lua_WideProbe>::RegType methods[];
+
+    template <int N> int answer(lua_State* L) {
+        const int args = lua_gettop(L);
+        lua_pushinteger(L, N);
+        lua_pushinteger(L, args);
+        return 2;
+    }
+};
+const char lua_WideProbe::className[] = "WideProbe";
+
+template <std::size_t... N>
+std::array<Lunar<lua_WideProbe>::RegType, sizeof...(N) + 1> wideEntries(std::index_sequence<N...>) {
+    static const std::array<std::string, sizeof...(N)> names = {("m" + std::to_string(N))...};
+    return {{{names[N].c_str(), &lua_WideProbe::answer<static_cast<int>(N)>}..., {nullptr, nullptr}}};
+}
+const auto kWideEntries = wideEntries(std::make_index_sequence<lua_WideProbe::kMethods>());
+Lunar<lua_WideProbe>::RegType lua_WideProbe::methods[lua_WideProbe::kMethods + 1];
+
+} // namespace
+
+TEST_F(BindingTest, EveryMethodOfAWideClassCallsItsOwnMemberOnItsOwnArguments) {
+    std::copy(kWideEntries.begin(), kWideEntries.end(), lua_WideProbe::methods);
+    Lunar<lua_WideProbe>::Register_noGc(L);
+    lua_WideProbe probe;
+    Lunar<lua_WideProbe>::push(L, &probe, false);
+    lua_setglobal(L, "w");
+    for (int n = 0; n < lua_WideProbe::kMethods; ++n) {
+        const std::string call = "w:m" + std::to_string(n) + "('a', 2)";
+        EXPECT_EQ(eval("table.concat({" + call + "}, ',')"), std::to_string(n) + ",2") << call;
+    }
+    EXPECT_NE(eval("w.m3(1)").find("WideProbe expected"), std::string::npos);
 }
