@@ -211,6 +211,21 @@ void CRVSpriteRoleKastrel::evilDied(lua_CRVSpriteAI* evil) {
     kill();
 }
 
+void CRVSpriteRoleKastrel::evilLeft(lua_CRVSpriteAI* evil) {
+    if (!evil || evil != getEvil()) return;
+    setPosition(Point(evil->getPositionX(), getGroundHeight()));
+    setPause(false);
+    setVisible(true);
+    setDetectable(true);
+    if (auto* role = dynamic_cast<lua_CRVSpriteRole*>(evil)) {
+        if (CRVGangUp* team = getRootTeam(role)) {
+            team->joinUnit(this);
+            team->expelUnit(role);
+        }
+    }
+    releaseEvil();
+}
+
 // A pooled Kastrel holds no form, hand-over or fury pause.
 void CRVSpriteRoleKastrel::reset() {
     stopWakeChange();
@@ -271,7 +286,21 @@ void CRVSpriteRoleKastrelEvil::changeAction(int actionId) {
     CRVSpriteHero::changeAction(actionId);
 }
 
+// A form leaving before its time without dying lets its Kastrel back
+// first, while it is still in its team (the hand-back and an early death
+// let go of it before).
+void CRVSpriteRoleKastrelEvil::letKastrelBack() {
+    if (m_bTimeOut) return;
+    if (CRVSpriteRoleKastrel* kastrel = getKastrel()) kastrel->evilLeft(this);
+}
+
+void CRVSpriteRoleKastrelEvil::onDeadFadeOutFinish() {
+    if (getValid()) letKastrelBack();
+    CRVSpriteHero::onDeadFadeOutFinish();
+}
+
 void CRVSpriteRoleKastrelEvil::reset() {
+    letKastrelBack();
     CRVSpriteHero::reset();
     setKastrel(nullptr);
     m_bTimeOut = false;

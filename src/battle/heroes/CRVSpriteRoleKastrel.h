@@ -44,6 +44,9 @@ public:
     void recoverAwakening();
     // The evil form dies before its time: Kastrel dies at its place.
     void evilDied(lua_CRVSpriteAI* evil);
+    // The evil form leaves the battle before its time without dying:
+    // Kastrel comes back at its place, as he was.
+    void evilLeft(lua_CRVSpriteAI* evil);
 
     // The evil form while it is the one made for this wake, else null.
     CRVSpriteRoleKastrelEvil* getEvil() const;
@@ -71,6 +74,7 @@ public:
     engine::Object* copyWithZone(engine::CopyZone* zone) override;
     void changeAction(int actionId) override;
     void createGhost() override {}
+    void onDeadFadeOutFinish() override;
     void reset() override;
 
     // t seconds, the hand-back effect, 1 s, timed out, the hand-back.
@@ -83,6 +87,8 @@ public:
     CRVSpriteRoleKastrel* getKastrel() const;
 
 private:
+    void letKastrelBack();
+
     engine::WeakRef<CRVSpriteRoleKastrel> m_kastrel;
     int64_t m_nKastrelID = -1;
     bool m_bTimeOut = false;

@@ -168,6 +168,48 @@ TEST_F(KastrelTest, TheFormsEarlyDeathKillsKastrelWhereItFell) {
     EXPECT_EQ(hero->getEvil(), nullptr);
 }
 
+// A form taken out of the battle without dying (a script handing it back
+// to the pool, its removal at once) neither hands back nor kills: Kastrel
+// comes back where it stood, with his own HP, in his team.
+TEST_F(KastrelTest, AFormTakenOutOfTheBattleWithoutDyingLetsKastrelBackWhereItStood) {
+    struct Case {
+        const char* what;
+        void (*takeOut)(CRVSpriteRoleKastrelEvil*);
+    };
+    const Case cases[] = {
+        {"removed at once", [](CRVSpriteRoleKastrelEvil* e) { e->trashNow(); }},
+        {"handed back to the pool", [](CRVSpriteRoleKastrelEvil* e) { e->onDeadFadeOutFinish(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRVSpriteRoleKastrel* hero = kastrel();
+        ASSERT_NE(hero, nullptr);
+        engine::RefPtr<CRVSpriteRoleKastrel> keep(hero);
+        hero->setHP(640);
+        CRVSpriteRoleKastrelEvil* evil = handOver(hero);
+        ASSERT_NE(evil, nullptr);
+        engine::RefPtr<CRVSpriteRoleKastrelEvil> keepEvil(evil);
+        m_pTeam->events.clear();
+        evil->setPositionX(1100);
+        evil->setHP(300);
+        frames({evil}, 1.0f);
+        c.takeOut(evil);
+        EXPECT_FALSE(evil->getValid());
+        EXPECT_EQ(hero->getEvil(), nullptr);
+        EXPECT_TRUE(hero->isVisible());
+        EXPECT_TRUE(hero->getDetectable());
+        EXPECT_EQ(hero->getPauseCount(), 0);
+        EXPECT_FALSE(hero->isDead());
+        EXPECT_EQ(hero->getHP(), 640);
+        EXPECT_FLOAT_EQ(hero->getPositionX(), 1100);
+        EXPECT_FLOAT_EQ(hero->getPositionY(), 100) << "on his ground line";
+        EXPECT_EQ(m_pTeam->events, (std::vector<RecordingTeam::Event>{{true, hero}, {false, evil}}));
+        frames({hero}, 5.0f);
+        EXPECT_TRUE(hero->isVisible()) << "nothing of the swap comes later";
+        hero->onDeadFadeOutFinish();
+    }
+}
+
 class KastrelWithoutFormTest : public KastrelTest {
 protected:
     const char* units() const override { return kUnitsWithoutForm; }
