@@ -10,6 +10,7 @@
 #include "bench/BenchGoals.h"
 
 #include "src/battle/field/CRVMapUnit.h"
+#include "src/battle/field/CRVStepHash.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/core/ShellExports.h"
 #include "src/core/lua/LuaState.h"
@@ -130,6 +131,9 @@ void logicStep() {
 struct Measured {
     int units = 0;
     double secondsPerStep = 0;
+    // The state of every unit after the measured steps: the same battle
+    // gives the same hash in every run.
+    uint64_t battleHash = 0;
 };
 
 // The best round of steps of a battle of n soldiers in all.
@@ -148,6 +152,7 @@ bool measure(int n, Measured& out) {
                                                                   logicStep();
                                                           }) / kStepsPerRound);
     }
+    out.battleHash = CRVStepHash::take(CRVTMXTiledMap::share(), 0).hash;
     const int after = unitsOnMap();
     if (after != out.units)
         std::printf("info battle_step %d soldiers: %d units, then %d\n", n, out.units, after);
@@ -180,8 +185,9 @@ int main() {
     const bool ok = measure(100, at100) && measure(500, at500) && measure(1000, at1000);
     if (ok) {
         for (const Measured* m : {&at100, &at500, &at1000})
-            std::printf("info battle_step %d units: %.3f ms per step, %.2f us per unit\n", m->units,
-                        m->secondsPerStep * 1e3, m->secondsPerStep * 1e6 / std::max(1, m->units));
+            std::printf("info battle_step %d units: %.3f ms per step, %.2f us per unit, battle %016llx\n",
+                        m->units, m->secondsPerStep * 1e3, m->secondsPerStep * 1e6 / std::max(1, m->units),
+                        static_cast<unsigned long long>(m->battleHash));
         if (at100.units < 100 || at1000.units < 1000) goals.fail("the armies did not take the field");
         const double perUnit100 = at100.secondsPerStep / std::max(1, at100.units);
         const double perUnit1000 = at1000.secondsPerStep / std::max(1, at1000.units);
