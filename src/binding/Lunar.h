@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Object.h"
+#include "src/binding/LunarCallsInFlight.h"
 #include "src/binding/LunarFacade.h"
 #include "src/binding/LunarUserdata.h"
 
@@ -24,7 +25,8 @@
 // registry metatable of the same name holding the weak object cache
 // "userdata" and the weak-keyed set "do not trash". A userdata never keeps
 // its object alive; collection deletes the object only for instances that a
-// class registered with Register constructed, while their delete flag is set.
+// class registered with Register constructed, while their delete flag is set,
+// and never while one of the object's members runs.
 template <class T> class Lunar {
 public:
     using Member = int (T::*)(lua_State*);
@@ -80,33 +82,29 @@ public:
     }
 
     // The thunk of classes whose instances collection may delete: a script
-    // may call a method on an instance it keeps nowhere, so the instance
-    // stays referenced while the member runs and a collection inside the
-    // member cannot delete the object under it. The method's closure holds
-    // it (upvalue 3) for the call, and the closure's slot (upvalue 1) notes
-    // the C frame of that call. A call of the same method while that frame
-    // is live (the member calling back into it) keeps its instance on its
-    // own frame instead, through a nested call. A member that raises leaves
-    // the instance held until the method's next call from a frame no
-    // deeper than the one that raised replaces it, or the state closes.
+    // may call a method on an instance it keeps nowhere, and a collection
+    // inside the member must not delete the object under it. The call is
+    // noted in the state's calls in flight (the slot in upvalue 1 points at
+    // them), whose end finishes a deletion that came meanwhile. When the
+    // list has no room, the instance stays on this frame's stack instead,
+    // through a nested call.
     static int thunkKeepingInstance(lua_State* L) {
         T* obj = checkInstance(L);
-        auto* slot = static_cast<MethodSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
+        auto* slot = static_cast<const MethodSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
         const char frame = 0;
-        const auto here = reinterpret_cast<std::uintptr_t>(&frame);
-        // Live frames of this thread lie above this one (the stack grows
-        // down); a noted frame at or below it is gone.
-        if (slot->holdingFrame > here) [[unlikely]]
+        const std::size_t place =
+            slot->calls->begin(L, toStored(obj), reinterpret_cast<std::uintptr_t>(&frame));
+        if (place == LunarCallsInFlight::kNoRoom) [[unlikely]]
             return callKeepingOnStack(L, slot->entry, obj);
-        lua_copy(L, 1, lua_upvalueindex(3));
-        slot->holdingFrame = here;
         lua_remove(L, 1);
         const int results = (obj->*(slot->entry->mfunc))(L);
-        slot->holdingFrame = 0;
-        lua_copy(L, lua_upvalueindex(4), lua_upvalueindex(3)); // upvalue 4 stays nil
+        slot->calls->end(L, place);
         return results;
     }
 
+    // The finalizer of the userdata. An object whose member is running is
+    // deleted when the outermost such call ends (upvalue 1, the state's
+    // calls in flight, for classes that collection may delete).
     static int gc_T(lua_State* L) {
         auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, 1));
         if (!record) return 0;
@@ -114,7 +112,13 @@ public:
         void* stored = record->object;
         unlink(record);
         record->object = nullptr;
-        if (!keep && stored && record->deleteFlag) delete fromStored(stored);
+        if (keep || !stored || !record->deleteFlag) return 0;
+        auto* calls = static_cast<LunarCallsInFlight*>(lua_touserdata(L, lua_upvalueindex(1)));
+        const char frame = 0;
+        if (calls &&
+            calls->defer(stored, reinterpret_cast<std::uintptr_t>(&frame), holdObject, settleDeletion))
+            return 0;
+        delete fromStored(stored);
         return 0;
     }
 
@@ -168,11 +172,63 @@ private:
     }
 
     // Upvalue 1 of a method closure of a collected class: its entry and the
-    // C frame of the call whose instance the closure holds (0: none).
+    // state's calls in flight (upvalue 3 keeps their userdata).
     struct MethodSlot {
         const RegType* entry;
-        std::uintptr_t holdingFrame;
+        LunarCallsInFlight* calls;
     };
+
+    // A record of its own that keeps the object of a deletion that waits
+    // for a call to end; the object's destruction clears it.
+    static engine::ScriptRecord* holdObject(void* stored) {
+        auto* held = new engine::ScriptRecord{};
+        held->object = stored;
+        if constexpr (kTracksRecords) recordsOf(stored).attach(held);
+        return held;
+    }
+
+    // Finishes the deletion that waited for the calls of its object to end.
+    // A userdata of the object that a script got meanwhile takes it over:
+    // its collection deletes the object.
+    static void settleDeletion(lua_State* L, engine::ScriptRecord* held) {
+        void* stored = held->object;
+        unlink(held);
+        delete held;
+        if (!stored) return;
+        if (engine::ScriptRecord* record = takeOverByLiveUserdata(L, stored)) {
+            record->deleteFlag = 1;
+            return;
+        }
+        delete fromStored(stored);
+    }
+
+    // The record of this class's userdata of stored, when one is alive; it
+    // leaves the do-not-trash set. Leaves the stack as it was.
+    static engine::ScriptRecord* takeOverByLiveUserdata(lua_State* L, void* stored) {
+        luaL_checkstack(L, 4, nullptr);
+        const int top = lua_gettop(L);
+        engine::ScriptRecord* record = nullptr;
+        luaL_getmetatable(L, T::className);
+        if (lua_istable(L, -1)) {
+            const int metatable = lua_gettop(L);
+            lua_getfield(L, metatable, "userdata");
+            if (lua_istable(L, -1)) {
+                lua_pushlightuserdata(L, stored);
+                lua_rawget(L, -2);
+                if (holds(L, -1, stored)) {
+                    record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, -1));
+                    lua_getfield(L, metatable, "do not trash");
+                    if (lua_istable(L, -1)) {
+                        lua_pushvalue(L, -2);
+                        lua_pushnil(L);
+                        lua_rawset(L, -3);
+                    }
+                }
+            }
+        }
+        lua_settop(L, top);
+        return record;
+    }
 
     // What thunk does once it has the member: shared by the indexed thunks
     // of the class, which stay a load and a jump each.
@@ -208,7 +264,13 @@ private:
         set(L, metatable, "__index");
         lua_pushcfunction(L, tostring_T);
         set(L, metatable, "__tostring");
-        lua_pushcfunction(L, gc_T);
+        LunarCallsInFlight* calls = nullptr;
+        if (dispatch == thunkKeepingInstance) {
+            calls = LunarCallsInFlight::push(L);
+            lua_pushcclosure(L, gc_T, 1);
+        } else {
+            lua_pushcfunction(L, gc_T);
+        }
         set(L, metatable, "__gc");
 
         lua_newtable(L);
@@ -219,12 +281,11 @@ private:
         lua_setmetatable(L, classTable);
 
         for (const RegType* entry = T::methods; entry->name; ++entry) {
-            if (dispatch == thunkKeepingInstance) {
-                new (lua_newuserdata(L, sizeof(MethodSlot))) MethodSlot{entry, 0};
+            if (calls) {
+                new (lua_newuserdata(L, sizeof(MethodSlot))) MethodSlot{entry, calls};
                 lua_pushvalue(L, metatable);
-                lua_pushnil(L); // the instance held during a call
-                lua_pushnil(L);
-                lua_pushcclosure(L, dispatch, 4);
+                LunarCallsInFlight::push(L);
+                lua_pushcclosure(L, dispatch, 3);
             } else {
                 lua_pushlightuserdata(L, const_cast<RegType*>(entry));
                 lua_pushvalue(L, metatable);
@@ -303,9 +364,9 @@ private:
         return fromStored(record->object);
     }
 
-    // thunkKeepingInstance's way for a call of a method whose closure
-    // holds another call's instance: this instance stays on this frame's
-    // stack while the member runs in a nested call.
+    // thunkKeepingInstance's way for a call that finds no room among the
+    // calls in flight: the instance stays on this frame's stack while the
+    // member runs in a nested call.
     static int callKeepingOnStack(lua_State* L, const RegType* entry, T* obj) {
         const int args = lua_gettop(L) - 1;
         luaL_checkstack(L, 1, nullptr);

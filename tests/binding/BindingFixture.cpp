@@ -26,7 +26,8 @@ Lunar<lua_DerivedProbe>::RegType lua_DerivedProbe::methods[] = {
 
 const char lua_PlainFacade::className[] = "PlainFacade";
 Lunar<lua_PlainFacade>::RegType lua_PlainFacade::methods[] = {
-    {"hello", &lua_PlainFacade::hello}, {"collectDuring", &lua_PlainFacade::collectDuring},
-    {"echo", &lua_PlainFacade::echo},   {"callBack", &lua_PlainFacade::callBack},
-    {"fail", &lua_PlainFacade::fail},   {nullptr, nullptr},
+    {"hello", &lua_PlainFacade::hello},       {"collectDuring", &lua_PlainFacade::collectDuring},
+    {"echo", &lua_PlainFacade::echo},         {"callBack", &lua_PlainFacade::callBack},
+    {"fail", &lua_PlainFacade::fail},         {"handsItselfOn", &lua_PlainFacade::handsItselfOn},
+    {"yieldNow", &lua_PlainFacade::yieldNow}, {nullptr, nullptr},
 };

@@ -69,6 +69,20 @@ public:
     }
 };
 
+// Calls the function in argument 1, collects all garbage, then calls the
+// function in argument 2 with the object pushed anew; no results.
+template <class T> int handItselfOn(lua_State* L, T* self) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_pushvalue(L, 2);
+    Lunar<T>::push(L, self, false);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
 // A bound class that is no engine object, like the script-made facades.
 class lua_PlainFacade {
 public:
@@ -105,6 +119,9 @@ public:
         return 1;
     }
     int fail(lua_State* L) { return luaL_error(L, "facade failed"); }
+    int handsItselfOn(lua_State* L) { return handItselfOn(L, this); }
+    // Yields its arguments.
+    int yieldNow(lua_State* L) { return lua_yield(L, lua_gettop(L)); }
 
     int m_marker = 0x5eed;
 };

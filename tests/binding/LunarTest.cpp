@@ -287,19 +287,138 @@ TEST_F(BindingTest, AMethodCalledBackFromItsOwnMemberKeepsBothInstances) {
     EXPECT_EQ(lua_PlainFacade::s_destroyed, 2);
 }
 
-// A member that raised leaves its instance held by the method until the
-// method's next call, which lets it go.
+// The instance of a member that raised is let go: by its collection, or
+// (when the collection cannot tell that the call is over) at the latest by
+// a later call of a method from no deeper.
 TEST_F(BindingTest, AnInstanceWhoseMemberRaisedGoesWithTheMethodsNextCall) {
     registerAll();
     EXPECT_EQ(eval("pcall(function() PlainFacade():callBack(function() error('inner') end) end)"), "false");
     collect();
-    EXPECT_EQ(lua_PlainFacade::s_destroyed, 0);
+    EXPECT_LE(lua_PlainFacade::s_destroyed, 1);
     EXPECT_EQ(eval("PlainFacade():callBack(function() end)"), "true");
     collect();
     EXPECT_EQ(lua_PlainFacade::s_destroyed, 2);
     EXPECT_EQ(eval("PlainFacade():callBack(function() assert(PlainFacade():collectDuring()) end)"), "true");
     collect();
     EXPECT_EQ(lua_PlainFacade::s_destroyed, 4);
+}
+
+// A script drops the last reference to an instance while one of its
+// members runs. The object outlives the collections inside the call and is
+// deleted once: after the call, or later with a userdata of it that the
+// member handed out. "keeper" is a facade kept until the state closes.
+struct DroppedDuringCallCase {
+    const char* name;
+    const char* script;
+    const char* result;
+    int deletedAfterALaterCall;
+    int deletedOnceKeepIsDropped;
+};
+
+class DroppedDuringCallTest : public BindingTest,
+                              public ::testing::WithParamInterface<DroppedDuringCallCase> {};
+
+TEST_P(DroppedDuringCallTest, TheObjectOutlivesTheCallThenGoesOnce) {
+    const DroppedDuringCallCase& c = GetParam();
+    registerAll();
+    run("keeper = PlainFacade()");
+    EXPECT_EQ(eval(c.script), c.result);
+    collect();
+    EXPECT_EQ(eval("keeper:hello()"), "hello");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, c.deletedAfterALaterCall);
+    run("keep = nil");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, c.deletedOnceKeepIsDropped);
+    lua_close(L);
+    L = nullptr;
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, c.deletedOnceKeepIsDropped + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DroppedDuringCallTest,
+    ::testing::Values(
+        DroppedDuringCallCase{"DroppedByTheCallBack",
+                              "(function() o = PlainFacade() "
+                              "return o:callBack(function() o = nil end) end)()",
+                              "true", 1, 1},
+        DroppedDuringCallCase{"DroppedInsideANestedCallOnTheSameObject",
+                              "(function() o = PlainFacade() return o:callBack(function() "
+                              "assert(o:callBack(function() o = nil end)) end) end)()",
+                              "true", 1, 1},
+        DroppedDuringCallCase{"HandedOutAgainByItsMember",
+                              "(function() o = PlainFacade() o:handsItselfOn(function() o = nil end, "
+                              "function(again) keep = again end) return keep:hello() end)()",
+                              "hello", 0, 1},
+        DroppedDuringCallCase{"HandedOutAgainAndDroppedInsideTheCall",
+                              "(function() o = PlainFacade() o:handsItselfOn(function() o = nil end, "
+                              "function(again) again:callBack(function() end) end) return o end)()",
+                              "nil", 1, 1},
+        DroppedDuringCallCase{"MemberRaisedAfterTheCollection",
+                              "pcall(PlainFacade.callBack, PlainFacade(), "
+                              "function() collectgarbage() error('inner') end)",
+                              "false", 1, 1},
+        DroppedDuringCallCase{"MemberYielded",
+                              "(function() o = PlainFacade() "
+                              "local co = coroutine.wrap(function() o:yieldNow() end) "
+                              "co() o = nil return 'yielded' end)()",
+                              "yielded", 1, 1},
+        // More calls in flight than the list holds.
+        DroppedDuringCallCase{"DeeperThanTheCallsInFlight",
+                              "(function() local function deep(n) if n == 0 then return true end "
+                              "return PlainFacade():callBack(function() assert(deep(n - 1)) end) end "
+                              "return deep(70) end)()",
+                              "true", 70, 70}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A deletion that waits for a member that raised is done when the state
+// closes.
+TEST_F(BindingTest, AnObjectCollectedInAMemberThatRaisedGoesWhenTheStateCloses) {
+    registerAll();
+    EXPECT_EQ(
+        eval("pcall(PlainFacade.callBack, PlainFacade(), function() collectgarbage() error('inner') end)"),
+        "false");
+    collect();
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 0);
+    lua_close(L);
+    L = nullptr;
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 1);
+}
+
+namespace {
+
+// An engine class that collection may delete, with a member that hands its
+// object to a function.
+class lua_HandingProbe : public engine::Object {
+public:
+    static const char className[];
+    static Lunar<lua_HandingProbe>::RegType methods[];
+    static inline int s_destroyed = 0;
+
+    ~lua_HandingProbe() override { ++s_destroyed; }
+    int pushMeToLua(lua_State* L) override {
+        Lunar<lua_HandingProbe>::push(L, this, false);
+        return 1;
+    }
+    int handsItselfOn(lua_State* L) { return handItselfOn(L, this); }
+};
+const char lua_HandingProbe::className[] = "HandingProbe";
+Lunar<lua_HandingProbe>::RegType lua_HandingProbe::methods[] = {
+    LUNAR_OBJECT_ENTRIES, {"handsItselfOn", &lua_HandingProbe::handsItselfOn}, {nullptr, nullptr}};
+
+} // namespace
+
+// An object collected during its member and then released through a
+// userdata the member handed out is deleted once, by the release.
+TEST_F(BindingTest, AnObjectReleasedAfterItsCollectionInsideItsMemberIsDeletedOnce) {
+    lua_HandingProbe::s_destroyed = 0;
+    Lunar<lua_HandingProbe>::Register(L);
+    run("p = HandingProbe() p:handsItselfOn(function() p = nil end, function(again) again:release() end)");
+    EXPECT_EQ(lua_HandingProbe::s_destroyed, 1);
+    collect();
+    lua_close(L);
+    L = nullptr;
+    EXPECT_EQ(lua_HandingProbe::s_destroyed, 1);
 }
 
 TEST_F(BindingTest, GetLunarObjectAnswersOnlyForBindingUserdata) {
