@@ -1,5 +1,7 @@
 #include "src/online/qelCRC32.h"
 
+#include <zlib.h>
+
 #include <array>
 
 namespace {
@@ -36,10 +38,10 @@ void qelCRC32::purge() {
 
 std::uint32_t qelCRC32::calculate_crc_inline(std::uint32_t crc, const unsigned char* bytes,
                                              std::size_t length) const {
-    const std::uint32_t* t = table();
-    for (std::size_t i = 0; i < length; ++i)
-        crc = t[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return crc;
+    // zlib's CRC-32 is the same table walk, many bytes a step, with the
+    // running value inverted on the way in and out.
+    if (length == 0) return crc;
+    return ~static_cast<std::uint32_t>(crc32_z(~crc, bytes, length));
 }
 
 std::uint32_t qelCRC32::calculate_crc(const unsigned char* bytes, std::size_t length) const {

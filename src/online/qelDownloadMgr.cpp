@@ -16,12 +16,12 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 using engine::Array;
@@ -52,23 +52,6 @@ bool inflateBody(const std::vector<char>& body, std::vector<unsigned char>& out)
     return engine::inflate(in, engine::limits::kMaxFileBytes, out);
 }
 
-// A staged file is written plainly and its write-back is started at once,
-// so that the one sync of the staging folder's file system before the
-// install finds little left to write.
-bool writeStaged(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    if (written == bytes.size()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return ::close(fd) == 0 && written == bytes.size();
-}
-
 // Makes the folders of a file's path unless the previous file lay in the
 // same folder (lists are grouped by folder, so most files skip the walk).
 void makeFolderOf(const std::string& path, std::string& lastFolder) {
@@ -78,17 +61,29 @@ void makeFolderOf(const std::string& path, std::string& lastFolder) {
     lastFolder = folder;
 }
 
-bool fileExistsIn(const std::string& folder) {
-    std::error_code ec;
-    return std::filesystem::is_directory(folder, ec);
+bool pathExists(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
 }
 
+// Makes a folder's entries durable.
 bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool synced = ::syncfs(fd) == 0;
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+// A relative file name's folder and every folder above it, down to ""
+// (the folder the names are relative to).
+void addFoldersOf(const std::string& name, std::set<std::string>& folders) {
+    std::size_t slash = name.rfind('/');
+    while (slash != std::string::npos) {
+        if (!folders.insert(name.substr(0, slash + 1)).second) return;
+        slash = slash == 0 ? std::string::npos : name.rfind('/', slash - 1);
+    }
+    folders.insert(std::string());
 }
 
 } // namespace
@@ -155,6 +150,7 @@ void qelDownloadMgr::dontNeedDownLoad() {
 }
 
 void qelDownloadMgr::setDonwloadError() {
+    m_pWriter.reset();
     m_nState = kFailed;
     m_bNeedDownload = false;
     if (m_pListener) m_pListener->downloadError();
@@ -248,6 +244,8 @@ void qelDownloadMgr::onList(const std::vector<char>& body) {
     Array* list = compareDict(local, server, true);
     list->retain();
     m_pDownloadList = list;
+    m_pWriter.reset();
+    m_stagedFolders.clear();
     StartupFiles::deletePath(stagingPath());
     m_nDoneCount = 0;
     m_nNextIndex = 0;
@@ -280,11 +278,9 @@ void qelDownloadMgr::onFile(std::size_t position, const std::vector<char>& body)
     }
     const std::string staged = stagingPath() + info->getRelativeName();
     makeFolderOf(staged, m_lastStagedFolder);
-    if (!writeStaged(staged, bytes)) {
-        log("qelDownload can not save file = %s", staged.c_str());
-        setDonwloadError();
-        return;
-    }
+    if (!m_pWriter) m_pWriter = std::make_unique<engine::BackgroundFileWriter>();
+    m_pWriter->write(staged, std::move(bytes));
+    addFoldersOf(info->getRelativeName(), m_stagedFolders);
     ++m_nDoneCount;
     log("qelDowload file = %s", info->getRelativeName().c_str());
 }
@@ -294,6 +290,11 @@ std::string qelDownloadMgr::stagingPath() const {
 }
 
 void qelDownloadMgr::onDownloadRun(float) {
+    if (m_nState == kFiles && m_pWriter && m_pWriter->hasFailed()) {
+        log("qelDownload can not save the files in %s", stagingPath().c_str());
+        setDonwloadError();
+        return;
+    }
     float progress = 0;
     const unsigned size = m_pDownloadList ? m_pDownloadList->count() : 0;
     if (m_nState == kFiles && m_pDownloadList && static_cast<unsigned>(m_nDoneCount) < size) {
@@ -331,29 +332,55 @@ bool qelDownloadMgr::installStaged() {
     FileUtils* files = FileUtils::sharedFileUtils();
     const std::string download = files->getDownloadPath();
     const std::string staging = stagingPath();
-    if (!syncFolder(staging) && fileExistsIn(staging)) {
-        log("qelDownload can not sync %s", staging.c_str());
+    const bool saved = !m_pWriter || m_pWriter->finish();
+    m_pWriter.reset();
+    if (!saved) {
+        log("qelDownload can not save the files in %s", staging.c_str());
         return false;
     }
-    std::string lastFolder;
     for (unsigned i = 0; i < m_pDownloadList->count(); ++i) {
         auto* info = static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(i));
-        const std::string from = staging + info->getRelativeName();
-        if (!files->isFileExist(from)) continue;
-        const std::string to = download + info->getRelativeName();
-        makeFolderOf(to, lastFolder);
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            log("qelDownload can not install file = %s", to.c_str());
+        if (!moveStaged(info->getRelativeName())) {
+            log("qelDownload can not install file = %s", (download + info->getRelativeName()).c_str());
             files->purgeCachedEntries();
             return false;
         }
     }
+    if (!syncInstalledFolders()) {
+        log("qelDownload can not sync %s", download.c_str());
+        files->purgeCachedEntries();
+        return false;
+    }
+    m_stagedFolders.clear();
     StartupFiles::deletePath(staging);
     const std::string version = download + kVersionFile;
     const bool written = engine::writeFileAtomically(version, m_version.data(), m_version.size());
     files->purgeCachedEntries();
     if (!written) log("qelDownload can not write %s", version.c_str());
     return written;
+}
+
+// Moves a staged file into the download folder: with the first of its
+// folders that the download folder lacks, when there is one (that folder's
+// other staged files go along), else alone. A file that was not staged, or
+// went along with its folder already, needs nothing.
+bool qelDownloadMgr::moveStaged(const std::string& name) {
+    const std::string staging = stagingPath();
+    if (!pathExists(staging + name)) return true;
+    const std::string download = FileUtils::sharedFileUtils()->getDownloadPath();
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        const std::string folder = name.substr(0, slash);
+        if (!pathExists(download + folder))
+            return std::rename((staging + folder).c_str(), (download + folder).c_str()) == 0;
+    }
+    return std::rename((staging + name).c_str(), (download + name).c_str()) == 0;
+}
+
+bool qelDownloadMgr::syncInstalledFolders() const {
+    const std::string download = FileUtils::sharedFileUtils()->getDownloadPath();
+    for (const std::string& folder : m_stagedFolders)
+        if (!syncFolder(download + folder)) return false;
+    return true;
 }
 
 std::uint32_t qelDownloadMgr::calcCRCByFile(const std::string& path) {

@@ -3,11 +3,14 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Object.h"
+#include "engine/platform/BackgroundFileWriter.h"
 #include "engine/platform/HttpClient.h"
 #include "src/online/IQelDownloadMgr.h"
 #include "src/online/qelDownloadFileInfo.h"
 
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 
 // The list updater. It asks the server for "version.ini", compares it with
@@ -15,15 +18,19 @@
 // at most a frame's capacity of requests at a time, every listed file
 // whose checksum differs from the file the game would read.
 //
-// Installing: every file arrives in a staging folder beside the downloads
-// and is checked against the list's checksum there; only when every file
-// of the list has passed are they moved into the download folder, and
-// "version.ini" is written last. A failed or interrupted update leaves the
-// installed files as they were. Names the server sends are refused unless
-// they stay inside the download folder.
+// Installing: every file that passes the list's checksum goes to a staging
+// folder beside the downloads, written and put on the disk by worker
+// threads while the next files arrive. Only when every file of the list
+// has passed and is on the disk are they moved into the download folder (a
+// staged folder whose place does not exist yet moves whole), the folders
+// that received them are synced, and "version.ini" is written last. A
+// failed or interrupted update leaves the installed files as they were,
+// and a power cut never leaves a new "version.ini" over files that are not
+// on the disk. Names the server sends are refused unless they stay inside
+// the download folder.
 //
-// Everything here runs on the rendering thread; the HTTP client delivers
-// its answers there.
+// Everything here runs on the rendering thread, but for the writing of
+// the staged files; the HTTP client delivers its answers there.
 class qelDownloadMgr : public engine::Object {
 public:
     enum State { kIdle = 0, kVersion = 1, kList = 2, kFiles = 3, kFailed = 4 };
@@ -78,6 +85,8 @@ private:
     void onFile(std::size_t position, const std::vector<char>& body);
     void releaseList();
     bool installStaged();
+    bool moveStaged(const std::string& relativeName);
+    bool syncInstalledFolders() const;
     std::string stagingPath() const;
     void* requestData(std::intptr_t position) const;
 
@@ -91,6 +100,12 @@ private:
     int m_nNextIndex = 0;
     int m_nDoneCount = 0;
     std::string m_lastStagedFolder; // folder of the last staged file, made
+    // The folders (relative, with their parents; "" for the download folder
+    // itself) that the staged files go into.
+    std::set<std::string> m_stagedFolders;
+    // Writes the staged files and puts them on the disk while the update
+    // runs; none outside it.
+    std::unique_ptr<engine::BackgroundFileWriter> m_pWriter;
     bool m_bNeedDownload = false;
     bool m_bScheduled = false;
     // Answers to requests of an earlier check are ignored.

@@ -189,6 +189,28 @@ TEST_F(ListDownloadTest, AWholeUpdateInstallsEveryFileAndThenTheVersion) {
     EXPECT_EQ(qelDownloadMgr::shared()->getState(), qelDownloadMgr::kIdle);
 }
 
+// Folders the download folder lacks, at any depth, arrive with every file
+// staged in them; files of folders it has join what is there.
+TEST_F(ListDownloadTest, NewFoldersArriveWholeBesideTheFilesOfExistingOnes) {
+    const Entry added[] = {
+        {"fx/a/b.png", "m30", "new folder, new subfolder"},
+        {"fx/a/c.json", "m31", "its neighbour"},
+        {"fx/d.json", "m32", "a file of the new folder itself"},
+        {"data/deep/x.json", "m33", "a new folder inside an existing one"},
+        {"data/deep/more/y.json", "m34", "and one below it"},
+        {"top.json", "m35", "a file beside version.ini"},
+    };
+    entries.insert(entries.begin() + 2, std::begin(added), std::end(added));
+    publish();
+    const Files expected = expectedAfterUpdate();
+    start();
+    runUpdate();
+    EXPECT_EQ(eval("table.concat(seen, '|')"), "need true");
+    EXPECT_EQ(snapshot(download), expected);
+    EXPECT_FALSE(fs::exists(fs::path(download) / ".qelDownload"));
+    EXPECT_EQ(qelDownloadMgr::shared()->getState(), qelDownloadMgr::kIdle);
+}
+
 TEST_F(ListDownloadTest, TheSameVersionNeedsNothingAndStartDownloadThenStartsNothing) {
     publish();
     writeFile(serverRoot / "version.ini", "1.0");
@@ -310,6 +332,45 @@ TEST(qelCRC32, IsTheComplementOfTheUsualCrc32) {
     EXPECT_EQ(qelCRC32::shared()->calculate_crc(stream), ~0xCBF43926u);
     std::ifstream missing("/nonexistent/file");
     EXPECT_EQ(qelCRC32::shared()->calculate_crc(missing), 0u);
+    qelCRC32::purge();
+}
+
+// The checksum a bit at a time, as the list format defines it.
+std::uint32_t bitwiseCrc(std::uint32_t crc, const std::string& bytes) {
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc;
+}
+
+// Every length up to a few words past the fast path's steps, and long runs
+// split at odd places, continued from any running value.
+TEST(qelCRC32, EveryLengthAndSplitMatchesTheBitwiseChecksum) {
+    std::string bytes(10000, '\0');
+    unsigned seed = 7;
+    for (char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 16);
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qelCRC32* crc = qelCRC32::shared();
+    for (std::size_t length = 0; length <= 80; ++length)
+        EXPECT_EQ(crc->calculate_crc(data + 3, length), bitwiseCrc(0xFFFFFFFFu, bytes.substr(3, length)))
+            << length;
+    const std::pair<std::size_t, std::size_t> splits[] = {
+        {0, 10000}, {1, 9999}, {4095, 4097}, {4096, 17}, {333, 0}};
+    for (const auto& [first, second] : splits) {
+        const std::uint32_t start = 0x12345678u ^ static_cast<std::uint32_t>(first);
+        const std::uint32_t head = crc->calculate_crc_inline(start, data, first);
+        EXPECT_EQ(crc->calculate_crc_inline(head, data + first, second),
+                  bitwiseCrc(start, bytes.substr(0, first + second)))
+            << first << "+" << second;
+    }
+    std::istringstream stream(bytes);
+    EXPECT_EQ(crc->calculate_crc(stream), bitwiseCrc(0xFFFFFFFFu, bytes));
+    EXPECT_EQ(crc->calculate_crc(nullptr, 0), 0xFFFFFFFFu);
     qelCRC32::purge();
 }
 

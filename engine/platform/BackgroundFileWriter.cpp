@@ -1,0 +1,133 @@
+#include "engine/platform/BackgroundFileWriter.h"
+
+#include "engine/base/Log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Files written together: their write-back starts for all of them before
+// the first is waited for, so that one journal commit and one disk flush
+// serve most of them.
+constexpr std::size_t kBatch = 32;
+
+void logFailure(const char* what, const std::string& path) {
+    log("can not %s %s: %s", what, path.c_str(), std::strerror(errno));
+}
+
+// An open file with every byte written and its write-back started; -1
+// when it could not be.
+int writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logFailure("write", path);
+        return -1;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            logFailure("write", path);
+            ::close(fd);
+            return -1;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return fd;
+}
+
+bool syncAndClose(int fd, const std::string& path) {
+    int result;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) logFailure("sync", path);
+    const bool closed = ::close(fd) == 0;
+    if (!closed && result == 0) logFailure("write", path);
+    return result == 0 && closed;
+}
+
+} // namespace
+
+BackgroundFileWriter::BackgroundFileWriter() {
+    for (Thread& worker : m_workers)
+        worker.start([this] { workerLoop(); });
+}
+
+BackgroundFileWriter::~BackgroundFileWriter() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+        m_waiting.clear();
+        m_nWaitingBytes = 0;
+    }
+    m_wake.notify_all();
+    for (Thread& worker : m_workers)
+        worker.join();
+}
+
+bool BackgroundFileWriter::hasRoomFor(std::size_t bytes) const {
+    if (m_waiting.empty()) return true;
+    return m_waiting.size() < kMaxWaitingFiles && m_nWaitingBytes + bytes <= kMaxWaitingBytes;
+}
+
+void BackgroundFileWriter::write(std::string path, std::vector<unsigned char> bytes) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [&] { return hasRoomFor(bytes.size()); });
+    m_nWaitingBytes += bytes.size();
+    m_waiting.push_back({std::move(path), std::move(bytes)});
+    m_wake.notify_one();
+}
+
+bool BackgroundFileWriter::hasFailed() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bFailed;
+}
+
+bool BackgroundFileWriter::finish() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [this] { return m_waiting.empty() && m_nWriting == 0; });
+    const bool written = !m_bFailed;
+    m_bFailed = false;
+    return written;
+}
+
+void BackgroundFileWriter::workerLoop() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    std::vector<File> batch;
+    std::vector<int> fds;
+    while (true) {
+        m_wake.wait(lock, [this] { return m_bStop || !m_waiting.empty(); });
+        if (m_bStop) break;
+        batch.clear();
+        while (!m_waiting.empty() && batch.size() < kBatch) {
+            m_nWaitingBytes -= m_waiting.front().bytes.size();
+            batch.push_back(std::move(m_waiting.front()));
+            m_waiting.pop_front();
+        }
+        ++m_nWriting;
+        m_progress.notify_all();
+        lock.unlock();
+        bool written = true;
+        fds.clear();
+        for (const File& file : batch)
+            fds.push_back(writeFile(file.path, file.bytes));
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
+        lock.lock();
+        --m_nWriting;
+        if (!written) m_bFailed = true;
+        m_progress.notify_all();
+    }
+}
+
+} // namespace engine

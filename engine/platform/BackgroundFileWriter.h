@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/platform/Thread.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Writes files and puts them on the disk (data synced) on threads of its
+// own, so that a writer of many files neither waits for the disk after each
+// one nor stalls its frames behind the file system's journal. Only names
+// and bytes cross to the threads; they call nothing of their callers.
+class BackgroundFileWriter {
+public:
+    // What may wait to be written at most; handing over more waits for
+    // room (a single larger file waits until nothing else does).
+    static constexpr std::size_t kMaxWaitingFiles = 256;
+    static constexpr std::size_t kMaxWaitingBytes = 64 * 1024 * 1024;
+    // Two threads, so that one writes while the other waits for the disk.
+    static constexpr int kWorkers = 2;
+
+    BackgroundFileWriter();
+    // Drops the files still waiting and waits for those being written.
+    ~BackgroundFileWriter();
+    BackgroundFileWriter(const BackgroundFileWriter&) = delete;
+    BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
+
+    // Creates or replaces the file at path (whose folder exists).
+    void write(std::string path, std::vector<unsigned char> bytes);
+    // Whether a file handed over since the last finish could not be written
+    // or synced (without waiting).
+    bool hasFailed();
+    // Waits until every file handed over is written and on the disk; false
+    // when one of them (since the last finish) could not be.
+    bool finish();
+
+private:
+    struct File {
+        std::string path;
+        std::vector<unsigned char> bytes;
+    };
+
+    void workerLoop();
+    bool hasRoomFor(std::size_t bytes) const;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_progress;
+    std::deque<File> m_waiting;
+    std::size_t m_nWaitingBytes = 0;
+    int m_nWriting = 0;
+    bool m_bFailed = false;
+    bool m_bStop = false;
+    Thread m_workers[kWorkers];
+};
+
+} // namespace engine

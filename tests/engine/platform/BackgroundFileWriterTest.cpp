@@ -1,0 +1,119 @@
+#include "engine/platform/BackgroundFileWriter.h"
+
+#include "tests/support/InterruptedWrites.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// n bytes that differ from those of every other seed.
+std::vector<unsigned char> bytesOf(unsigned seed, std::size_t n) {
+    std::vector<unsigned char> bytes(n);
+    for (unsigned char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(seed >> 16);
+    }
+    return bytes;
+}
+
+std::string text(const std::vector<unsigned char>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+class BackgroundFileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(::testing::TempDir()) / ("vek2_background_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string pathOf(int i) const { return (m_dir / ("f" + std::to_string(i))).string(); }
+
+    fs::path m_dir;
+};
+
+// Sets of files up to several times the waiting room and the threads'
+// batches; each file, an empty one and one replacing a longer file
+// included, holds exactly its bytes once finish has answered.
+TEST_F(BackgroundFileWriterTest, EveryFileHandedOverIsWrittenWhole) {
+    struct Case {
+        const char* what;
+        int files;
+        std::size_t bytes; // of the first file; each next one 37 more
+    };
+    const Case cases[] = {
+        {"one empty file", 1, 0},
+        {"a few small files", 3, 10},
+        {"more files than may wait", 3 * static_cast<int>(engine::BackgroundFileWriter::kMaxWaitingFiles),
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.files; ++i)
+            std::ofstream(pathOf(i), std::ios::binary) << std::string(100000, 'o');
+        std::vector<std::vector<unsigned char>> expected;
+        engine::BackgroundFileWriter writer;
+        for (int i = 0; i < c.files; ++i) {
+            expected.push_back(bytesOf(i + 1, c.bytes + 37 * i));
+            writer.write(pathOf(i), expected.back());
+        }
+        EXPECT_TRUE(writer.finish());
+        EXPECT_FALSE(writer.hasFailed());
+        for (int i = 0; i < c.files; ++i)
+            ASSERT_EQ(readAll(pathOf(i)), text(expected[i])) << "file " << i;
+    }
+}
+
+TEST_F(BackgroundFileWriterTest, AFailedFileFailsItsFinishAndTheNextFilesGoOn) {
+    engine::BackgroundFileWriter writer;
+    writer.write(pathOf(1), bytesOf(1, 10));
+    writer.write((m_dir / "missing" / "f2").string(), bytesOf(2, 10));
+    writer.write(pathOf(3), bytesOf(3, 10));
+    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(readAll(pathOf(1)), text(bytesOf(1, 10)));
+    EXPECT_EQ(readAll(pathOf(3)), text(bytesOf(3, 10)));
+    EXPECT_FALSE(writer.hasFailed());
+    writer.write(pathOf(4), bytesOf(4, 10));
+    EXPECT_TRUE(writer.finish());
+    EXPECT_EQ(readAll(pathOf(4)), text(bytesOf(4, 10)));
+}
+
+TEST_F(BackgroundFileWriterTest, AFullDiskFails) {
+    const int answer = interrupted::withFullDisk(16 * 1024, [&] {
+        engine::BackgroundFileWriter writer;
+        writer.write(pathOf(1), bytesOf(1, 64 * 1024));
+        return writer.finish() ? 1 : 0;
+    });
+    EXPECT_EQ(answer, 0);
+}
+
+// Files dropped when the writer goes away are not written at all; those it
+// had begun are written whole.
+TEST_F(BackgroundFileWriterTest, GoingAwayLeavesNoFileHalfWritten) {
+    const int files = 300;
+    {
+        engine::BackgroundFileWriter writer;
+        for (int i = 0; i < files; ++i)
+            writer.write(pathOf(i), bytesOf(i + 1, 64 * 1024));
+    }
+    for (int i = 0; i < files; ++i)
+        if (fs::exists(pathOf(i)))
+            ASSERT_EQ(readAll(pathOf(i)), text(bytesOf(i + 1, 64 * 1024))) << "file " << i;
+}
+
+} // namespace
