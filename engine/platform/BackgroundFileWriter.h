@@ -21,8 +21,9 @@ public:
     // room (a single larger file waits until nothing else does).
     static constexpr std::size_t kMaxWaitingFiles = 256;
     static constexpr std::size_t kMaxWaitingBytes = 64 * 1024 * 1024;
-    // Two threads, so that one writes while the other waits for the disk.
-    static constexpr int kWorkers = 2;
+    // Threads writing at once: the file system puts the files whose syncs
+    // wait together on the disk with one journal commit and one flush.
+    static constexpr int kWorkers = 8;
 
     BackgroundFileWriter();
     // Drops the files still waiting and waits for those being written.
@@ -30,7 +31,8 @@ public:
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
-    // Creates or replaces the file at path (whose folder exists).
+    // Creates or replaces the file at path (whose folder exists). Files
+    // are written in no set order: a path goes once between finishes.
     void write(std::string path, std::vector<unsigned char> bytes);
     // Whether a file handed over since the last finish could not be written
     // or synced (without waiting).

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 using engine::Array;
 using engine::Dictionary;
@@ -85,6 +86,40 @@ void addFoldersOf(const std::string& name, std::set<std::string>& folders) {
     }
     folders.insert(std::string());
 }
+
+// Moves staged files into the download folder: a file with the first of
+// its folders that the download folder lacks, when there is one (that
+// folder's other staged files go along), else alone.
+class StagedMover {
+public:
+    StagedMover(std::string staging, std::string download)
+        : m_staging(std::move(staging)), m_download(std::move(download)) {}
+
+    bool move(const std::string& name) {
+        for (std::size_t slash = name.find('/'); slash != std::string::npos;
+             slash = name.find('/', slash + 1))
+            if (m_movedFolders.count(name.substr(0, slash + 1))) return true;
+        const std::string folder = name.substr(0, name.rfind('/') + 1);
+        if (folder != m_presentFolder) {
+            for (std::size_t slash = name.find('/'); slash != std::string::npos;
+                 slash = name.find('/', slash + 1)) {
+                const std::string above = name.substr(0, slash);
+                if (pathExists(m_download + above)) continue;
+                m_movedFolders.insert(above + "/");
+                return std::rename((m_staging + above).c_str(), (m_download + above).c_str()) == 0;
+            }
+            m_presentFolder = folder;
+        }
+        return std::rename((m_staging + name).c_str(), (m_download + name).c_str()) == 0;
+    }
+
+private:
+    const std::string m_staging;
+    const std::string m_download;
+    std::set<std::string> m_movedFolders;
+    // Known to exist in the download folder (lists are grouped by folder).
+    std::string m_presentFolder;
+};
 
 } // namespace
 
@@ -246,6 +281,7 @@ void qelDownloadMgr::onList(const std::vector<char>& body) {
     m_pDownloadList = list;
     m_pWriter.reset();
     m_stagedFolders.clear();
+    m_staged.assign(list->count(), false);
     StartupFiles::deletePath(stagingPath());
     m_nDoneCount = 0;
     m_nNextIndex = 0;
@@ -281,6 +317,7 @@ void qelDownloadMgr::onFile(std::size_t position, const std::vector<char>& body)
     if (!m_pWriter) m_pWriter = std::make_unique<engine::BackgroundFileWriter>();
     m_pWriter->write(staged, std::move(bytes));
     addFoldersOf(info->getRelativeName(), m_stagedFolders);
+    m_staged[position] = true;
     ++m_nDoneCount;
     log("qelDowload file = %s", info->getRelativeName().c_str());
 }
@@ -338,9 +375,10 @@ bool qelDownloadMgr::installStaged() {
         log("qelDownload can not save the files in %s", staging.c_str());
         return false;
     }
+    StagedMover mover(staging, download);
     for (unsigned i = 0; i < m_pDownloadList->count(); ++i) {
         auto* info = static_cast<qelDownloadFileInfo*>(m_pDownloadList->objectAtIndex(i));
-        if (!moveStaged(info->getRelativeName())) {
+        if (i < m_staged.size() && m_staged[i] && !mover.move(info->getRelativeName())) {
             log("qelDownload can not install file = %s", (download + info->getRelativeName()).c_str());
             files->purgeCachedEntries();
             return false;
@@ -352,28 +390,13 @@ bool qelDownloadMgr::installStaged() {
         return false;
     }
     m_stagedFolders.clear();
+    m_staged.clear();
     StartupFiles::deletePath(staging);
     const std::string version = download + kVersionFile;
     const bool written = engine::writeFileAtomically(version, m_version.data(), m_version.size());
     files->purgeCachedEntries();
     if (!written) log("qelDownload can not write %s", version.c_str());
     return written;
-}
-
-// Moves a staged file into the download folder: with the first of its
-// folders that the download folder lacks, when there is one (that folder's
-// other staged files go along), else alone. A file that was not staged, or
-// went along with its folder already, needs nothing.
-bool qelDownloadMgr::moveStaged(const std::string& name) {
-    const std::string staging = stagingPath();
-    if (!pathExists(staging + name)) return true;
-    const std::string download = FileUtils::sharedFileUtils()->getDownloadPath();
-    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
-        const std::string folder = name.substr(0, slash);
-        if (!pathExists(download + folder))
-            return std::rename((staging + folder).c_str(), (download + folder).c_str()) == 0;
-    }
-    return std::rename((staging + name).c_str(), (download + name).c_str()) == 0;
 }
 
 bool qelDownloadMgr::syncInstalledFolders() const {

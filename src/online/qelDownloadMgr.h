@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 // The list updater. It asks the server for "version.ini", compares it with
 // the installed version, fetches the compressed list "upData.ini" and then,
@@ -85,7 +86,6 @@ private:
     void onFile(std::size_t position, const std::vector<char>& body);
     void releaseList();
     bool installStaged();
-    bool moveStaged(const std::string& relativeName);
     bool syncInstalledFolders() const;
     std::string stagingPath() const;
     void* requestData(std::intptr_t position) const;
@@ -103,6 +103,8 @@ private:
     // The folders (relative, with their parents; "" for the download folder
     // itself) that the staged files go into.
     std::set<std::string> m_stagedFolders;
+    // By list position: whether that file was staged.
+    std::vector<bool> m_staged;
     // Writes the staged files and puts them on the disk while the update
     // runs; none outside it.
     std::unique_ptr<engine::BackgroundFileWriter> m_pWriter;

@@ -190,15 +190,16 @@ TEST_F(ListDownloadTest, AWholeUpdateInstallsEveryFileAndThenTheVersion) {
 }
 
 // Folders the download folder lacks, at any depth, arrive with every file
-// staged in them; files of folders it has join what is there.
+// staged in them, also when the list does not keep a folder's files
+// together; files of folders it has join what is there.
 TEST_F(ListDownloadTest, NewFoldersArriveWholeBesideTheFilesOfExistingOnes) {
     const Entry added[] = {
         {"fx/a/b.png", "m30", "new folder, new subfolder"},
-        {"fx/a/c.json", "m31", "its neighbour"},
-        {"fx/d.json", "m32", "a file of the new folder itself"},
         {"data/deep/x.json", "m33", "a new folder inside an existing one"},
-        {"data/deep/more/y.json", "m34", "and one below it"},
+        {"fx/a/c.json", "m31", "a neighbour listed apart"},
         {"top.json", "m35", "a file beside version.ini"},
+        {"data/deep/more/y.json", "m34", "one below the new folder"},
+        {"fx/d.json", "m32", "a file of the first new folder itself"},
     };
     entries.insert(entries.begin() + 2, std::begin(added), std::end(added));
     publish();

@@ -111,9 +111,10 @@ TEST_F(BackgroundFileWriterTest, GoingAwayLeavesNoFileHalfWritten) {
         for (int i = 0; i < files; ++i)
             writer.write(pathOf(i), bytesOf(i + 1, 64 * 1024));
     }
-    for (int i = 0; i < files; ++i)
-        if (fs::exists(pathOf(i)))
-            ASSERT_EQ(readAll(pathOf(i)), text(bytesOf(i + 1, 64 * 1024))) << "file " << i;
+    for (int i = 0; i < files; ++i) {
+        if (!fs::exists(pathOf(i))) continue;
+        ASSERT_EQ(readAll(pathOf(i)), text(bytesOf(i + 1, 64 * 1024))) << "file " << i;
+    }
 }
 
 } // namespace
