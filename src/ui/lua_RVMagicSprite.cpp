@@ -427,10 +427,10 @@ bool lua_RVMagicSprite::onDragBack(engine::Touch* touch, engine::Event* event) {
 
 // --- the aiming guides ---
 
-// The guides stand at the touch's height in the battle field's space.
+// The guides stand at the touch. The placement takes a world point and
+// carries it into the plugin's own layer (the battle field's space).
 void lua_RVMagicSprite::createGuides(const engine::Point& glPoint) {
-    lua_RVBattleField* field = lua_RVBattleField::m_pShareBattleField;
-    engine::Point point = field ? field->convertToNodeSpace(glPoint) : glPoint;
+    engine::Point point = glPoint;
     CRVBattleEffectServices* effects = CRVBattleEffectServices::shared();
     m_pDashLine.reset(effects->addPlugin("Potion2_Mirellow", nullptr, &point));
     engine::Node* circle = effects->addPlugin("Potion2_YuanQuan", nullptr, &point);

@@ -22,7 +22,9 @@ namespace {
 
 using engine::Point;
 
-// Plugins recorded by name with their placement, each a node of the map.
+// Plugins recorded by name with their placement, each a node. Given a
+// layer, a placed plugin goes onto it at the placement's world point, as
+// the skills' placement puts a plugin of that layer.
 class PluginLog : public CRVBattleEffectServices {
 public:
     PluginLog() { install(this); }
@@ -34,6 +36,10 @@ public:
         placements.push_back(placement ? *placement : Point(-1, -1));
         engine::Node* node = engine::Node::create();
         nodes.emplace_back(node);
+        if (layer && placement) {
+            node->setPosition(layer->convertToNodeSpace(*placement));
+            layer->addChild(node);
+        }
         return node;
     }
     void setPluginLifeTime(engine::Node* plugin, float seconds) override { lifeTimes[plugin] = seconds; }
@@ -45,6 +51,7 @@ public:
     std::vector<engine::RefPtr<engine::Node>> nodes;
     std::map<engine::Node*, float> lifeTimes;
     std::vector<int> queries;
+    engine::Node* layer = nullptr;
 };
 
 class PotionCardTest : public engine::test::BattleHudTest {
@@ -321,16 +328,41 @@ TEST_F(PotionCardTest, AnInterruptedShowLetsTheCardsBeSelectedAgain) {
     EXPECT_FALSE(lua_RVMagicSprite::isInUsing());
 }
 
+// The guides stand on the battle field under the finger, also when the
+// field stands off the screen's origin (the camera followed the army).
 TEST_F(PotionCardTest, TheGuidesStandAtTheTouchAndAPausedBattleTakesNoCard) {
+    m_plugins.layer = m_pField;
     lua_RVMagicSprite* c = card(Potion_Awaken);
-    const Point start = c->convertToWorldSpace(Point(50, 50));
-    ASSERT_TRUE(c->ccTouchBegan(touchAt(start), nullptr));
-    c->ccTouchMoved(touchAt(Point(300, 180)), nullptr);
-    ASSERT_EQ(m_plugins.placements.size(), 2u);
-    EXPECT_EQ(m_plugins.placements[0], m_pField->convertToNodeSpace(Point(300, 180)));
-    c->ccTouchMoved(touchAt(Point(350, 190)), nullptr);
-    EXPECT_FLOAT_EQ(m_plugins.nodes[1]->getPositionX(), 350);
-    c->ccTouchEnded(touchAt(Point(350, 60)), nullptr);
+    const struct {
+        const char* what;
+        Point fieldAt;
+    } cases[] = {
+        {"the field at the origin", Point(0, 0)},
+        {"the field moved", Point(-130, 45)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        m_pField->setPosition(k.fieldAt);
+        const std::size_t first = m_plugins.nodes.size();
+        const Point start = c->convertToWorldSpace(Point(50, 50));
+        ASSERT_TRUE(c->ccTouchBegan(touchAt(start), nullptr));
+        c->ccTouchMoved(touchAt(Point(300, 180)), nullptr);
+        ASSERT_EQ(m_plugins.nodes.size(), first + 2);
+        for (std::size_t i = first; i < first + 2; ++i) {
+            engine::Node* guide = m_plugins.nodes[i].get();
+            EXPECT_EQ(guide->getParent()->convertToWorldSpace(guide->getPosition()), Point(300, 180))
+                << m_plugins.names[i];
+        }
+        c->ccTouchMoved(touchAt(Point(350, 190)), nullptr);
+        for (std::size_t i = first; i < first + 2; ++i) {
+            engine::Node* guide = m_plugins.nodes[i].get();
+            const Point world = guide->getParent()->convertToWorldSpace(guide->getPosition());
+            EXPECT_FLOAT_EQ(world.x, 350) << m_plugins.names[i];
+            EXPECT_FLOAT_EQ(world.y, 180) << "the guides keep their height";
+        }
+        c->ccTouchEnded(touchAt(Point(350, 60)), nullptr);
+    }
+    m_pField->setPosition(Point(0, 0));
 
     m_pField->setState(lua_RVBattleField::Won);
     EXPECT_FALSE(drag(c, {Point(240, 200)}));

@@ -38,7 +38,7 @@ public:
     virtual void queryUnits(const engine::Rect& box, int typeMask, int side,
                             std::vector<CRVMapUnit*>& units) {}
     // A plugin with no owner on the target (or none) at level 0, placed at
-    // the point when one is given; null when none was added.
+    // the point (a world point) when one is given; null when none was added.
     virtual engine::Node* addPlugin(const std::string& name, CRVMapUnit* target,
                                     const engine::Point* placement) {
         return nullptr;
