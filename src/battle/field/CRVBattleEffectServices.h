@@ -32,6 +32,9 @@ public:
     // A unit of the configuration from the unit pool (valid flag set), not
     // yet on a map; null when none is made.
     virtual CRVMapUnit* takeUnit(const std::string& name, int level) { return nullptr; }
+    // Gives a unit of takeUnit that never stood on the map back to the
+    // pool at once (reset and off its parent); the map counts nothing off.
+    virtual void giveBackUnit(CRVMapUnit* unit) {}
     // The units of the live map in a box of map space, in the query's
     // order: type mask 1 the roles of the side, 2 those of the other sides
     // (layer mask 3).

@@ -100,6 +100,7 @@ void CRVBossCartoon::purge() {
     CRVBossCartoon* cartoon = g_pCartoon;
     g_pCartoon = nullptr;
     cartoon->stopAllActions();
+    cartoon->giveBackFigure();
     cartoon->release();
 }
 
@@ -113,6 +114,35 @@ CRVBossCartoon::~CRVBossCartoon() = default;
 CRVMapUnit* CRVBossCartoon::getBoss() const {
     auto* boss = dynamic_cast<CRVMapUnit*>(m_boss.get());
     return boss && boss->getUnitId() == m_nBossId ? boss : nullptr;
+}
+
+CRVMapUnit* CRVBossCartoon::getFigure() const {
+    auto* figure = dynamic_cast<CRVMapUnit*>(m_figure.get());
+    return figure && figure->getUnitId() == m_nFigureId ? figure : nullptr;
+}
+
+// Watched every frame until the plugin that shows it has gone.
+void CRVBossCartoon::holdFigure(CRVMapUnit* figure) {
+    engine::Node* node = figure->getUnitNode();
+    m_figure.reset(node);
+    m_nFigureId = figure->getUnitId();
+    m_ptFigureAnchor = node->getAnchorPoint();
+    schedule(schedule_selector(CRVBossCartoon::checkFigure), 0);
+}
+
+void CRVBossCartoon::checkFigure(float) {
+    CRVMapUnit* figure = getFigure();
+    if (!figure || !figure->getUnitNode()->isRunning()) giveBackFigure();
+}
+
+void CRVBossCartoon::giveBackFigure() {
+    unschedule(schedule_selector(CRVBossCartoon::checkFigure));
+    CRVMapUnit* figure = getFigure();
+    m_figure.reset();
+    m_nFigureId = 0;
+    if (!figure) return;
+    figure->getUnitNode()->setAnchorPoint(m_ptFigureAnchor);
+    CRVBattleEffectServices::shared()->giveBackUnit(figure);
 }
 
 void CRVBossCartoon::showBossCartoon(CRVMapUnit* boss) {
@@ -208,6 +238,7 @@ void CRVBossCartoon::moveCameraToBoss(int data) {
 }
 
 void CRVBossCartoon::executeBossCartoon() {
+    giveBackFigure();
     const std::string namePicture = "png/BossCartoon/boss_cartoon_" + m_strBossName + ".png";
     CRVBattleEffectServices* effects = CRVBattleEffectServices::shared();
     engine::Node* background = effects->addPlugin("BossCartoon_bg", nullptr, nullptr);
@@ -220,6 +251,7 @@ void CRVBossCartoon::executeBossCartoon() {
     CRVMapUnit* figure = effects->takeUnit(m_strBossName, 0);
     engine::Node* figureNode = figure ? figure->getUnitNode() : nullptr;
     if (figureNode) {
+        holdFigure(figure);
         figure->setUnitActive(false);
         figureNode->setScaleX(figureNode->getScaleX() * param.m_fScale);
         figureNode->setScaleY(figureNode->getScaleY() * param.m_fScale);

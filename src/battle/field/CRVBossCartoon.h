@@ -26,8 +26,10 @@ struct CartoonParam {
 // battle resume and "Notification_BossPlot" hands over to the plot runner.
 // A node that is never on stage, marked running so that the entrance's
 // steps play on it: a boss the pool takes back meanwhile ends nothing
-// early, so the battle always resumes and the plot always starts. One per
-// battle.
+// early, so the battle always resumes and the plot always starts. The
+// boss figure it takes from the unit pool goes back to the pool once the
+// cut-in has left the stage (or with the next cut-in, or the purge). One
+// per battle.
 class CRVBossCartoon : public engine::Node {
 public:
     static constexpr int kActionBorn = 4;
@@ -54,11 +56,21 @@ public:
     const std::string& getBossName() const { return m_strBossName; }
     // The boss being staged while it is still that unit, else null.
     CRVMapUnit* getBoss() const;
+    // The cut-in's figure while it is still that unit and not given back.
+    CRVMapUnit* getFigure() const;
 
 private:
     CRVBossCartoon();
 
+    void holdFigure(CRVMapUnit* figure);
+    void checkFigure(float);
+    void giveBackFigure();
+
     std::string m_strBossName;
     engine::WeakRef<engine::Node> m_boss;
     int64_t m_nBossId = 0;
+    engine::WeakRef<engine::Node> m_figure;
+    int64_t m_nFigureId = 0;
+    // The figure's anchor as the pool gave it, given back with it.
+    engine::Point m_ptFigureAnchor;
 };

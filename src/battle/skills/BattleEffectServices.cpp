@@ -24,6 +24,10 @@ public:
         return CRVSpriteCatch::share()->getSprite(name, "", level, true);
     }
 
+    void giveBackUnit(CRVMapUnit* unit) override {
+        if (lua_CRVSpriteAI* taken = unitOf(unit)) taken->trashOffMap();
+    }
+
     void queryUnits(const engine::Rect& box, int typeMask, int side,
                     std::vector<CRVMapUnit*>& units) override {
         CRVQueryMap* query = CRVQueryMap::current();

@@ -148,6 +148,9 @@ public:
     virtual void interrupt();
     // Ends the unit at once: inactive, HP -1, no action, back to the pool.
     virtual void trashNow();
+    // trashNow for a unit that never stood on the map (a figure of a show):
+    // it goes to the pool without the map counting it off.
+    void trashOffMap();
     // The unit's sound of an action: a named custom list, the fight sound
     // of armour material index action (mode < 0), or the event sound of
     // the action (mode 0 its begin list, otherwise its end list); from the
@@ -186,7 +189,7 @@ public:
     // transformed unless forced.
     virtual void updateWakeFury(float delta, bool force);
     // Invalid, stopped, without plugins, reset and given back to the pool
-    // through the map.
+    // through the map (straight to the pool after trashOffMap).
     virtual void onDeadFadeOutFinish();
 
     // --- the record's operations, reaching the unit ---
@@ -416,6 +419,7 @@ protected:
     bool m_bInAir = false;
     int m_nPauseCount = 0;
     bool m_bCloseWakeRequest = false;
+    bool m_bTrashOffMap = false;
     int m_nArmourMaterial = 0;
     int m_nHatred = 0;
     uint32_t m_uAddedResistance = 0;

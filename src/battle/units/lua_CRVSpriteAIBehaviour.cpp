@@ -7,6 +7,7 @@
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "src/battle/field/CRVBattleUnitServices.h"
 #include "src/battle/field/CRVNotificationCenter.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
@@ -125,6 +126,12 @@ void lua_CRVSpriteAI::trashNow() {
     onDeadFadeOutFinish();
 }
 
+void lua_CRVSpriteAI::trashOffMap() {
+    m_bTrashOffMap = true;
+    trashNow();
+    m_bTrashOffMap = false;
+}
+
 void lua_CRVSpriteAI::trash(float delay) {
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(delay), engine::CallFunc::create([this] { trashNow(); })}));
@@ -141,7 +148,12 @@ void lua_CRVSpriteAI::onDeadFadeOutFinish() {
     stopAllActions();
     CRVUnitPluginServices::shared()->removeAllPlugins(this);
     reset();
-    if (CRVTMXTiledMap* map = CRVTMXTiledMap::share()) map->trashSprite(this);
+    if (m_bTrashOffMap) {
+        CRVBattleUnitServices::shared()->giveBackSprite(this);
+        if (getParent()) removeFromParentAndCleanup(false);
+    } else if (CRVTMXTiledMap* map = CRVTMXTiledMap::share()) {
+        map->trashSprite(this);
+    }
 }
 
 void lua_CRVSpriteAI::leaveBattle() {

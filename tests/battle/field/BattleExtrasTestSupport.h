@@ -115,6 +115,11 @@ public:
         made.push_back(unit);
         return unit;
     }
+    // Off its parent, as the pool takes it; the given-back units by id.
+    void giveBackUnit(CRVMapUnit* unit) override {
+        givenBack.push_back(unit->getUnitId());
+        unit->getUnitNode()->removeFromParent();
+    }
     void queryUnits(const engine::Rect& box, int typeMask, int side,
                     std::vector<CRVMapUnit*>& units) override {
         queries.push_back({box, typeMask, side});
@@ -157,6 +162,7 @@ public:
     };
     std::vector<std::string> taken;
     std::vector<engine::RefPtr<RecordUnit>> made;
+    std::vector<int64_t> givenBack;
     std::vector<CRVMapUnit*> found;
     std::vector<Query> queries;
     std::vector<Plugin> plugins;

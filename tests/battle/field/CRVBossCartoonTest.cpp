@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace battle_test;
 using engine::Point;
 
@@ -210,6 +212,49 @@ TEST_F(CRVBossCartoonTest, TheEntranceFreezesTheBattleStagesTheBossAndHandsOverT
     // The figure grew by 1.8 and then 0.9 on top of its 1.875.
     EXPECT_FLOAT_EQ(figure->getScaleX(), 1.875f * 1.8f * 0.9f);
     EXPECT_EQ(CRVBossCartoon::share()->getBossName(), "");
+}
+
+// The figure the cut-in takes from the unit pool goes back to it once, with
+// the anchor the pool gave it, when nothing shows it any more: its plugin
+// left the stage, a later boss's cut-in began, or the battle ended.
+TEST_F(CRVBossCartoonTest, TheCutInHandsItsFigureBackToThePoolWhenItIsNoLongerShown) {
+    const struct {
+        const char* what;
+        std::function<void(engine::Node* plugin)> end;
+        int figures;
+    } cases[] = {
+        {"its plugin leaves the stage", [](engine::Node* plugin) { plugin->removeFromParent(); }, 1},
+        {"a second boss's cut-in",
+         [this](engine::Node*) { CRVBossCartoon::share()->showBossCartoon(boss("TaoTie", true, 1)); }, 2},
+        {"the battle ends", [](engine::Node*) { CRVBossCartoon::purge(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(0);
+        m_effects.made.clear();
+        m_effects.givenBack.clear();
+        const std::size_t front = m_effects.plugins.size() + 1;
+        CRVBossCartoon::share()->showBossCartoon(boss("Dorvanel", true, 1));
+        advance(1.7f);
+        ASSERT_EQ(m_effects.made.size(), 1u);
+        ASSERT_GT(m_effects.plugins.size(), front);
+        RecordUnit* figure = m_effects.made[0].get();
+        const Point poolAnchor = RecordUnit::create(0, 0, Point(1, 1))->getAnchorPoint();
+        ASSERT_EQ(figure->getAnchorPoint(), Point(0.5f, 0)) << "the cut-in's anchor";
+        advance(4.0f);
+        EXPECT_TRUE(m_effects.givenBack.empty()) << "shown until its plugin goes";
+        EXPECT_TRUE(figure->isRunning());
+        c.end(m_effects.plugins[front].node);
+        advance(6.0f);
+        EXPECT_EQ(m_effects.givenBack.size(), 1u);
+        EXPECT_EQ(m_effects.givenBack.front(), figure->getUnitId());
+        EXPECT_EQ(figure->getParent(), nullptr);
+        EXPECT_EQ(figure->getAnchorPoint(), poolAnchor);
+        EXPECT_EQ(m_effects.made.size(), static_cast<std::size_t>(c.figures));
+        if (CRVBossCartoon* cartoon = CRVBossCartoon::existing()) {
+            EXPECT_EQ(cartoon->getFigure(), c.figures == 2 ? m_effects.made[1].get() : nullptr);
+        }
+    }
 }
 
 TEST_F(CRVBossCartoonTest, TheCameraJumpsBackByTheDramaDistance) {

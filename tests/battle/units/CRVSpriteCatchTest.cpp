@@ -213,6 +213,39 @@ TEST_F(SpriteCatchTest, AUnitGoesThroughABattleBackToThePoolAndIsReused) {
     pool()->clear();
 }
 
+// A unit taken from the pool for a show (never on the map) goes back to the
+// pool off its parent without the map counting off a unit that stands on it.
+TEST_F(SpriteCatchTest, AUnitThatNeverStoodOnTheMapGoesBackUncounted) {
+    pool()->setTemplateMaxCapacity(-1);
+    lua_CRVSpriteAI* standing = pool()->getSprite("soldier", 1, true);
+    ASSERT_NE(standing, nullptr);
+    standing->setHasBorn(true);
+    m_pMap->addToMap(standing);
+    ASSERT_EQ(m_pMap->getMapCount().getSpriteCount("soldier"), 1);
+    lua_CRVSpriteAI* figure = pool()->getSprite("soldier", 1, true);
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(figure, standing);
+    RefPtr<engine::Node> show(engine::Node::create());
+    show->addChild(figure);
+    RefPtr<lua_CRVSpriteAI> keep(figure);
+    const std::size_t pooled = pool()->reuseCount("soldier");
+
+    figure->trashOffMap();
+    EXPECT_FALSE(figure->getValid());
+    EXPECT_EQ(figure->getHP(), -1);
+    EXPECT_EQ(figure->getParent(), nullptr);
+    EXPECT_EQ(pool()->reuseCount("soldier"), pooled + 1);
+    EXPECT_EQ(m_pMap->getMapCount().getSpriteCount("soldier"), 1);
+    figure->trashOffMap();
+    EXPECT_EQ(pool()->reuseCount("soldier"), pooled + 1) << "given back once";
+
+    standing->trashNow();
+    EXPECT_EQ(m_pMap->getMapCount().getSpriteCount("soldier"), 0) << "a unit on the map is still counted off";
+    EXPECT_EQ(pool()->reuseCount("soldier"), pooled + 2);
+    endFrame();
+    pool()->clear();
+}
+
 class SpriteCatchScriptTest : public SpriteCatchTest {
 protected:
     void SetUp() override {
