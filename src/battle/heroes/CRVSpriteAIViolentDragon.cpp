@@ -10,6 +10,7 @@
 #include "engine/base/Assert.h"
 #include "src/battle/field/CRVBattleCameraControls.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
+#include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/units/CRVQueryMap.h"
 #include "src/battle/units/CRVSpriteBrainRoleLeaves.h"
@@ -73,6 +74,21 @@ void CRVSpriteAIViolentDragon::recover() {
     lua_CRVSpriteRole::recover();
     setScale(kRecoverScale);
     clearCounters();
+}
+
+void CRVSpriteAIViolentDragon::reset() {
+    releaseBattleFromRun();
+    lua_CRVSpriteRole::reset();
+}
+
+// Off the map in mid-run (the scripts give it back to the pool); when the
+// battle itself leaves there is nothing to let go on.
+void CRVSpriteAIViolentDragon::onExit() {
+    if (lua_CRVParallaxNode::m_bIsEnter)
+        releaseBattleFromRun();
+    else
+        m_bRunHoldsBattle = false;
+    lua_CRVSpriteRole::onExit();
 }
 
 void CRVSpriteAIViolentDragon::clearCounters() {
@@ -149,6 +165,19 @@ void CRVSpriteAIViolentDragon::moveWhenRun() {
 
 void CRVSpriteAIViolentDragon::setBattleAerial(bool aerial) {
     CRVBattleCameraControls::setSceneScale(1.0f, 0, aerial ? 0.75f : 1.0f, nullptr, nullptr);
+}
+
+void CRVSpriteAIViolentDragon::holdBattleForRun() {
+    setBattleAerial(true);
+    setAllWaiting(true);
+    m_bRunHoldsBattle = true;
+}
+
+void CRVSpriteAIViolentDragon::releaseBattleFromRun() {
+    if (!m_bRunHoldsBattle) return;
+    m_bRunHoldsBattle = false;
+    setBattleAerial(false);
+    setAllWaiting(false);
 }
 
 void CRVSpriteAIViolentDragon::setGameFinish() {
@@ -423,7 +452,10 @@ void CRVSpriteBrainViolentDragon::initBehaviorTree() {
 }
 
 BTNode* CRVSpriteBrainViolentDragon::initBrainDead() {
-    return sequence({waitFor(&isDead, true), dragonCall([](Dragon* d) { d->setAllWaiting(true); }),
+    return sequence({waitFor(&isDead, true), dragonCall([](Dragon* d) {
+                         d->letDeathHoldTheBattle();
+                         d->setAllWaiting(true);
+                     }),
                      action(Dragon::kActionDeath)});
 }
 
@@ -452,15 +484,13 @@ BTNode* CRVSpriteBrainViolentDragon::initBrainRun() {
     auto landed = [](Dragon* d) { d->setRunActionFinish(false); };
     auto* run = new BehaviorTree::SequentialNode();
     run->addChild(dragonIs([](Dragon* d) { return d->isTimeToRun(); }, true))
-        ->addChild(dragonCall([](Dragon* d) { d->setBattleAerial(true); }))
-        ->addChild(dragonCall([](Dragon* d) { d->setAllWaiting(true); }));
+        ->addChild(dragonCall([](Dragon* d) { d->holdBattleForRun(); }));
     for (int i = 0; i < 2; ++i)
         run->addChild(hop())->addChild(action(-1))->addChild(dragonCall(landed));
     run->addChild(hop())
         ->addChild(dragonCall(landed))
         ->addChild(dragonCall([](Dragon* d) { d->updateEyePosition(); }))
-        ->addChild(dragonCall([](Dragon* d) { d->setBattleAerial(false); }))
-        ->addChild(dragonCall([](Dragon* d) { d->setAllWaiting(false); }))
+        ->addChild(dragonCall([](Dragon* d) { d->releaseBattleFromRun(); }))
         ->addChild(dragonCall([](Dragon* d) { d->setIsTimeToRun(false); }));
     return run;
 }

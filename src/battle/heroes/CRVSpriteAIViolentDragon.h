@@ -32,6 +32,8 @@ public:
     void update(float dt) override;
     void onActionFinish(engine::Node* node, int actionId) override;
     void recover() override;
+    void reset() override;
+    void onExit() override;
     bool acceptFight(CRVSpriteFightParam* param) override;
     void onInitModule() override;
 
@@ -54,6 +56,14 @@ public:
     // the camera follows the army again.
     void setBattleAerial(bool aerial);
     void setGameFinish();
+    // The run zooms the battle out and makes every army wait until its
+    // last hop; a dragon that leaves the battle before (given back or
+    // trashed, not dying) lets the battle go on at its normal scale.
+    void holdBattleForRun();
+    void releaseBattleFromRun();
+    // The death keeps the armies waiting: the run no longer holds them.
+    void letDeathHoldTheBattle() { m_bRunHoldsBattle = false; }
+    bool runHoldsBattle() const { return m_bRunHoldsBattle; }
 
     int getStunStep() const { return m_nStunStep; }
     int getRunPercent() const { return m_nRunPercent; }
@@ -77,6 +87,7 @@ private:
     int m_nDamageTaken = 0; // real damage since the dragon came back
     bool m_bRunActionFinish = false;
     bool m_bRan = false;
+    bool m_bRunHoldsBattle = false;
 };
 
 // The violent dragon's attack: one of three skills by weight, each with its

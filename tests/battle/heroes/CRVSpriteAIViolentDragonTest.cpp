@@ -3,6 +3,9 @@
 // battle against a small army to the end.
 #include "HeroesBattleFixture.h"
 
+#include "src/battle/field/CRVCamera.h"
+#include "src/battle/field/CRVGangUp.h"
+#include "src/battle/field/lua_CRVParallaxNode.h"
 #include "src/battle/field/lua_RVBattleField.h"
 #include "src/battle/heroes/CRVSpriteAIViolentDragon.h"
 #include "src/battle/units/CRVSpriteCatch.h"
@@ -463,6 +466,83 @@ TEST_F(ViolentDragonTest, TheRunIsThreeHopsOfThreeTilesToTheRight) {
     EXPECT_NEAR(dragon->getPositionY(), 150, 0.01f);
     strike(dragon, 3500); // below half again
     EXPECT_FALSE(dragon->isTimeToRun()) << "it runs once";
+}
+
+// The run zooms the battle out to 0.75 and makes the armies wait. A dragon
+// that a script takes out of the battle in mid-run lets them go on and the
+// camera back to 1; one that dies keeps them waiting for the battle's end.
+TEST_F(ViolentDragonTest, ADragonTakenOutInMidRunLetsTheBattleGoOnAtItsScale) {
+    CRVCamera::purge();
+    engine::RefPtr<lua_CRVParallaxNode> parallax(lua_CRVParallaxNode::create());
+    parallax->addChild(m_pField);
+    lua_CRVParallaxNode::m_bIsEnter = true;
+    enterTheMap();
+    engine::RefPtr<CRVGangUp> army(new CRVGangUp());
+    army->release();
+    army->init();
+    m_pField->getFriends().push_back(army.get());
+    const float dt = 1 / 60.0f;
+    auto frames = [&](std::vector<lua_CRVSpriteAI*> units, float seconds) {
+        runWithBrains(units, dt, static_cast<int>(seconds / dt), [&] {
+            engine::Director::sharedDirector()->getActionManager()->resumeTarget(parallax.get());
+            return true;
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<void(CRVSpriteAIViolentDragon*)> leave;
+        bool waitingAfter;
+        float scaleAfter; // 0: not looked at
+    } cases[] = {
+        {"given back by a script",
+         [](CRVSpriteAIViolentDragon* d) {
+             // What "giveBackToSpriteCatch" does.
+             d->setActive(false);
+             d->changeAction(-1);
+             d->stopAllActions();
+             CRVSpriteCatch::share()->giveBack(d);
+             d->removeFromParentAndCleanup(false);
+         },
+         false, 1.0f},
+        {"trashed", [](CRVSpriteAIViolentDragon* d) { d->trashNow(); }, false, 1.0f},
+        {"killed",
+         [&](CRVSpriteAIViolentDragon* d) {
+             strike(d, d->getHP() + 1);
+             frames({d}, 0.5f);
+         },
+         true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        army->waiting(false);
+        CRVSpriteAIViolentDragon* dragon = dragonAt("dragon", 1000, 150);
+        ASSERT_NE(dragon, nullptr);
+        engine::RefPtr<CRVSpriteAIViolentDragon> keep(dragon);
+        frames({dragon}, 0.2f);
+        strike(dragon, 6000);
+        frames({dragon}, 1.2f);
+        ASSERT_TRUE(dragon->isTimeToRun()) << "in mid-run";
+        EXPECT_TRUE(army->isWaiting());
+        EXPECT_NEAR(parallax->getScaleX(), 0.75f, 1e-3f);
+        c.leave(dragon);
+        frames({}, 1.5f);
+        EXPECT_EQ(army->isWaiting(), c.waitingAfter);
+        if (c.scaleAfter > 0) EXPECT_NEAR(parallax->getScaleX(), c.scaleAfter, 1e-3f);
+        EXPECT_FALSE(dragon->runHoldsBattle());
+        if (dragon->getParent()) dragon->removeFromParentAndCleanup(false);
+        parallax->SetScale(1.0f);
+    }
+    // A dragon given back outside its run leaves the armies as they are.
+    CRVSpriteAIViolentDragon* idle = dragonAt("dragon", 1000, 150);
+    ASSERT_NE(idle, nullptr);
+    army->waiting(true);
+    idle->trashNow();
+    EXPECT_TRUE(army->isWaiting());
+
+    std::erase(m_pField->getFriends(), army.get());
+    lua_CRVParallaxNode::m_bIsEnter = false;
+    m_pField->removeFromParentAndCleanup(false);
+    CRVCamera::purge();
 }
 
 TEST_F(ViolentDragonTest, TheDragonFightsASmallArmyToTheEnd) {
