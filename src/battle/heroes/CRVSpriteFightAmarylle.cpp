@@ -11,6 +11,7 @@
 #include "src/battle/heroes/HeroTimedSteps.h"
 #include "src/battle/units/CRVSkillButton.h"
 #include "src/battle/units/CRVSpriteAIFunctions.h"
+#include "src/battle/units/CRVSpriteFightParam.h"
 #include "src/battle/units/lua_CRVSpriteAI.h"
 #include "src/core/behaviour/BehaviorTree.h"
 #include "src/core/config/CRVSpriteConfigItem.h"
@@ -52,7 +53,12 @@ void CRVSpriteFightAmarylle::dealDoubleAttackOdds() {
 void CRVSpriteFightAmarylle::targetAcceptFight(lua_CRVSpriteAI* target, CRVSpriteFightParam& param) {
     if (!target) return;
     engine::RefPtr<lua_CRVSpriteAI> keep(target);
-    if (m_bDoubleHit) CRVSpriteFightAI::targetAcceptFight(target, param);
+    // The resolution writes into its record (a sharing ally takes the
+    // damage and clears it): each landing gets the hit as it was made.
+    if (m_bDoubleHit) {
+        CRVSpriteFightParam first(param);
+        CRVSpriteFightAI::targetAcceptFight(target, first);
+    }
     CRVSpriteFightAI::targetAcceptFight(target, param);
 }
 

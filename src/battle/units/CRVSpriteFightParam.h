@@ -6,15 +6,8 @@
 
 class lua_CRVSpriteAI;
 
-// One hit: what an attack, a weapon, a skill or a rebound hands to the
-// target's acceptFight. Usually built on the stack for the one hit; the
-// hit resolution writes the damage and the target's resistances into it,
-// and the observers of the hit notifications may change it in place.
-// Neither unit is retained: the record lives no longer than the hit.
-class CRVSpriteFightParam : public engine::Object {
-public:
-    CRVSpriteFightParam() = default;
-
+// What one hit holds (the values of its record below).
+struct CRVSpriteFightValues {
     lua_CRVSpriteAI* m_pTarget = nullptr;
     lua_CRVSpriteAI* m_pAttacker = nullptr;
     int m_nMinAttack = 0;
@@ -44,4 +37,19 @@ public:
     std::uint8_t m_bPlainRate = 0;
     // Applies the attacker's skill rate.
     std::uint8_t m_bSkillHit = 0;
+};
+
+// One hit: what an attack, a weapon, a skill or a rebound hands to the
+// target's acceptFight. Usually built on the stack for the one hit; the
+// hit resolution writes the damage and the target's resistances into it,
+// and the observers of the hit notifications may change it in place.
+// Neither unit is retained: the record lives no longer than the hit.
+class CRVSpriteFightParam : public engine::Object, public CRVSpriteFightValues {
+public:
+    CRVSpriteFightParam() = default;
+    // A new record of the same hit, to apply the hit again as it was
+    // before a resolution changed it; copies are made only on purpose.
+    explicit CRVSpriteFightParam(const CRVSpriteFightParam& other)
+        : engine::Object(), CRVSpriteFightValues(other) {}
+    CRVSpriteFightParam& operator=(const CRVSpriteFightParam&) = delete;
 };

@@ -4,6 +4,7 @@
 // back at the units around her, and the taunt and the sharing stop.
 #include "WakeHeroesFixture.h"
 
+#include "src/battle/heroes/CRVSpriteFightAmarylle.h"
 #include "src/battle/heroes/CRVSpriteFightVeridaneWake.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ const char* const kUnits = R"({"g":{
     "v_wake":{"sClass":"CRVSpriteFightVeridaneWake","fWakeEndAttackTime":0.1,"fMitigateBonus":0.5,
               "fReflectArea":300.0,"fDamageBonusForReflect":2.0,"fReflectDamageRatio":0.5,
               "sPluginWake":"Veridane_Aura","fAttackFrameWake":3.0,"nAttackTargetLimit":-1},
+    "amarylle":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"sFight":"a_fight"},
+    "amarylle_single":{"sClass":"CRVSpriteHero","sCustomArm":"hero","sEye":"eye","nType":1,"sFight":"a_single"},
+    "a_fight":{"sClass":"CRVSpriteFightAmarylle"},
+    "a_single":{"sClass":"CRVSpriteFightAmarylle","fDoubleAttackOdds":0.0},
     "soldier":{"sClass":"lua_CRVSpriteRole","sCustomArm":"unit","sEye":"eye","nType":1},
     "eye":{"nType":2,"nTypeMask":2,"nLayerMask":1}
 }})";
@@ -209,6 +214,40 @@ TEST_F(VeridaneTest, TwoSharingVeridanesTakeEachHitOnce) {
         }
         EXPECT_EQ(lost[1] + lost[2], 50) << c.who << ": taken once";
         EXPECT_EQ(firstWake->getStoredDamage() + secondWake->getStoredDamage() - stored, 50) << c.who;
+    }
+}
+
+// Amarylle's doubled hit on an ally of a sharing Veridane: each of its two
+// landings is taken by Veridane, lessened; the ally loses nothing.
+TEST_F(VeridaneTest, AmarylleDoubledHitOnASharedAllyIsTakenTwice) {
+    lua_CRVSpriteAI* hero = spawn("veridane", "veri", 500, 100, 1);
+    lua_CRVSpriteAI* ally = spawn("soldier", "hp1000", 650, 100, 1);
+    auto* wake = wakeToSharing(hero, {hero, ally});
+    ASSERT_NE(wake, nullptr);
+    const struct {
+        const char* attacker;
+        bool doubled;
+        int veridaneLoses;
+    } cases[] = {{"amarylle", true, 100}, {"amarylle_single", false, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attacker);
+        lua_CRVSpriteAI* amarylle = spawn(c.attacker, "veri", 800, 100, -1);
+        auto* fight = fightAs<CRVSpriteFightAmarylle>(amarylle);
+        ASSERT_NE(fight, nullptr);
+        fight->dealDoubleAttackOdds();
+        ASSERT_EQ(fight->isDoubleHit(), c.doubled);
+        const int heroHP = hero->getHP(), allyHP = ally->getHP();
+        const int stored = wake->getStoredDamage();
+        CRVSpriteFightParam hit;
+        hit.m_pTarget = ally;
+        hit.m_pAttacker = amarylle;
+        hit.m_nMinAttack = hit.m_nMaxAttack = 100;
+        fight->targetAcceptFight(ally, hit);
+        EXPECT_EQ(ally->getHP(), allyHP);
+        EXPECT_EQ(heroHP - hero->getHP(), c.veridaneLoses);
+        EXPECT_EQ(wake->getStoredDamage() - stored, c.veridaneLoses);
+        hero->setHP(heroHP);
+        leaveAll({amarylle});
     }
 }
 
