@@ -183,7 +183,14 @@ void lua_RVMagicSprite::findParts() {
     m_pBottomConcave = childWithStringTag(this, "BottomConcave");
     m_pBuyPotion = childWithStringTag(this, "BuyPotion");
     m_pIcon = getChildByTag(1);
-    if (m_pIcon) m_ptIconScale = engine::Point(m_pIcon->getScaleX(), m_pIcon->getScaleY());
+    // The normal look is measured on an icon as laid out: the icon the card
+    // had already (entering the scene again, perhaps shrunk by a cooldown)
+    // keeps its measure.
+    if (m_pIcon && m_pIcon != m_measuredIcon.get()) {
+        m_measuredIcon.reset(m_pIcon);
+        m_ptIconScale = engine::Point(m_pIcon->getScaleX(), m_pIcon->getScaleY());
+        m_bIconLowered = true;
+    }
 }
 
 bool lua_RVMagicSprite::hasParts() const {

@@ -136,6 +136,8 @@ private:
     int m_nObservedKind = -1;
     // The icon stands lowered as laid out; the first raised look lifts it.
     bool m_bIconLowered = true;
+    // The icon whose scale m_ptIconScale holds.
+    engine::WeakRef<engine::Node> m_measuredIcon;
 
     static std::vector<lua_RVMagicSprite*> m_vcCardSprites;
     static engine::WeakRef<engine::Node> m_pScene;

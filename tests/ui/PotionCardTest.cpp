@@ -279,7 +279,8 @@ TEST_F(PotionCardTest, CardsBuiltBeforeTheirPartsOrConfiguredBeforeTheBattleStar
 }
 
 // The icon sinks and shrinks while its kind cools down and comes back after;
-// making a card available again and again leaves it where it stands.
+// making a card available again and again, or taking it off the HUD and
+// putting it back, leaves it where it stands.
 TEST_F(PotionCardTest, TheIconSinksWhileCoolingDownAndStaysPutWhenMadeAvailableAgain) {
     lua_RVMagicSprite* c = card(Potion_Defense);
     engine::Node* icon = c->getChildByTag(1);
@@ -288,6 +289,11 @@ TEST_F(PotionCardTest, TheIconSinksWhileCoolingDownAndStaysPutWhenMadeAvailableA
     const float rest = icon->getPositionY();
     const float step = 100 * 0.063f * 0.5f;
     const auto again = [c] { c->setAvailable(true); };
+    const auto reenter = [this, c] {
+        engine::RefPtr<lua_RVMagicSprite> keep(c);
+        c->removeFromParentAndCleanup(false);
+        m_pHud->addChild(c);
+    };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -303,7 +309,9 @@ TEST_F(PotionCardTest, TheIconSinksWhileCoolingDownAndStaysPutWhenMadeAvailableA
          },
          rest - step, 0.8f},
         {"available again while cooling", again, rest - step, 0.8f},
+        {"back on the HUD while cooling", reenter, rest - step, 0.8f},
         {"cooled down", [this] { run(4.1f); }, rest, 1},
+        {"back on the HUD", reenter, rest, 1},
     };
     for (const auto& k : steps) {
         SCOPED_TRACE(k.what);
