@@ -148,10 +148,7 @@ TEST_F(FennimarTest, AnInterruptOrTheReturnToThePoolStopsTheStrikes) {
         auto* wake = fightAs<CRVSpriteWakeFennimar>(hero);
         runFrames({hero, enemy}, 1 / 60.0f, 60,
                   [&] { return !hero->getActionByTag(CRVSpriteWakeFennimar::kStrikesTag); });
-        if (interrupted)
-            wake->interrupt();
-        else
-            ASSERT_EQ(recycle(hero, "fennimar", "fen"), hero);
+        ASSERT_TRUE(interruptOrRecycle(interrupted, wake, hero, "fennimar", "fen"));
         runFor({hero, enemy}, 3.5f);
         EXPECT_EQ(enemy->getHP(), 100000) << interrupted;
         EXPECT_TRUE(hero->getDetectable()) << interrupted;

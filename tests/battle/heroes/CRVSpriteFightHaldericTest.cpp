@@ -135,10 +135,7 @@ TEST_F(HaldericTest, AnInterruptOrTheReturnToThePoolStopsTheShakeAndEndsTheEffec
         auto* wake = fightAs<CRVSpriteWakeHalderic>(hero);
         runFor({hero, enemy}, 0.1f);
         ASSERT_NE(wake->getWakeEffect(), nullptr);
-        if (interrupted)
-            wake->interrupt();
-        else
-            ASSERT_EQ(recycle(hero, "halderic", "hal"), hero);
+        ASSERT_TRUE(interruptOrRecycle(interrupted, wake, hero, "halderic", "hal"));
         EXPECT_EQ(wake->getWakeEffect(), nullptr) << interrupted;
         EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kShakeTag), nullptr) << interrupted;
         EXPECT_EQ(hero->getActionByTag(CRVSpriteWakeHalderic::kAnimationTag), nullptr) << interrupted;

@@ -71,9 +71,6 @@ const char* const kServer = R"({"g":{
     "hp1000":{"HP":1000}
 }})";
 
-constexpr float kDt = 1 / 60.0f;
-constexpr int kHalt = 23;
-
 class IlvessaTest : public SupportWakeTest {
 protected:
     void SetUp() override {
@@ -315,9 +312,7 @@ TEST_F(IlvessaTest, AResetOrThePoolStopsTheThrow) {
         EXPECT_FALSE(fight->isThrowing());
         runFrames({hero, target}, kDt, 60);
         EXPECT_EQ(darts().size(), before);
-        hero->onDeadFadeOutFinish();
-        target->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({hero, target});
     }
 }
 
@@ -351,9 +346,7 @@ TEST_F(IlvessaWakeTest, TheDashGoesAheadByThePreImpactXOrThreeTilesWithoutATarge
         ASSERT_NE(wake, nullptr);
         lua_CRVSpriteAI* other = spawnOnGround("soldier", "hp1000", 1200, 100, -c.side);
         EXPECT_FLOAT_EQ(wake->getCatchDestn(c.target ? other : nullptr).x, c.x) << c.side << c.target;
-        other->onDeadFadeOutFinish();
-        unit->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({other, unit});
     }
 }
 
@@ -402,9 +395,7 @@ TEST_F(IlvessaWakeTest, TheFirstUnitInTheWayStopsTheDashAndASmallOneIsTheOnlyVic
             EXPECT_FALSE(unit->hasStatus(kHalt)) << c.npcSize;
             EXPECT_FLOAT_EQ(unit->getActionRateFactor(), 1.0f) << c.npcSize;
         }
-        for (lua_CRVSpriteAI* unit : {hero, blocker, behind})
-            unit->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({hero, blocker, behind});
     }
 }
 
@@ -427,18 +418,15 @@ TEST_F(IlvessaWakeTest, AKnockLeavesTheVictimsActionRateAsItWas) {
             EXPECT_LT(victim->getHP(), 1000);
             victim->setHP(1000);
             victim->setPosition(engine::Point(700, 100));
-            hero->onDeadFadeOutFinish();
-            endFrame();
+            leaveAll({hero});
         }
-        victim->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({victim});
     }
 }
 
 // However the wake ends early, before or after the hit, the victim is
 // neither halted nor hastened and the hero is not left in the air.
 TEST_F(IlvessaWakeTest, AnEarlyEndLeavesNobodyHeldHastenedOrInTheAir) {
-    enum class End { Interrupt, Death, Pool };
     struct Case {
         End end;
         bool afterHit;
@@ -457,14 +445,7 @@ TEST_F(IlvessaWakeTest, AnEarlyEndLeavesNobodyHeldHastenedOrInTheAir) {
             ASSERT_EQ(victim->getHP(), 1000);
         }
         const int label = static_cast<int>(c.end) * 10 + c.afterHit;
-        if (c.end == End::Interrupt) {
-            hero->interrupt();
-        } else if (c.end == End::Death) {
-            hero->setHP(0);
-            hero->OnDeadBegin();
-        } else {
-            ASSERT_EQ(recycle(hero, "ilvessa", "ilvessa1"), hero);
-        }
+        ASSERT_TRUE(endEarly(hero, c.end, "ilvessa", "ilvessa1")) << label;
         EXPECT_FALSE(victim->hasStatus(kHalt)) << label;
         EXPECT_FLOAT_EQ(victim->getActionRateFactor(), 1.0f) << label;
         EXPECT_EQ(wake->getPreHaltTarget(), nullptr) << label;
@@ -474,9 +455,7 @@ TEST_F(IlvessaWakeTest, AnEarlyEndLeavesNobodyHeldHastenedOrInTheAir) {
         EXPECT_FLOAT_EQ(hero->getPositionY(), 100) << label;
         frames({hero, victim}, 60);
         EXPECT_FLOAT_EQ(victim->getActionRateFactor(), 1.0f) << label;
-        for (lua_CRVSpriteAI* unit : {hero, victim})
-            unit->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({hero, victim});
     }
 }
 

@@ -170,10 +170,9 @@ TEST_F(LirabethTest, WithNoHeroOnScreenTheUnitOfLowestRatioIsHealedFully) {
 }
 
 TEST_F(LirabethTest, AHeroBackInThePoolAfterItsWakeLeavesTheFuryStateBehind) {
-    lua_CRVSpriteAI* lirabeth = spawn("lirabeth", "lira", 500, 100, 1);
-    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
-    ASSERT_TRUE(wakeAndFight(lirabeth));
-    auto* wake = fightAs<CRVSpriteFightLirabethWake>(lirabeth);
+    lua_CRVSpriteAI *lirabeth = nullptr, *enemy = nullptr;
+    auto* wake = wakeBesideASoldier<CRVSpriteFightLirabethWake>("lirabeth", "lira", lirabeth, enemy);
+    ASSERT_NE(wake, nullptr);
     runFor({lirabeth, enemy}, 1.0f);
     ASSERT_NE(lirabeth->getFightModule(), wake) << "the wake is over, the fury state is not";
     ASSERT_TRUE(lirabeth->getTransformed());
@@ -183,18 +182,12 @@ TEST_F(LirabethTest, AHeroBackInThePoolAfterItsWakeLeavesTheFuryStateBehind) {
 
 TEST_F(LirabethTest, AnInterruptOrTheReturnToThePoolEndsTheFuryState) {
     for (bool interrupted : {true, false}) {
-        lua_CRVSpriteAI* lirabeth = spawn("lirabeth", "lira", 500, 100, 1);
-        lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
-        ASSERT_TRUE(wakeAndFight(lirabeth));
-        auto* wake = fightAs<CRVSpriteFightLirabethWake>(lirabeth);
-        runFrames({lirabeth, enemy}, 1 / 60.0f, 60, [&] { return !lirabeth->getTransformed(); });
-        ASSERT_TRUE(lirabeth->getTransformed());
-        lua_CRVSpriteAI* again = lirabeth;
-        if (interrupted)
-            wake->interrupt();
-        else
-            again = recycle(lirabeth, "lirabeth", "lira");
-        ASSERT_EQ(again, lirabeth);
+        lua_CRVSpriteAI *lirabeth = nullptr, *enemy = nullptr;
+        auto* wake = wakeBesideASoldier<CRVSpriteFightLirabethWake>(
+            "lirabeth", "lira", lirabeth, enemy,
+            [&](CRVSpriteFightLirabethWake*) { return lirabeth->getTransformed(); });
+        ASSERT_NE(wake, nullptr) << "transformed";
+        ASSERT_TRUE(interruptOrRecycle(interrupted, wake, lirabeth, "lirabeth", "lira"));
         EXPECT_FALSE(lirabeth->getTransformed()) << interrupted;
         EXPECT_EQ(lirabeth->getActionByTag(CRVSpriteFightLirabethWake::kHenshinTag), nullptr) << interrupted;
         // It wakes again.

@@ -176,10 +176,9 @@ TEST_F(PraxmireTest, TheWakeWeaponFellsASoldierAndHitsAHeroAndHealsPraxmireByIt)
 }
 
 TEST_F(PraxmireTest, AHeroBackInThePoolAfterItsWakeGetsItsFuryGainsBackOnce) {
-    lua_CRVSpriteAI* hero = spawn("praxmire", "prax", 500, 100, 1);
-    lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
-    ASSERT_TRUE(wakeAndFight(hero));
-    auto* wake = fightAs<CRVSpriteWakePraxmire>(hero);
+    lua_CRVSpriteAI *hero = nullptr, *enemy = nullptr;
+    auto* wake = wakeBesideASoldier<CRVSpriteWakePraxmire>("praxmire", "prax", hero, enemy);
+    ASSERT_NE(wake, nullptr);
     runFor({hero, enemy}, 2.0f);
     ASSERT_TRUE(wake->isAwakeningBlocked()) << "the wake is over, the block is not";
     ASSERT_NE(hero->getFightModule(), wake);
@@ -194,16 +193,12 @@ TEST_F(PraxmireTest, AHeroBackInThePoolAfterItsWakeGetsItsFuryGainsBackOnce) {
 
 TEST_F(PraxmireTest, AnInterruptOrTheReturnToThePoolGivesTheFuryBackAndDropsNoWeapon) {
     for (bool interrupted : {true, false}) {
-        lua_CRVSpriteAI* hero = spawn("praxmire", "prax", 500, 100, 1);
-        lua_CRVSpriteAI* enemy = spawn("soldier", "hp1000", 530, 100, -1);
-        ASSERT_TRUE(wakeAndFight(hero));
-        auto* wake = fightAs<CRVSpriteWakePraxmire>(hero);
-        runFrames({hero, enemy}, 1 / 60.0f, 60, [&] { return !wake->isAwakeningBlocked(); });
-        ASSERT_TRUE(wake->isAwakeningBlocked());
-        if (interrupted)
-            wake->interrupt();
-        else
-            ASSERT_EQ(recycle(hero, "praxmire", "prax"), hero);
+        lua_CRVSpriteAI *hero = nullptr, *enemy = nullptr;
+        auto* wake = wakeBesideASoldier<CRVSpriteWakePraxmire>(
+            "praxmire", "prax", hero, enemy,
+            [](CRVSpriteWakePraxmire* w) { return w->isAwakeningBlocked(); });
+        ASSERT_NE(wake, nullptr) << "the fury blocked";
+        ASSERT_TRUE(interruptOrRecycle(interrupted, wake, hero, "praxmire", "prax"));
         EXPECT_FALSE(wake->isAwakeningBlocked());
         EXPECT_TRUE(hero->getIsGethitAwakening()) << interrupted;
         EXPECT_TRUE(hero->getIsAttackAwakening()) << interrupted;

@@ -180,6 +180,28 @@ protected:
         return frame < shakeCounts.size() ? shakeCounts[frame] : 0;
     }
 
+    // The shakes of a Sabrentis or Hollistane attack, or null.
+    static const ShakeSequence* shakesOf(CRVSpriteFightModule* fight) {
+        if (auto* sabrentis = dynamic_cast<CRVSpriteFightSabrentis*>(fight)) return &sabrentis->getShakes();
+        if (auto* hollistane = dynamic_cast<CRVSpriteFightHollistane*>(fight))
+            return &hollistane->getShakes();
+        return nullptr;
+    }
+    // Its one shake of the attack's area, or an empty function.
+    static std::function<void()> shakeOf(CRVSpriteFightModule* fight) {
+        if (auto* sabrentis = dynamic_cast<CRVSpriteFightSabrentis*>(fight))
+            return [sabrentis] { sabrentis->shakeAttackArea(); };
+        if (auto* hollistane = dynamic_cast<CRVSpriteFightHollistane*>(fight))
+            return [hollistane] { hollistane->shakeAttackArea(); };
+        return nullptr;
+    }
+
+    // A shaker and the hits each dummy takes (areas 1 to 5, "Area", the
+    // origin).
+    struct AreaCase {
+        const char* unit;
+        std::vector<int> hitsPerArea;
+    };
     struct Area {
         int area;
         std::string bone;
@@ -271,15 +293,11 @@ TEST_F(ShakerTest, HollistaneHitsItsAreaOnceAtTheLastShakeWhichLastsTwoAndAHalfI
 // A whole attack through its tree: the eye finds a target, the action
 // plays and its one section ends in the shakes.
 TEST_F(ShakerTest, AWholeAttackEndsInTheShakesOfItsLastSection) {
-    struct Case {
-        const char* unit;
-        std::vector<int> hitsPerArea; // areas 1 to 5, "Area", the origin
-    };
-    const Case cases[] = {
+    const AreaCase cases[] = {
         {"sab3", {1, 1, 1, 0, 0, 0, 0}},
         {"hol3", {0, 0, 0, 0, 0, 1, 0}},
     };
-    for (const Case& c : cases) {
+    for (const AreaCase& c : cases) {
         SCOPED_TRACE(c.unit);
         place(c.unit);
         ASSERT_TRUE(attacker->fight());
@@ -318,25 +336,18 @@ TEST_F(ShakerTest, TheShakeIntervalFollowsTheAnimationRateAndAnAttackerThatDoesN
 // run them all in one frame: an attack shakes 64 times at most, the last
 // of them still its last shake.
 TEST_F(ShakerTest, AHugeShakeCountWithoutAnIntervalRunsSixtyFourShakesAtMost) {
-    struct Case {
-        const char* unit;
-        std::vector<int> hitsPerArea; // areas 1 to 5, "Area", the origin
-    };
-    const Case cases[] = {
+    const AreaCase cases[] = {
         {"sab_flood", {1, 1, 1, 1, 1, 0, 0}},
         {"hol_flood", {0, 0, 0, 0, 0, 1, 0}},
     };
-    for (const Case& c : cases) {
+    for (const AreaCase& c : cases) {
         SCOPED_TRACE(c.unit);
         place(c.unit);
         auto* fight = dynamic_cast<CRVSpriteFight*>(attacker->getFightModule());
         ASSERT_NE(fight, nullptr);
         fight->checkFightAction();
         fight->onRealFight();
-        const ShakeSequence* shakes = nullptr;
-        if (auto* sabrentis = dynamic_cast<CRVSpriteFightSabrentis*>(fight)) shakes = &sabrentis->getShakes();
-        if (auto* hollistane = dynamic_cast<CRVSpriteFightHollistane*>(fight))
-            shakes = &hollistane->getShakes();
+        const ShakeSequence* shakes = shakesOf(fight);
         ASSERT_NE(shakes, nullptr);
         ASSERT_FLOAT_EQ(shakes->getInterval(), 0);
         run({attacker}, 3 * kFrame);
@@ -349,21 +360,20 @@ TEST_F(ShakerTest, AHugeShakeCountWithoutAnIntervalRunsSixtyFourShakesAtMost) {
 }
 
 TEST_F(ShakerTest, WithoutABattleMapAShakeLogsItsAssertLineAndHitsNothing) {
-    place("sab1");
-    engine::RefPtr<lua_CRVSpriteRole> sabrentis(attacker);
-    auto* sabrentisFight = dynamic_cast<CRVSpriteFightSabrentis*>(attacker->getFightModule());
-    const std::vector<TargetDummy*> aroundSabrentis = dummies;
-    place("hol1");
-    engine::RefPtr<lua_CRVSpriteRole> hollistane(attacker);
-    auto* hollistaneFight = dynamic_cast<CRVSpriteFightHollistane*>(attacker->getFightModule());
-    ASSERT_NE(sabrentisFight, nullptr);
-    ASSERT_NE(hollistaneFight, nullptr);
-    std::vector<engine::RefPtr<TargetDummy>> keep(aroundSabrentis.begin(), aroundSabrentis.end());
-    keep.insert(keep.end(), dummies.begin(), dummies.end());
+    std::vector<engine::RefPtr<lua_CRVSpriteRole>> shakers;
+    std::vector<engine::RefPtr<TargetDummy>> keep;
+    std::vector<std::function<void()>> shakes;
+    for (const char* name : {"sab1", "hol1"}) {
+        place(name);
+        shakers.emplace_back(attacker);
+        keep.insert(keep.end(), dummies.begin(), dummies.end());
+        shakes.push_back(shakeOf(attacker->getFightModule()));
+        ASSERT_TRUE(shakes.back()) << name;
+    }
     dropMap();
     failed.clear();
-    sabrentisFight->shakeAttackArea();
-    hollistaneFight->shakeAttackArea();
+    for (const std::function<void()>& shake : shakes)
+        shake();
     ASSERT_EQ(failed.size(), 2u);
     for (const FailedCheck& f : failed) {
         EXPECT_EQ(f.operation, "shakeAttackArea");

@@ -143,10 +143,7 @@ TEST_F(VeridaneTest, AnInterruptOrTheReturnToThePoolEndsTheTauntTheSharingAndThe
         lua_CRVSpriteAI* ally = spawn("soldier", "hp1000", 650, 100, 1);
         auto* wake = wakeToSharing(hero, {hero, ally});
         ASSERT_NE(wake, nullptr);
-        if (interrupted)
-            wake->interrupt();
-        else
-            ASSERT_EQ(recycle(hero, "veridane", "veri"), hero);
+        ASSERT_TRUE(interruptOrRecycle(interrupted, wake, hero, "veridane", "veri"));
         EXPECT_FALSE(wake->isSharing()) << interrupted;
         EXPECT_EQ(hero->getHatred(), 0) << interrupted;
         EXPECT_EQ(wake->getWakeEffect(), nullptr) << interrupted;

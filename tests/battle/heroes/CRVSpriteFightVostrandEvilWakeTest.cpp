@@ -45,9 +45,6 @@ const char* const kServer = R"({"g":{
     "hp1000":{"HP":1000}
 }})";
 
-constexpr float kDt = 1 / 60.0f;
-constexpr int kHalt = 23;
-
 class VostrandEvilWakeTest : public SupportWakeTest {
 protected:
     void SetUp() override {
@@ -184,10 +181,7 @@ TEST_F(VostrandEvilWakeTest, WhatTheChargeFindsDecidesWhereTheHeroGoes) {
         EXPECT_EQ(hero->isInAir(), c.charges);
         EXPECT_EQ(wake->getVictim(), enemy);
         wake->interrupt();
-        hero->onDeadFadeOutFinish();
-        friendly->onDeadFadeOutFinish();
-        if (enemy) enemy->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({hero, friendly, enemy});
     }
 }
 
@@ -223,7 +217,6 @@ TEST_F(VostrandEvilWakeTest, AVictimThatDiedBeforeTheHitIsDroppedAndTheHeroComes
 // unhalted, and the hero on his feet; a hero gone back to the pool is not
 // moved by a knock that ends afterwards.
 TEST_F(VostrandEvilWakeTest, AnEndInTheChargeOrTheKnockLeavesNobodyInTheAirOrHeld) {
-    enum class End { Interrupt, Death, Pool };
     struct Case {
         End end;
         float at; // seconds after the hit; below 0 during the charge
@@ -250,15 +243,8 @@ TEST_F(VostrandEvilWakeTest, AnEndInTheChargeOrTheKnockLeavesNobodyInTheAirOrHel
         }
         const int label = static_cast<int>(c.end) * 10 + (c.at < 0 ? 0 : 1);
         const engine::Point hostAt = hero->getPosition();
-        if (c.end == End::Interrupt) {
-            hero->interrupt();
-        } else if (c.end == End::Death) {
-            hero->setHP(0);
-            hero->OnDeadBegin();
-        } else {
-            ASSERT_EQ(recycle(hero, "vostrand", "vostrand1"), hero);
-            hero->setPosition(engine::Point(0, 100));
-        }
+        ASSERT_TRUE(endEarly(hero, c.end, "vostrand", "vostrand1")) << label;
+        if (c.end == End::Pool) hero->setPosition(engine::Point(0, 100));
         EXPECT_EQ(wake->getVictim(), nullptr) << label;
         if (c.end != End::Pool) {
             EXPECT_FALSE(hero->isInAir()) << label;
@@ -275,9 +261,7 @@ TEST_F(VostrandEvilWakeTest, AnEndInTheChargeOrTheKnockLeavesNobodyInTheAirOrHel
         EXPECT_FALSE(near->hasStatus(kHalt)) << label;
         EXPECT_FALSE(hero->isInAir()) << label;
         if (c.end == End::Pool) EXPECT_EQ(hero->getPosition(), engine::Point(0, 100)) << "not moved back";
-        for (lua_CRVSpriteAI* unit : {hero, far, near, ally})
-            unit->onDeadFadeOutFinish();
-        endFrame();
+        leaveAll({hero, far, near, ally});
     }
 }
 

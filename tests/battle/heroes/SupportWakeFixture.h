@@ -58,6 +58,12 @@ public:
 
 class SupportWakeTest : public HeroesBattleTest {
 protected:
+    // One frame of the tests' clock; the status kind Halt.
+    static constexpr float kDt = 1 / 60.0f;
+    static constexpr int kHalt = 23;
+    // The ways a wake must survive being cut short.
+    enum class End { Interrupt, Death, Pool };
+
     void SetUp() override {
         HeroesBattleTest::SetUp();
         writeResource(kSupportHeroArmature, "hero");
@@ -166,6 +172,29 @@ protected:
         endFrame();
         if (inPool) inPool();
         return spawn(name, server, at.x, at.y, side);
+    }
+    // Cuts the hero's wake short: an interrupt, the hero's death begun, or
+    // its trip through the pool (name and server for the unit that comes
+    // back); false when the pool gave back another unit.
+    bool endEarly(lua_CRVSpriteAI* hero, End end, const std::string& name, const std::string& server) {
+        switch (end) {
+        case End::Interrupt:
+            hero->interrupt();
+            return true;
+        case End::Death:
+            hero->setHP(0);
+            hero->OnDeadBegin();
+            return true;
+        case End::Pool:
+            return recycle(hero, name, server) == hero;
+        }
+        return false;
+    }
+    // The units end as dead units do, and the frame's objects go.
+    void leaveAll(std::initializer_list<lua_CRVSpriteAI*> units) {
+        for (lua_CRVSpriteAI* unit : units)
+            if (unit) unit->onDeadFadeOutFinish();
+        endFrame();
     }
 
     // A hit of that much damage (no attacker, no defence); answers the HP

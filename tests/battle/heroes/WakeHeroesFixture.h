@@ -138,11 +138,27 @@ protected:
         SupportWakeTest::TearDown();
         CRVSpriteCatchClasses::remove(kStatusLogRow);
     }
-    // The units end as dead units do and go back to the pool.
-    void leaveAll(std::initializer_list<lua_CRVSpriteAI*> units) {
-        for (lua_CRVSpriteAI* unit : units)
-            if (unit) unit->onDeadFadeOutFinish();
-        endFrame();
+    // The hero at 500 waking and attacking, an enemy "soldier" ("hp1000")
+    // at 530, and frames (a second at most) until the wake holds what the
+    // probe asks; the wake, or null when it did not start or never held it.
+    template <class Wake>
+    Wake* wakeBesideASoldier(const std::string& name, const std::string& server, lua_CRVSpriteAI*& hero,
+                             lua_CRVSpriteAI*& enemy, const std::function<bool(Wake*)>& holds = nullptr) {
+        hero = spawn(name, server, 500, 100, 1);
+        enemy = spawn("soldier", "hp1000", 530, 100, -1);
+        Wake* wake = wakeAndFight(hero) ? fightAs<Wake>(hero) : nullptr;
+        if (!wake || !holds) return wake;
+        runFrames({hero, enemy}, 1 / 60.0f, 60, [&] { return !holds(wake); });
+        return holds(wake) ? wake : nullptr;
+    }
+    // The wake's interrupt, or the hero's trip through the pool (name and
+    // server for the unit that comes back); false when the pool gave back
+    // another unit.
+    bool interruptOrRecycle(bool interrupted, CRVSpriteFightModule* wake, lua_CRVSpriteAI* hero,
+                            const std::string& name, const std::string& server) {
+        if (!interrupted) return recycle(hero, name, server) == hero;
+        wake->interrupt();
+        return true;
     }
     // Frames of 1/60 s for that long.
     static void runFor(std::initializer_list<lua_CRVSpriteAI*> units, float seconds) {
