@@ -12,11 +12,17 @@ namespace engine {
 
 namespace {
 
+// Files written together: their write-back starts for all of them before
+// the first is waited for, so that one journal commit and one disk flush
+// serve most of them.
+constexpr std::size_t kBatch = 32;
+
 void logFailure(const char* what, const std::string& path) {
     log("can not %s %s: %s", what, path.c_str(), std::strerror(errno));
 }
 
-// An open file with every byte written; -1 when it could not be.
+// An open file with every byte written and its write-back started; -1
+// when it could not be.
 int writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -35,6 +41,7 @@ int writeFile(const std::string& path, const std::vector<unsigned char>& bytes) 
         }
         written += static_cast<std::size_t>(n);
     }
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return fd;
 }
 
@@ -96,17 +103,26 @@ bool BackgroundFileWriter::finish() {
 
 void BackgroundFileWriter::workerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    std::vector<File> batch;
+    std::vector<int> fds;
     while (true) {
         m_wake.wait(lock, [this] { return m_bStop || !m_waiting.empty(); });
         if (m_bStop) break;
-        File file = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        m_nWaitingBytes -= file.bytes.size();
+        batch.clear();
+        while (!m_waiting.empty() && batch.size() < kBatch) {
+            m_nWaitingBytes -= m_waiting.front().bytes.size();
+            batch.push_back(std::move(m_waiting.front()));
+            m_waiting.pop_front();
+        }
         ++m_nWriting;
         m_progress.notify_all();
         lock.unlock();
-        const int fd = writeFile(file.path, file.bytes);
-        const bool written = fd >= 0 && syncAndClose(fd, file.path);
+        bool written = true;
+        fds.clear();
+        for (const File& file : batch)
+            fds.push_back(writeFile(file.path, file.bytes));
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
         lock.lock();
         --m_nWriting;
         if (!written) m_bFailed = true;

@@ -21,9 +21,8 @@ public:
     // room (a single larger file waits until nothing else does).
     static constexpr std::size_t kMaxWaitingFiles = 256;
     static constexpr std::size_t kMaxWaitingBytes = 64 * 1024 * 1024;
-    // Threads writing at once: the file system puts the files whose syncs
-    // wait together on the disk with one journal commit and one flush.
-    static constexpr int kWorkers = 8;
+    // Two threads, so that one writes while the other waits for the disk.
+    static constexpr int kWorkers = 2;
 
     BackgroundFileWriter();
     // Drops the files still waiting and waits for those being written.
