@@ -100,7 +100,7 @@ void CRVBossCartoon::purge() {
     CRVBossCartoon* cartoon = g_pCartoon;
     g_pCartoon = nullptr;
     cartoon->stopAllActions();
-    cartoon->giveBackFigure();
+    cartoon->releaseShown();
     cartoon->release();
 }
 
@@ -121,22 +121,40 @@ CRVMapUnit* CRVBossCartoon::getFigure() const {
     return figure && figure->getUnitId() == m_nFigureId ? figure : nullptr;
 }
 
-// Watched every frame until the plugin that shows it has gone.
 void CRVBossCartoon::holdFigure(CRVMapUnit* figure) {
     engine::Node* node = figure->getUnitNode();
     m_figure.reset(node);
     m_nFigureId = figure->getUnitId();
     m_ptFigureAnchor = node->getAnchorPoint();
-    schedule(schedule_selector(CRVBossCartoon::checkFigure), 0);
+    schedule(schedule_selector(CRVBossCartoon::checkShown), 0);
 }
 
-void CRVBossCartoon::checkFigure(float) {
+void CRVBossCartoon::holdPicture(engine::Node* picture) {
+    m_pictures.emplace_back(picture);
+    schedule(schedule_selector(CRVBossCartoon::checkShown), 0);
+}
+
+void CRVBossCartoon::checkShown(float) {
     CRVMapUnit* figure = getFigure();
-    if (!figure || !figure->getUnitNode()->isRunning()) giveBackFigure();
+    if (figure && !figure->getUnitNode()->isRunning()) giveBackFigure();
+    std::erase_if(m_pictures, [](const engine::WeakRef<engine::Node>& held) {
+        engine::Node* picture = held.get();
+        if (picture && picture->isRunning()) return false;
+        if (picture) picture->removeFromParentAndCleanup(true);
+        return true;
+    });
+    if (!getFigure() && m_pictures.empty()) unschedule(schedule_selector(CRVBossCartoon::checkShown));
+}
+
+void CRVBossCartoon::releaseShown() {
+    unschedule(schedule_selector(CRVBossCartoon::checkShown));
+    giveBackFigure();
+    for (const engine::WeakRef<engine::Node>& held : m_pictures)
+        if (engine::Node* picture = held.get()) picture->removeFromParentAndCleanup(true);
+    m_pictures.clear();
 }
 
 void CRVBossCartoon::giveBackFigure() {
-    unschedule(schedule_selector(CRVBossCartoon::checkFigure));
     CRVMapUnit* figure = getFigure();
     m_figure.reset();
     m_nFigureId = 0;
@@ -238,7 +256,7 @@ void CRVBossCartoon::moveCameraToBoss(int data) {
 }
 
 void CRVBossCartoon::executeBossCartoon() {
-    giveBackFigure();
+    releaseShown();
     const std::string namePicture = "png/BossCartoon/boss_cartoon_" + m_strBossName + ".png";
     CRVBattleEffectServices* effects = CRVBattleEffectServices::shared();
     engine::Node* background = effects->addPlugin("BossCartoon_bg", nullptr, nullptr);
@@ -272,10 +290,15 @@ void CRVBossCartoon::executeBossCartoon() {
         if (engine::Sprite* name = pictureOr(namePicture, kFallbackName)) {
             bone->addChild(name);
             name->runAction(engine::FadeIn::create(0.8f));
+            holdPicture(name);
         }
     }
-    if (engine::Node* bone = boneOf(background, "Background"))
-        if (engine::Sprite* picture = pictureOr(param.m_strBackground, nullptr)) bone->addChild(picture);
+    if (engine::Node* bone = boneOf(background, "Background")) {
+        if (engine::Sprite* picture = pictureOr(param.m_strBackground, nullptr)) {
+            bone->addChild(picture);
+            holdPicture(picture);
+        }
+    }
 }
 
 void CRVBossCartoon::noticePlot() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class CRVMapUnit;
 
@@ -26,10 +27,11 @@ struct CartoonParam {
 // battle resume and "Notification_BossPlot" hands over to the plot runner.
 // A node that is never on stage, marked running so that the entrance's
 // steps play on it: a boss the pool takes back meanwhile ends nothing
-// early, so the battle always resumes and the plot always starts. The
-// boss figure it takes from the unit pool goes back to the pool once the
-// cut-in has left the stage (or with the next cut-in, or the purge). One
-// per battle.
+// early, so the battle always resumes and the plot always starts. What it
+// puts on its plugins' bones comes off once that plugin has left the stage
+// (or with the next cut-in, or the purge): the plugins go back to their
+// pool and are handed out again, and the boss figure goes back to the unit
+// pool. One per battle.
 class CRVBossCartoon : public engine::Node {
 public:
     static constexpr int kActionBorn = 4;
@@ -63,7 +65,11 @@ private:
     CRVBossCartoon();
 
     void holdFigure(CRVMapUnit* figure);
-    void checkFigure(float);
+    void holdPicture(engine::Node* picture);
+    // Every frame while something is shown: what has left the stage comes
+    // off.
+    void checkShown(float);
+    void releaseShown();
     void giveBackFigure();
 
     std::string m_strBossName;
@@ -73,4 +79,6 @@ private:
     int64_t m_nFigureId = 0;
     // The figure's anchor as the pool gave it, given back with it.
     engine::Point m_ptFigureAnchor;
+    // The name and background pictures (two at most).
+    std::vector<engine::WeakRef<engine::Node>> m_pictures;
 };

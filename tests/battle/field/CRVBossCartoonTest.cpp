@@ -8,9 +8,12 @@
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
+#include "engine/sprite/Image.h"
+#include "engine/sprite/TextureHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace battle_test;
@@ -255,6 +258,47 @@ TEST_F(CRVBossCartoonTest, TheCutInHandsItsFigureBackToThePoolWhenItIsNoLongerSh
             EXPECT_EQ(cartoon->getFigure(), c.figures == 2 ? m_effects.made[1].get() : nullptr);
         }
     }
+}
+
+// The name and background pictures come off each plugin's bone once that
+// plugin has left the stage: a plugin handed out again for a later cut-in
+// holds only that cut-in's pictures.
+TEST_F(CRVBossCartoonTest, ThePicturesComeOffEachPluginOnceItHasGone) {
+    const std::string dir = testing::TempDir() + "boss_cartoon_pictures/";
+    for (const char* name : {"boss_cartoon_Dorvanel.png", "boss_cartoon_bg2.png"}) {
+        std::filesystem::create_directories(dir + "png/BossCartoon");
+        std::vector<unsigned char> pixels(8 * 8 * 4, 255);
+        engine::Image image;
+        ASSERT_TRUE(image.initWithRawData(pixels.data(), 8, 8, 4));
+        ASSERT_TRUE(image.saveToFile(dir + "png/BossCartoon/" + name));
+    }
+    auto& hooks = engine::TextureHooks::get();
+    const auto savedFullPath = hooks.fullPath;
+    hooks.fullPath = [dir](const std::string& name) {
+        return name.rfind("png/BossCartoon/", 0) == 0 ? dir + name : name;
+    };
+    CRVBossCartoon::share()->showBossCartoon(boss("Dorvanel", true, 1));
+    advance(1.7f);
+    ASSERT_EQ(m_effects.plugins.size(), 2u);
+    engine::Node* background = m_effects.plugins[0].node;
+    engine::Node* front = m_effects.plugins[1].node;
+    engine::Node* nameBone = m_effects.bones[{front, "BossName"}];
+    engine::Node* backgroundBone = m_effects.bones[{background, "Background"}];
+    ASSERT_NE(nameBone, nullptr);
+    ASSERT_NE(backgroundBone, nullptr);
+    EXPECT_EQ(nameBone->getChildrenCount(), 1u);
+    EXPECT_EQ(backgroundBone->getChildrenCount(), 1u);
+    advance(4.0f);
+    EXPECT_EQ(nameBone->getChildrenCount(), 1u) << "shown while its plugin is";
+    background->removeFromParent();
+    advance(0.1f);
+    EXPECT_EQ(backgroundBone->getChildrenCount(), 0u);
+    EXPECT_EQ(nameBone->getChildrenCount(), 1u);
+    front->removeFromParent();
+    advance(0.1f);
+    EXPECT_EQ(nameBone->getChildrenCount(), 0u);
+    EXPECT_EQ(m_effects.givenBack.size(), 1u) << "and the figure";
+    hooks.fullPath = savedFullPath;
 }
 
 TEST_F(CRVBossCartoonTest, TheCameraJumpsBackByTheDramaDistance) {
