@@ -11,6 +11,9 @@ if(VEK2_SANITIZE)
     target_compile_options(vek2_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(vek2_options INTERFACE -fsanitize=address,undefined)
+    # Every executable gets the sanitizer's defaults for its runs.
+    target_sources(vek2_options INTERFACE
+        "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp>")
 endif()
 
 if(VEK2_BUILD_FUZZ)
