@@ -94,6 +94,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
         const std::size_t room = kChunk - m_buffer.size();
         const std::size_t n = size < room ? size : room;
         m_buffer.insert(m_buffer.end(), bytes, bytes + n);
+        m_synced = false;
         bytes += n;
         size -= n;
         if (m_buffer.size() == kChunk && !flushBuffer()) return false;
@@ -101,7 +102,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::sync() {
     if (m_failed || m_fd < 0 || !flushBuffer()) {
         discard();
         return false;
@@ -112,6 +113,16 @@ bool AtomicFile::commit() {
         discard();
         return false;
     }
+    m_synced = true;
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (m_failed || m_fd < 0) {
+        discard();
+        return false;
+    }
+    if (!m_synced && !sync()) return false;
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) {
         log("can not write %s: %s", m_path.c_str(), std::strerror(errno));

@@ -25,6 +25,10 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // False once any write has failed (later writes are dropped).
     bool write(const void* data, std::size_t size);
+    // Puts what was written so far on the disk while the old file stays,
+    // so that a later commit has only the rename left; false on a failure
+    // (the new contents are then dropped).
+    bool sync();
     bool commit();
     // Drops what was written; the old file stays.
     void discard();
@@ -32,7 +36,7 @@ public:
     const std::string& path() const { return m_path; }
 
     // (tests) Called before every system call that changes the disk (each
-    // write, the sync, the rename), so a test can stop the process there.
+    // write, each sync, the rename), so a test can stop the process there.
     using StepHook = std::function<void()>;
     static void setStepHook(StepHook hook);
 
@@ -43,6 +47,8 @@ private:
     std::string m_tempPath;
     int m_fd = -1;
     bool m_failed = false;
+    bool m_synced = false; // nothing written since the last sync
+
     std::vector<unsigned char> m_buffer;
 };
 

@@ -384,6 +384,16 @@ bool qelDownloadMgr::installStaged() {
             return false;
         }
     }
+    // The new version's bytes go to the disk before the folders are synced,
+    // so that one commit of the file system's journal serves both; the
+    // version replaces the old one only after the folders are on the disk.
+    const std::string versionPath = download + kVersionFile;
+    engine::AtomicFile version(versionPath);
+    if ((!m_version.empty() && !version.write(m_version.data(), m_version.size())) || !version.sync()) {
+        log("qelDownload can not write %s", versionPath.c_str());
+        files->purgeCachedEntries();
+        return false;
+    }
     if (!syncInstalledFolders()) {
         log("qelDownload can not sync %s", download.c_str());
         files->purgeCachedEntries();
@@ -392,10 +402,9 @@ bool qelDownloadMgr::installStaged() {
     m_stagedFolders.clear();
     m_staged.clear();
     StartupFiles::deletePath(staging);
-    const std::string version = download + kVersionFile;
-    const bool written = engine::writeFileAtomically(version, m_version.data(), m_version.size());
+    const bool written = version.commit();
     files->purgeCachedEntries();
-    if (!written) log("qelDownload can not write %s", version.c_str());
+    if (!written) log("qelDownload can not write %s", versionPath.c_str());
     return written;
 }
 

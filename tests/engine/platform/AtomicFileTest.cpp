@@ -58,6 +58,44 @@ TEST_F(AtomicFileTest, AKillAtAnyStepLeavesTheOldOrTheNewFile) {
     EXPECT_GT(step, 5); // several writes, the sync and the rename were interrupted
 }
 
+// Synced bytes stay beside the old file until the commit; a kill at any
+// step of writing, syncing, writing more and committing leaves the old or
+// the whole new contents.
+TEST_F(AtomicFileTest, ASyncBeforeTheCommitShowsNothingUntilTheCommit) {
+    const std::string before = contents('o', 40 * 1024);
+    const std::string first = contents('f', 20 * 1024);
+    const std::string rest = contents('r', 30 * 1024);
+    int step = 0;
+    for (bool killed = true; killed; ++step) {
+        writePlain(m_path, before);
+        killed = interrupted::killedAtStep(step, [&] {
+            engine::AtomicFile file(m_path.string());
+            file.write(first.data(), first.size());
+            file.sync();
+            file.write(rest.data(), rest.size());
+            file.commit();
+        });
+        const std::string now = readAll(m_path);
+        EXPECT_TRUE(now == before || now == first + rest)
+            << "killed at step " << step << ": " << now.size() << " bytes";
+        if (!killed) EXPECT_EQ(now, first + rest);
+    }
+    EXPECT_GT(step, 6);
+    writePlain(m_path, before);
+    engine::AtomicFile file(m_path.string());
+    ASSERT_TRUE(file.write(first.data(), first.size()));
+    EXPECT_TRUE(file.sync());
+    EXPECT_EQ(readAll(m_path), before);
+    EXPECT_EQ(readAll(m_path.string() + ".tmp"), first);
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(readAll(m_path), first);
+    engine::AtomicFile dropped(m_path.string());
+    dropped.discard();
+    EXPECT_FALSE(dropped.sync());
+    EXPECT_FALSE(dropped.commit());
+    EXPECT_EQ(readAll(m_path), first);
+}
+
 TEST_F(AtomicFileTest, AFullDiskFailsAndKeepsTheOldFile) {
     const std::string before = contents('o', 4 * 1024);
     writePlain(m_path, before);
