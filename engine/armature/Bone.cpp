@@ -71,7 +71,7 @@ void Bone::update(float dt) {
     setNodeToArmatureTransform(m_pParentBone ? local.concat(m_pParentBone->m_nodeToArmature) : local);
     m_displayManager.update(dt);
     for (Bone* child : m_childBones)
-        child->update(dt);
+        if (!child->m_bUpdatedApart) child->update(dt);
 }
 
 void Bone::draw() {

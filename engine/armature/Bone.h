@@ -53,9 +53,14 @@ public:
     void setFrameColor(const std::optional<ColorTransform>& color) { m_frameColor = color; }
     bool getIgnoreMovementBoneData() const { return m_bIgnoreMovementBoneData; }
     void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
+    // A bone updated apart (its armature's owner places and updates it once
+    // per step) is skipped by the update of its parent bone.
+    bool isUpdatedApart() const { return m_bUpdatedApart; }
+    void setUpdatedApart(bool apart) { m_bUpdatedApart = apart; }
 
     // Recomputes the node-to-armature transform from the pose and the
-    // parent bone, updates the display by dt, then the child bones.
+    // parent bone, updates the display by dt, then the child bones that are
+    // not updated apart.
     void update(float dt) override;
     // Advances the shown display only.
     void updateDisplay(float dt) { m_displayManager.update(dt); }
@@ -80,6 +85,7 @@ private:
     BaseData m_tween;
     int m_nTweenZ = 0;
     bool m_bIgnoreMovementBoneData = false;
+    bool m_bUpdatedApart = false;
     AffineTransform m_nodeToArmature;
     std::optional<ColorTransform> m_frameColor;
     DisplayManager m_displayManager{this};

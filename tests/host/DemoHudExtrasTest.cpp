@@ -156,9 +156,20 @@ protected:
         return false;
     }
 
+    // A shaking battle scene carries the HUD under the finger, and a drop
+    // aimed at a view point may then land off the drop area: the frames
+    // play (3 s at most) until the HUD's scene stands at rest.
+    static void waitForTheSceneAtRest() {
+        engine::Node* hud = lua_RVBattleField::getGameUILayer();
+        engine::Node* scene = hud ? hud->getParent() : nullptr;
+        for (int i = 0; scene && i < 180 && scene->getPosition() != engine::Point(0, 0); ++i)
+            frames(1);
+    }
     // A drag with touch id 7 from the card's middle up out of the card,
     // then to the view point, where it ends; the frames in between play.
+    // It starts once the scene is at rest.
     static void drag(lua_RVMagicSprite* card, const engine::Point& to) {
+        waitForTheSceneAtRest();
         const engine::Point from = viewPointOf(card);
         vek2_touch(VEK2_TOUCH_BEGAN, 7, from.x, from.y);
         frames(1);

@@ -79,6 +79,9 @@ void Lua_Armature::setUpParticleBone(Bone* bone) {
     displays->addDisplay(data, -1);
     displays->changeDisplayByIndex(static_cast<int>(displays->getDisplayCount()) - 1, true);
     bone->setIgnoreMovementBoneData(true);
+    // The particle loop of update() steps the bone; its parent bone must not
+    // step it a second time.
+    bone->setUpdatedApart(true);
 
     CRVParticleBoneInfo info;
     info.id = f.count >= 3 ? f.id : -1;

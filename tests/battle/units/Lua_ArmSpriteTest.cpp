@@ -130,6 +130,20 @@ TEST_F(ArmSpriteTest, ParticleBonesKeepRunningOnlyWhenMarked) {
     EXPECT_NEAR(spark.ty - body.ty, 3, 1e-4);
 }
 
+TEST_F(ArmSpriteTest, EachParticleBoneStepsOnceAnUpdate) {
+    // Both particle bones hang from "body" in the bone tree; the first also
+    // follows it by its name. A system of 10 particles living 1 s emits 10
+    // a second: 0.25 s emit 2.
+    Lua_ArmSprite* unit = make("unit");
+    unit->resetParticle();
+    unit->playAnimation("Walk");
+    static_cast<engine::Armature*>(unit)->update(0.25f);
+    for (const CRVParticleBoneInfo& p : unit->getParticleBones()) {
+        EXPECT_FLOAT_EQ(p.particleSystem->getElapsed(), 0.25f) << p.bone->getName();
+        EXPECT_EQ(p.particleSystem->getParticleCount(), 2) << p.bone->getName();
+    }
+}
+
 TEST_F(ArmSpriteTest, BoneNamesDeclareBoxesPlugInsAndShootPoints) {
     Lua_ArmSprite* unit = make("unit");
     EXPECT_EQ(unit->getCollisionCount(), 2);
