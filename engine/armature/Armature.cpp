@@ -246,8 +246,14 @@ void Armature::updateBones(float dt) {
         m_topBones[i]->update(dt);
 }
 
+void Armature::prefetchBones() const {
+    for (const auto& entry : m_boneDic)
+        entry.second->prefetchStep();
+}
+
 void Armature::update(float dt) {
     RefPtr<Armature> keep(this);
+    prefetchBones();
     if (m_pAnimation) m_pAnimation->update(dt);
     updateBones(dt);
 }

@@ -133,6 +133,9 @@ public:
 protected:
     // The bones' part of update: every top bone.
     void updateBones(float dt);
+    // Asks for every bone's step data at once, ahead of the animation and
+    // the bones' update.
+    void prefetchBones() const;
     // Draws the children from the current batch state.
     void drawChildren();
     void drawBoneWith(Bone* bone, const AffineTransform& toBatch);

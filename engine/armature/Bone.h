@@ -50,7 +50,11 @@ public:
     void setTweenZOrder(int z);
     // The colour transform of the current key frame, when it has one.
     const std::optional<ColorTransform>& getFrameColor() const { return m_frameColor; }
-    void setFrameColor(const std::optional<ColorTransform>& color) { m_frameColor = color; }
+    void setFrameColor(const std::optional<ColorTransform>& color) {
+        if (!color && !m_bHasFrameColor) return;
+        m_frameColor = color;
+        m_bHasFrameColor = color.has_value();
+    }
     bool getIgnoreMovementBoneData() const { return m_bIgnoreMovementBoneData; }
     void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
     // A bone updated apart (its armature's owner places and updates it once
@@ -64,6 +68,13 @@ public:
     void update(float dt) override;
     // Advances the shown display only.
     void updateDisplay(float dt) { m_displayManager.update(dt); }
+    // Asks the memory for the lines that the animation and update() read
+    // and write, so that the bones of an armature arrive together.
+    void prefetchStep() const {
+        __builtin_prefetch(&m_bTransformDirty, 1);
+        __builtin_prefetch(&m_pBoneData, 1);
+        __builtin_prefetch(&m_nodeToArmature, 1);
+    }
 
     AffineTransform nodeToParentTransform() const override { return m_nodeToArmature; }
     const AffineTransform& getNodeToArmatureTransform() const { return m_nodeToArmature; }
@@ -76,19 +87,22 @@ public:
     void draw() override;
 
 private:
-    // What every step reads and writes comes first, together, then the
-    // display manager (its current display leads), then the rest: an
-    // armature's step touches each of its bones.
-    const BoneData* m_pBoneData = nullptr;
+    // What every step reads and writes starts on a cache line of its own
+    // and fills it and the next, where the display manager (its current
+    // display leads) begins: an armature's step touches each of its bones.
+    // The colour of a key frame is written only when there is one, or one
+    // to clear.
+    alignas(64) const BoneData* m_pBoneData = nullptr;
     Bone* m_pParentBone = nullptr;
     std::vector<Bone*> m_childBones; // not retained: all bones are the armature's children
     BaseData m_tween;
+    AffineTransform m_nodeToArmature;
     int m_nTweenZ = 0;
     bool m_bIgnoreMovementBoneData = false;
     bool m_bUpdatedApart = false;
-    AffineTransform m_nodeToArmature;
-    std::optional<ColorTransform> m_frameColor;
+    bool m_bHasFrameColor = false;
     DisplayManager m_displayManager{this};
+    std::optional<ColorTransform> m_frameColor;
     Armature* m_pArmature = nullptr;
     std::string m_sName;
 };

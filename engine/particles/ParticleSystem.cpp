@@ -248,19 +248,21 @@ void ParticleSystem::initParticle(Particle& p) const {
 
     const float angle = vary(c.angle, c.angleVariance) * kRadiansPerDegree;
     if (c.emitterMode == ParticleEmitterMode::Gravity) {
+        Particle::Gravity& g = p.motion.gravity;
         const float speed = vary(c.speed, c.speedVariance);
-        p.dir = Point(std::cos(angle), std::sin(angle)) * speed;
-        p.radialAccel = vary(c.radialAcceleration, c.radialAccelerationVariance);
-        p.tangentialAccel = vary(c.tangentialAcceleration, c.tangentialAccelerationVariance);
+        g.dir = Point(std::cos(angle), std::sin(angle)) * speed;
+        g.radialAccel = vary(c.radialAcceleration, c.radialAccelerationVariance);
+        g.tangentialAccel = vary(c.tangentialAcceleration, c.tangentialAccelerationVariance);
     } else {
-        p.centre = p.pos;
+        Particle::Radius& r = p.motion.radius;
+        r.centre = p.pos;
         const float startRadius = vary(c.startRadius, c.startRadiusVariance);
         const float endRadius = vary(c.endRadius, c.endRadiusVariance);
-        p.radius = startRadius;
-        p.deltaRadius = c.endRadius == kParticleEndEqualsStart ? 0.0f : (endRadius - startRadius) * perSecond;
-        p.angle = angle;
-        p.angularSpeed = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kRadiansPerDegree;
-        p.pos = p.centre + Point(-std::cos(angle), -std::sin(angle)) * p.radius;
+        r.radius = startRadius;
+        r.deltaRadius = c.endRadius == kParticleEndEqualsStart ? 0.0f : (endRadius - startRadius) * perSecond;
+        r.angle = angle;
+        r.angularSpeed = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kRadiansPerDegree;
+        p.pos = r.centre + Point(-std::cos(angle), -std::sin(angle)) * r.radius;
     }
 }
 
@@ -273,13 +275,15 @@ bool ParticleSystem::stepParticle(Particle& p, float dt) const {
         const Point away = p.pos - m_config.sourcePosition;
         const Point radial = away.lengthSquared() > 0 ? away.normalize() : PointZero;
         const Point tangential(-radial.y, radial.x);
-        const Point acceleration = radial * p.radialAccel + tangential * p.tangentialAccel + m_config.gravity;
-        p.dir += acceleration * dt;
-        p.pos += p.dir * dt;
+        Particle::Gravity& g = p.motion.gravity;
+        const Point acceleration = radial * g.radialAccel + tangential * g.tangentialAccel + m_config.gravity;
+        g.dir += acceleration * dt;
+        p.pos += g.dir * dt;
     } else {
-        p.angle += p.angularSpeed * dt;
-        p.radius += p.deltaRadius * dt;
-        p.pos = p.centre + Point(-std::cos(p.angle), -std::sin(p.angle)) * p.radius;
+        Particle::Radius& r = p.motion.radius;
+        r.angle += r.angularSpeed * dt;
+        r.radius += r.deltaRadius * dt;
+        p.pos = r.centre + Point(-std::cos(r.angle), -std::sin(r.angle)) * r.radius;
     }
     p.color.r += p.deltaColor.r * dt;
     p.color.g += p.deltaColor.g * dt;

@@ -101,6 +101,7 @@ void Lua_Armature::setUpParticleBone(Bone* bone) {
 
 void Lua_Armature::update(float dt) {
     engine::RefPtr<Lua_Armature> keep(this);
+    prefetchBones();
     if (getAnimation()) getAnimation()->update(dt);
     const std::vector<Bone*>& bones = getTopBones();
     const size_t count = bones.size();

@@ -127,6 +127,13 @@ TEST_F(ArmatureAnimationTest, KeyFramesTweenWithTheirEasingAndHideBones) {
 
     animation->play("Stand");
     EXPECT_NE(m_armature->getBone("head")->getDisplayManager()->getCurrentDisplay(), nullptr);
+    // A movement without colour keys leaves no colour behind; one with them
+    // brings theirs back.
+    run(2);
+    EXPECT_FALSE(m_armature->getBone("arm")->getFrameColor().has_value());
+    animation->play("Swing");
+    run(7);
+    EXPECT_TRUE(m_armature->getBone("arm")->getFrameColor().has_value());
 }
 
 TEST_F(ArmatureAnimationTest, DurationToBlendsFromTheCurrentPoseBeforeStarting) {
