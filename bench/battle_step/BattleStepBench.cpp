@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +129,19 @@ void logicStep() {
     engine::PoolManager::sharedPoolManager()->getCurPool()->clear();
 }
 
+// The processor time that one call of run takes on this thread: on a
+// shared machine the time the thread waits for a processor is not the
+// step's cost, and a round of 1,000 units, ten times as long as one of
+// 100, would wait more often.
+template <class F> double threadSeconds(F&& run) {
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    run();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) +
+           static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 struct Measured {
     int units = 0;
     double secondsPerStep = 0;
@@ -147,7 +161,7 @@ bool measure(int n, Measured& out) {
     out.units = unitsOnMap();
     out.secondsPerStep = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        out.secondsPerStep = std::min(out.secondsPerStep, benchSeconds([] {
+        out.secondsPerStep = std::min(out.secondsPerStep, threadSeconds([] {
                                                               for (int i = 0; i < kStepsPerRound; ++i)
                                                                   logicStep();
                                                           }) / kStepsPerRound);
