@@ -29,6 +29,35 @@ engine::Size CRVQueryMap::tileSize() const {
     return m_pMap ? m_pMap->getTileSize() : engine::Size();
 }
 
+namespace {
+
+// checkTypeMark's other-side rule as the type bits that pass: roles when
+// the mask has 2, attached objects when it has 8.
+int otherSideTypes(int typeMask) {
+    return ((typeMask & 2) ? 1 : 0) | ((typeMask & 8) ? 4 : 0);
+}
+
+} // namespace
+
+struct CRVQueryMap::Walk {
+    CRVQueryMap* query;
+    const CRVProxyRecords* records;
+    RecordTest test;
+    float x0, y0, x1, y1;
+
+    bool QueryCallback(int proxyId) {
+        const CRVProxyRecord* record = records->direct(proxyId);
+        if (!record) return query->askUnit(proxyId);
+        if (!test.passes(*record, x0, y0, x1, y1)) return true;
+        return query->takeRecord(*record);
+    }
+};
+
+CRVQueryMap::RecordTest CRVQueryMap::recordTest(const QueryFactor& filter) {
+    return {filter.layerMask,    filter.typeMask,  otherSideTypes(filter.typeMask),
+            filter.locationMask, filter.pressMask, filter.side};
+}
+
 void CRVQueryMap::querySprite(const b2AABB& box, CRVSpriteTargetList* list, const QueryFactor& filter) {
     if (!list) {
         ENGINE_ASSERT(false, "");
@@ -45,7 +74,8 @@ void CRVQueryMap::querySprite(const b2AABB& box, CRVSpriteTargetList* list, cons
     m_pResult = list;
     m_bMayHold = !list->empty();
     m_nUnretained = list->count();
-    m_pTree->Query(this, box);
+    Walk walk{this, &m_handle->records, recordTest(filter), m_x0, m_y0, m_x1, m_y1};
+    m_pTree->Query(&walk, box);
     list->retainFound(m_nUnretained);
     m_pResult = nullptr;
     m_pFilter = nullptr;
@@ -62,19 +92,14 @@ bool CRVQueryMap::hasSprite(const b2AABB& box, CRVSpriteTargetList* list, const 
 
 // A unit with one box is met once a walk; the list holds it already only
 // when it held entries before or a unit was asked directly.
-bool CRVQueryMap::QueryCallback(int proxyId) {
-    const CRVProxyRecords& records = m_handle->records;
-    const CRVProxyRecord* record = records.direct(proxyId);
-    if (!record) return askUnit(proxyId);
+bool CRVQueryMap::takeRecord(const CRVProxyRecord& record) {
     const QueryFactor& filter = *m_pFilter;
-    if (!CRVSpriteTargetList::isRecordInQuery(*record, filter) || !record->meets(m_x0, m_y0, m_x1, m_y1))
-        return true;
-    if (record->unit == filter.excluded) return true;
+    if (record.unit == filter.excluded) return true;
     const std::vector<std::string>& names = filter.excludedNames;
-    if (!names.empty() && std::find(names.begin(), names.end(), record->unit->getName()) != names.end())
+    if (!names.empty() && std::find(names.begin(), names.end(), record.unit->getName()) != names.end())
         return true;
-    if (m_bMayHold && m_pResult->containsSprite(record->unit)) return true;
-    m_pResult->addFound(record->unit, record->unitId);
+    if (m_bMayHold && m_pResult->containsSprite(record.unit)) return true;
+    m_pResult->addFound(record.unit, record.unitId);
     return !filter.firstOnly && !m_bFirstFound;
 }
 

@@ -59,13 +59,37 @@ public:
     void querySprite(const engine::Point& centreCell, float r, CRVSpriteTargetList* list,
                      const QueryFactor& filter);
 
-    // The tree's callback.
-    bool QueryCallback(int proxyId);
-
     CRVTMXTiledMap* getMap() const { return m_pMap; }
     engine::Size tileSize() const;
 
 private:
+    // The tree's callback over the running query; its record tests are
+    // inlined into the walk.
+    struct Walk;
+    // The caller's filter reduced to what a record's tests read, for one
+    // query: CRVSpriteTargetList::isSpriteInQuery on the record beside a
+    // unit's proxy, but for the excluded unit, and the box test.
+    struct RecordTest {
+        int layerMask = 0;
+        int ownTypeMask = 0;   // the asking side's type bits that pass
+        int otherTypeMask = 0; // the other side's
+        int locationMask = 0;  // 0: any
+        int pressMask = 0;     // 0: any
+        int side = 0;
+        // Whether the record lets the unit through, every test evaluated
+        // without a branch.
+        bool passes(const CRVProxyRecord& r, float x0, float y0, float x1, float y1) const {
+            const int typeMask = r.side == side ? ownTypeMask : otherTypeMask;
+            return ((r.flags & CRVProxyRecord::Passable) != 0) & ((r.layer & layerMask) != 0) &
+                   ((r.type & typeMask) != 0) & ((locationMask == 0) | ((r.location & locationMask) != 0)) &
+                   ((pressMask == 0) | ((r.press & pressMask) != 0)) & r.meets(x0, y0, x1, y1);
+        }
+    };
+
+    static RecordTest recordTest(const QueryFactor& filter);
+    // The stages after a record's tests passed: the exclusions and the
+    // list; answers whether the walk goes on.
+    bool takeRecord(const CRVProxyRecord& record);
     // The filter stages on the unit itself, for a proxy whose record cannot
     // decide alone.
     bool askUnit(int proxyId);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/battle/units/CRVProxyRecord.h"
 #include "src/battle/units/QueryFactor.h"
 
 #include "engine/base/Geometry.h"
@@ -73,14 +72,6 @@ public:
     // answers whether the tree walk goes on.
     static bool querySprite(lua_CRVSpriteAI* unit, const engine::Rect& rect, CRVSpriteTargetList* list,
                             const QueryFactor& filter);
-    // isSpriteInQuery on the record beside a unit's proxy, but for the
-    // excluded unit.
-    static bool isRecordInQuery(const CRVProxyRecord& record, const QueryFactor& filter) {
-        return (record.flags & CRVProxyRecord::Passable) && (record.layer & filter.layerMask) != 0 &&
-               checkTypeMark(record.type, record.side, filter) &&
-               (filter.locationMask == 0 || (record.location & filter.locationMask) != 0) &&
-               (filter.pressMask == 0 || (record.press & filter.pressMask) != 0);
-    }
     // Appends a unit a query found, with the id its proxy's record holds,
     // not yet retained: the query retains what it found once its walk is
     // over (retainFound), so that the units' memory is fetched meanwhile.
