@@ -3,6 +3,9 @@
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <vector>
 
 class lua_CRVSpriteAI;
@@ -41,9 +44,19 @@ struct alignas(64) CRVProxyRecord {
         maxX = box.getMaxX();
         maxY = box.getMaxY();
     }
-    // Rect::intersectsRect, on the stored corners.
-    bool meets(float x0, float y0, float x1, float y1) const {
-        return !(maxX < x0 || x1 < minX || maxY < y0 || y1 < minY);
+    // Rect::intersectsRect, on the stored corners, against a box given as
+    // {x0, y0, x1, y1}: 1 when they meet, else 0, without a branch.
+    unsigned meets(const float* box) const {
+#if defined(__SSE__)
+        const __m128 own = _mm_loadu_ps(&minX); // minX, minY, maxX, maxY
+        const __m128 other = _mm_loadu_ps(box);
+        // maxX < x0, maxY < y0, x1 < minX, y1 < minY
+        const __m128 apart = _mm_cmplt_ps(_mm_movehl_ps(own, own), other);
+        const __m128 apart2 = _mm_cmplt_ps(_mm_movehl_ps(other, other), own);
+        return (_mm_movemask_ps(_mm_or_ps(apart, apart2)) & 3) == 0;
+#else
+        return !(maxX < box[0] || box[2] < minX || maxY < box[1] || box[3] < minY);
+#endif
     }
 };
 

@@ -11,8 +11,16 @@
 
 using engine::Point;
 
+namespace {
+
+// Room for the units of a walk before its first growth.
+constexpr size_t kGatheredSlots = 32;
+
+} // namespace
+
 CRVQueryMap::CRVQueryMap(CRVTMXTiledMap* map)
-    : m_pMap(map), m_pTree(map ? map->getDynamicTree() : nullptr), m_handle(std::make_shared<TreeHandle>()) {
+    : m_pMap(map), m_pTree(map ? map->getDynamicTree() : nullptr), m_handle(std::make_shared<TreeHandle>()),
+      m_gathered(kGatheredSlots) {
     m_handle->tree = m_pTree;
 }
 
@@ -39,17 +47,29 @@ int otherSideTypes(int typeMask) {
 
 } // namespace
 
+// The walk over the tree. A plain query (no excluded names, an empty list,
+// not stopping at the first unit) gathers the units whose records pass
+// without a branch on the outcome: each record met is written to the next
+// free slot, which is kept when it passed. Other queries take each passing
+// record through the remaining stages at once.
 struct CRVQueryMap::Walk {
     CRVQueryMap* query;
     const CRVProxyRecords* records;
     RecordTest test;
-    float x0, y0, x1, y1;
+    const float* box;
+    const lua_CRVSpriteAI* excluded;
+    bool gathering;
+    unsigned count = 0;
 
     bool QueryCallback(int proxyId) {
         const CRVProxyRecord* record = records->direct(proxyId);
-        if (!record) return query->askUnit(proxyId);
-        if (!test.passes(*record, x0, y0, x1, y1)) return true;
-        return query->takeRecord(*record);
+        if (!record) return query->askUnit(*this, proxyId);
+        if (!gathering) return !test.passes(*record, box) || query->takeRecord(*record);
+        std::vector<Gathered>& slots = query->m_gathered;
+        if (count == slots.size()) slots.resize(2 * count + kGatheredSlots);
+        slots[count] = {record->unit, record->unitId};
+        count += test.passes(*record, box) & static_cast<unsigned>(record->unit != excluded);
+        return true;
     }
 };
 
@@ -67,15 +87,17 @@ void CRVQueryMap::querySprite(const b2AABB& box, CRVSpriteTargetList* list, cons
     m_pFilter = &filter;
     m_rect = engine::Rect(box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
                           box.upperBound.y - box.lowerBound.y);
-    m_x0 = m_rect.getMinX();
-    m_y0 = m_rect.getMinY();
-    m_x1 = m_rect.getMaxX();
-    m_y1 = m_rect.getMaxY();
+    m_box[0] = m_rect.getMinX();
+    m_box[1] = m_rect.getMinY();
+    m_box[2] = m_rect.getMaxX();
+    m_box[3] = m_rect.getMaxY();
     m_pResult = list;
     m_bMayHold = !list->empty();
     m_nUnretained = list->count();
-    Walk walk{this, &m_handle->records, recordTest(filter), m_x0, m_y0, m_x1, m_y1};
+    const bool plain = filter.excludedNames.empty() && !m_bMayHold && !filter.firstOnly && !m_bFirstFound;
+    Walk walk{this, &m_handle->records, recordTest(filter), m_box, filter.excluded, plain};
     m_pTree->Query(&walk, box);
+    listGathered(walk);
     list->retainFound(m_nUnretained);
     m_pResult = nullptr;
     m_pFilter = nullptr;
@@ -103,14 +125,27 @@ bool CRVQueryMap::takeRecord(const CRVProxyRecord& record) {
     return !filter.firstOnly && !m_bFirstFound;
 }
 
-bool CRVQueryMap::askUnit(int proxyId) {
+void CRVQueryMap::listGathered(Walk& walk) {
+    for (unsigned i = 0; i < walk.count; ++i)
+        m_pResult->addFound(m_gathered[i].unit, m_gathered[i].unitId);
+    walk.count = 0;
+}
+
+// A unit asked directly may be a prop's host that the walk meets again, so
+// once the list holds it the walk takes every later record through the
+// list's own test.
+bool CRVQueryMap::askUnit(Walk& walk, int proxyId) {
+    listGathered(walk);
     // Every proxy of the tree is an eye's, with its unit as user data.
     auto* unit = static_cast<lua_CRVSpriteAI*>(m_pTree->GetUserData(proxyId));
     const unsigned before = m_pResult->count();
     m_pResult->retainFound(m_nUnretained);
     const bool go = CRVSpriteTargetList::querySprite(unit, m_rect, m_pResult, *m_pFilter);
     m_nUnretained = m_pResult->count();
-    if (m_nUnretained != before) m_bMayHold = true;
+    if (m_nUnretained != before) {
+        m_bMayHold = true;
+        walk.gathering = false;
+    }
     return go && !(m_bFirstFound && m_nUnretained != before);
 }
 

@@ -8,7 +8,9 @@
 
 #include <box2d/b2_collision.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CRVMapTree;
 class CRVSpriteTargetList;
@@ -76,13 +78,17 @@ private:
         int locationMask = 0;  // 0: any
         int pressMask = 0;     // 0: any
         int side = 0;
-        // Whether the record lets the unit through, every test evaluated
-        // without a branch.
-        bool passes(const CRVProxyRecord& r, float x0, float y0, float x1, float y1) const {
+        // 1 when the record lets the unit through, else 0; every test is
+        // evaluated, without a branch, so that the outcome, which changes
+        // from unit to unit, stalls nothing.
+        unsigned passes(const CRVProxyRecord& r, const float* box) const {
             const int typeMask = r.side == side ? ownTypeMask : otherTypeMask;
-            return ((r.flags & CRVProxyRecord::Passable) != 0) & ((r.layer & layerMask) != 0) &
-                   ((r.type & typeMask) != 0) & ((locationMask == 0) | ((r.location & locationMask) != 0)) &
-                   ((pressMask == 0) | ((r.press & pressMask) != 0)) & r.meets(x0, y0, x1, y1);
+            unsigned ok = (r.flags & CRVProxyRecord::Passable) != 0;
+            ok &= (r.layer & layerMask) != 0;
+            ok &= (r.type & typeMask) != 0;
+            ok &= (locationMask == 0) | ((r.location & locationMask) != 0);
+            ok &= (pressMask == 0) | ((r.press & pressMask) != 0);
+            return ok & r.meets(box);
         }
     };
 
@@ -90,9 +96,11 @@ private:
     // The stages after a record's tests passed: the exclusions and the
     // list; answers whether the walk goes on.
     bool takeRecord(const CRVProxyRecord& record);
+    // Appends the units the walk gathered to the list, in the order met.
+    void listGathered(Walk& walk);
     // The filter stages on the unit itself, for a proxy whose record cannot
     // decide alone.
-    bool askUnit(int proxyId);
+    bool askUnit(Walk& walk, int proxyId);
 
     CRVTMXTiledMap* m_pMap; // owns this service
     CRVMapTree* m_pTree;
@@ -102,7 +110,7 @@ private:
     // the caller's filter (queries do not nest), and whether a unit found
     // may already be in the list.
     engine::Rect m_rect;
-    float m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+    float m_box[4] = {}; // x0, y0, x1, y1
     CRVSpriteTargetList* m_pResult = nullptr;
     const QueryFactor* m_pFilter = nullptr;
     bool m_bMayHold = false;
@@ -110,4 +118,11 @@ private:
     bool m_bFirstFound = false;
     // Entries from here on were found on their records, not yet retained.
     unsigned m_nUnretained = 0;
+    // Where a walk gathers the units it finds before they go to the list;
+    // as long as the largest result so far, and reused.
+    struct Gathered {
+        lua_CRVSpriteAI* unit;
+        int64_t unitId;
+    };
+    std::vector<Gathered> m_gathered;
 };

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char* const kUnits = R"({"g":{
@@ -117,6 +120,42 @@ TEST_F(PropertyTest, QueriesFindTheHostInThePropsPlace) {
     limb->setHost(nullptr);
     host->setDetectable(false);
     EXPECT_TRUE(found(aroundHost).empty());
+}
+
+// A walk meeting hosts and props in any order lists each host once, where
+// the tree meets the host or its first prop, in the tree's order; the
+// host's own box decides. The boxes are chosen so that walks meet a prop
+// after hosts listed on their own, both the prop of such a host and the
+// prop of a host not met yet.
+TEST_F(PropertyTest, AWalkMeetingHostsAndPropsInAnyOrderListsEachHostOnce) {
+    std::vector<lua_CRVSpriteAI*> hosts;
+    for (int i = 0; i < 30; ++i)
+        hosts.push_back(place("soldier", 60.0f * (i % 10), 120.0f * (i / 10), 1));
+    for (int i = 0; i < 30; i += 2)
+        prop(60.0f * ((i * 7) % 10), 120.0f * ((i * 5) % 3), 1)->setHost(hosts[i]);
+    int propsOfListedHosts = 0, hostsListedByAPropAfterOthers = 0;
+    for (float x0 = -50; x0 < 600; x0 += 50)
+        for (float y0 : {-50.0f, 60.0f, 150.0f}) {
+            const b2AABB box{b2Vec2(x0, y0), b2Vec2(x0 + 250, y0 + 200)};
+            const engine::Rect rect(x0, y0, 250, 200);
+            std::vector<lua_CRVSpriteAI*> expected;
+            bool hostListedByAProp = false;
+            for (lua_CRVSpriteAI* unit : metByTheTree(box)) {
+                lua_CRVSpriteAI* standing = unit->isProperty() ? unit->getHost() : unit;
+                const bool listed = std::find(expected.begin(), expected.end(), standing) != expected.end();
+                const bool lists = !listed && standing->getCollisionAABB(0).intersectsRect(rect);
+                if (unit->isProperty() && !hostListedByAProp) {
+                    propsOfListedHosts += listed;
+                    hostsListedByAPropAfterOthers += lists && !expected.empty();
+                }
+                if (!lists) continue;
+                hostListedByAProp = hostListedByAProp || unit->isProperty();
+                expected.push_back(standing);
+            }
+            EXPECT_EQ(found(box), expected) << x0 << ", " << y0;
+        }
+    EXPECT_GT(propsOfListedHosts, 0);
+    EXPECT_GT(hostsListedByAPropAfterOthers, 0);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // filter stages, query boxes, recycled units, sorting and the pool.
 #include "UnitsBattleFixture.h"
 
-#include "src/battle/field/CRVMapTree.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/field/RVBattleRandom.h"
 #include "src/battle/units/CRVQueryMap.h"
@@ -95,10 +94,24 @@ TEST_F(UnitQueryTest, UnbornUndetectableInactiveDeadAndOtherLayersNeverPass) {
     lua_CRVSpriteAI* seen = place("soldier", 700, 100, 1);
     EXPECT_EQ(found(filter(1, 1)), std::vector<std::string>{"soldier"});
     EXPECT_EQ(found(filter(1, 1, 2)), std::vector<std::string>{"high"});
-    QueryFactor without = filter(1, 1, 3);
-    without.excluded = seen;
-    without.excludedNames = {"high"};
-    EXPECT_TRUE(found(without).empty());
+    // The asking unit and the named items never pass, alone or together.
+    using Names = std::vector<std::string>;
+    struct Exclusion {
+        lua_CRVSpriteAI* unit;
+        Names names, found;
+    } exclusions[] = {
+        {nullptr, {}, {"high", "soldier"}},
+        {seen, {}, {"high"}},
+        {nullptr, {"high"}, {"soldier"}},
+        {seen, {"high"}, {}},
+    };
+    for (const Exclusion& e : exclusions) {
+        QueryFactor without = filter(1, 1, 3);
+        without.excluded = e.unit;
+        without.excludedNames = e.names;
+        EXPECT_EQ(found(without), e.found)
+            << (e.unit ? "the asking unit" : "no unit") << ", " << e.names.size() << " names";
+    }
 }
 
 // Queries decide on a record kept beside each proxy: every later change of
@@ -168,19 +181,10 @@ TEST_F(UnitQueryTest, AQueryListsUnitsInTheOrderTheTreeMeetsThem) {
         const char* name = i % 3 == 0 ? "rider" : "soldier";
         units.push_back(place(name, 60.0f * (i % 10), 120.0f * (i / 10), i % 2 ? 1 : -1));
     }
-    struct Walk {
-        const CRVMapTree* tree;
-        std::vector<lua_CRVSpriteAI*> met;
-        bool QueryCallback(int proxy) {
-            met.push_back(static_cast<lua_CRVSpriteAI*>(tree->GetUserData(proxy)));
-            return true;
-        }
-    } walk{m_pMap->getDynamicTree(), {}};
     const b2AABB box{b2Vec2(-50, -50), b2Vec2(400, 300)};
-    walk.tree->Query(&walk, box);
     // Mask 2 from side 1: the other side's roles, and no rider is a role.
     std::vector<lua_CRVSpriteAI*> expected;
-    for (lua_CRVSpriteAI* unit : walk.met)
+    for (lua_CRVSpriteAI* unit : metByTheTree(box))
         if (unit->getOffensive() == -1 && unit->getName() == "soldier") expected.push_back(unit);
     ASSERT_GT(expected.size(), 3u);
     CRVSpriteTargetList* list = CRVSpriteTargetManager::share()->get();

@@ -1,6 +1,7 @@
 #include "UnitsBattleFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "src/battle/field/CRVMapTree.h"
 #include "src/battle/field/CRVTMXTiledMap.h"
 #include "src/battle/units/BattleUnitsSubsystem.h"
 #include "src/battle/units/CRVActionEvent.h"
@@ -86,6 +87,19 @@ lua_CRVSpriteAI* UnitsBattleTest::placeInto(lua_CRVSpriteAI* into, const std::st
     unit->setPosition(engine::Point(x, y));
     unit->onFinishInit();
     return unit;
+}
+
+std::vector<lua_CRVSpriteAI*> UnitsBattleTest::metByTheTree(const b2AABB& box) const {
+    struct Walk {
+        const CRVMapTree* tree;
+        std::vector<lua_CRVSpriteAI*> met;
+        bool QueryCallback(int proxy) {
+            met.push_back(static_cast<lua_CRVSpriteAI*>(tree->GetUserData(proxy)));
+            return true;
+        }
+    } walk{m_pMap->getDynamicTree(), {}};
+    walk.tree->Query(&walk, box);
+    return walk.met;
 }
 
 void UnitsBattleTest::endFrame() {

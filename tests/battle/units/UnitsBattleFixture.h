@@ -4,7 +4,10 @@
 
 #include "src/battle/units/lua_CRVSpriteAI.h"
 
+#include <box2d/b2_collision.h>
+
 #include <string>
+#include <vector>
 
 class CRVTMXTiledMap;
 
@@ -31,6 +34,9 @@ protected:
         unit->autorelease();
         return placeInto(unit, name, x, y, side) ? unit : nullptr;
     }
+    // The units of the proxies a raw walk of the map's tree meets with the
+    // box, in the order met.
+    std::vector<lua_CRVSpriteAI*> metByTheTree(const b2AABB& box) const;
     // The autoreleased objects of the frame go.
     static void endFrame();
     // into null: a copy made by the template.
