@@ -82,6 +82,7 @@ void Armature::clearBones() {
         bone->release();
     }
     m_boneDic.clear();
+    m_bones.clear();
     m_topBones.clear();
     removeAllChildrenWithCleanup(true);
 }
@@ -149,6 +150,7 @@ bool Armature::addBone(Bone* bone, const std::string& parentName) {
     if (!parentName.empty() && !parent) return false;
     bone->retain();
     m_boneDic.emplace_back(bone->getName(), bone);
+    m_bones.push_back(bone);
     bone->setArmature(this);
     if (parent)
         parent->addChildBone(bone);
@@ -178,6 +180,7 @@ void Armature::removeBone(Bone* bone, bool recursive) {
     bone->setArmature(nullptr);
     if (it != m_boneDic.end()) {
         m_boneDic.erase(it);
+        m_bones.erase(std::remove(m_bones.begin(), m_bones.end(), bone), m_bones.end());
         bone->release();
     }
     if (m_pAnimation) m_pAnimation->refreshTracks();
@@ -247,8 +250,8 @@ void Armature::updateBones(float dt) {
 }
 
 void Armature::prefetchBones() const {
-    for (const auto& entry : m_boneDic)
-        entry.second->prefetchStep();
+    for (const Bone* bone : m_bones)
+        bone->prefetchStep();
 }
 
 void Armature::update(float dt) {

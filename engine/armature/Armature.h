@@ -156,6 +156,8 @@ protected:
     std::shared_ptr<const ArmatureData> m_armatureData;
     ArmatureAnimation* m_pAnimation = nullptr;            // retained
     std::vector<std::pair<std::string, Bone*>> m_boneDic; // retained
+    // The bones of the dictionary alone, packed for the step's prefetch.
+    std::vector<Bone*> m_bones;
     std::vector<Bone*> m_topBones;
     Bone* m_pParentBone = nullptr;
     BlendFunc m_sBlendFunc = kBlendAlphaPremultiplied;
