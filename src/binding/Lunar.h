@@ -105,8 +105,11 @@ public:
     // The finalizer of the userdata. An object whose member is running is
     // deleted when the outermost such call ends (upvalue 1, the state's
     // calls in flight, for classes that collection may delete).
+    // Collection calls this with a userdata of the class; a script that
+    // reaches the hidden metatable may call it with anything, which is
+    // ignored.
     static int gc_T(lua_State* L) {
-        auto* record = static_cast<engine::ScriptRecord*>(lua_touserdata(L, 1));
+        auto* record = static_cast<engine::ScriptRecord*>(luaL_testudata(L, 1, T::className));
         if (!record) return 0;
         const bool keep = inDoNotTrash(L, 1);
         void* stored = record->object;

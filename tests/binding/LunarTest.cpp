@@ -458,6 +458,29 @@ TEST_F(BindingTest, GetLunarObjectAnswersOnlyForBindingUserdata) {
     lua_settop(L, 0);
 }
 
+// The collection hook sits in a metatable scripts reach through the debug
+// library; called on anything but its own class's userdata it does nothing.
+TEST_F(BindingTest, CollectionHookCalledOnAForeignValueDoesNothing) {
+    Lunar<lua_Probe>::Register(L);
+    Lunar<lua_DerivedProbe>::Register(L);
+    Lunar<lua_PlainFacade>::Register(L);
+    run("p = Probe() d = DerivedProbe() f = PlainFacade() gcOfProbe = debug.getmetatable(p).__gc "
+        "gcOfFacade = debug.getmetatable(f).__gc");
+    for (const char* call : {"gcOfProbe(f)", "gcOfProbe(d)", "gcOfProbe(io.stdout)", "gcOfProbe({})",
+                             "gcOfProbe()", "gcOfFacade(p)", "gcOfFacade(io.stdout)"})
+        run(call);
+    EXPECT_EQ(lua_Probe::s_destroyed, 0);
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 0);
+    EXPECT_EQ(eval("f:hello() .. ' ' .. io.type(io.stdout)"), "hello file");
+    // Its own class's userdata it lets go once, however often called.
+    run("gcOfProbe(p) gcOfProbe(p)");
+    EXPECT_EQ(lua_Probe::s_destroyed, 1);
+    run("p = nil d = nil f = nil");
+    collect();
+    EXPECT_EQ(lua_Probe::s_destroyed, 2);
+    EXPECT_EQ(lua_PlainFacade::s_destroyed, 1);
+}
+
 TEST_F(BindingTest, SetLuaDelIgnoresOtherValuesAndAnswersNothing) {
     registerAll();
     lua_pushcfunction(L, lua_setLuaDel);
