@@ -53,11 +53,12 @@ engine::SpriteFrame* frameOrDefault(const std::string& name) {
     return engine::SpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name, true);
 }
 
-// A light userdata of a sprite frame, as the frame cache facade hands
-// frames to scripts.
-engine::SpriteFrame* frameAt(lua_State* L, int index) {
+// The cache's name of the light userdata at index when it is a sprite frame
+// as the frame cache facade hands frames to scripts (an address the cache
+// holds), else null: other light userdata are never dereferenced.
+const std::string* cachedFrameNameAt(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TLIGHTUSERDATA) return nullptr;
-    return dynamic_cast<engine::SpriteFrame*>(static_cast<engine::Object*>(lua_touserdata(L, index)));
+    return engine::SpriteFrameCache::sharedSpriteFrameCache()->nameOfFrame(lua_touserdata(L, index));
 }
 
 } // namespace
@@ -616,13 +617,14 @@ int lua_Sprite::setLightness(lua_State* L) {
 }
 
 int lua_Sprite::setDisplayFrame(lua_State* L) {
-    engine::SpriteFrame* frame = frameAt(L, 1);
-    if (!frame) {
+    const std::string* name = cachedFrameNameAt(L, 1);
+    if (!name) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    // Engine frames carry no name, so the recorded name stays as it was.
-    setDisplayFrame(frame);
+    const std::string frameName = *name;
+    setDisplayFrame(static_cast<engine::SpriteFrame*>(lua_touserdata(L, 1)));
+    m_sFrameName = frameName;
     lua_pushboolean(L, 1);
     return 1;
 }

@@ -16,6 +16,8 @@
 #include "src/ui/lua_Button.h"
 #include "src/ui/lua_Sprite.h"
 
+#include <lua.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,6 +206,37 @@ TEST_F(SpriteGLTest, ACopyMadeFromAFrameShowsItAndKeepsSoundsAndAnchor) {
     unknown->autorelease();
     const bool shown = unknown->initWithSpriteFrame(std::string("nope.png"));
     EXPECT_EQ(unknown->getSpriteFrameNameString(), shown ? "nope.png" : "");
+}
+
+// A script hands frames over as the frame cache facade gives them out; any
+// other light userdata is refused without being read.
+TEST_F(SpriteGLTest, SetDisplayFrameTakesOnlyCachedFramesAndRecordsTheirNames) {
+    auto* sprite = new lua_Sprite();
+    sprite->autorelease();
+    ASSERT_TRUE(sprite->initWithSpriteFrame(std::string("red.png")));
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::sharedSpriteFrameCache();
+    engine::SpriteFrame* updown = cache->spriteFrameByName("updown.png");
+    ASSERT_NE(updown, nullptr);
+    lua_State* L = luaL_newstate();
+    int junk = 0;
+    auto* node = engine::Node::create();
+    auto* uncached = engine::SpriteFrame::create(updown->getTexture(), updown->getRect());
+    const std::vector<void*> refused = {&junk, node, uncached, nullptr};
+    for (void* value : refused) {
+        lua_settop(L, 0);
+        if (value) lua_pushlightuserdata(L, value);
+        ASSERT_EQ(sprite->setDisplayFrame(L), 1);
+        EXPECT_FALSE(lua_toboolean(L, -1));
+        EXPECT_EQ(sprite->getSpriteFrameNameString(), "red.png");
+        EXPECT_EQ(sprite->getContentSize(), Size(16, 16));
+    }
+    lua_settop(L, 0);
+    lua_pushlightuserdata(L, updown);
+    ASSERT_EQ(sprite->setDisplayFrame(L), 1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    EXPECT_EQ(sprite->getSpriteFrameNameString(), "updown.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 32));
+    lua_close(L);
 }
 
 TEST_F(SpriteGLTest, GoldenCroppedSpriteAndTexturedPolygon) {
