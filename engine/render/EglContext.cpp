@@ -10,6 +10,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
@@ -20,12 +24,30 @@ namespace {
 
 thread_local EglContext* t_current = nullptr;
 
+// Mesa's software rasteriser takes each frame's vertex and bin buffers
+// (about 1 MB for a few thousand quads) from the heap and frees them when
+// the frame is finished. With glibc's defaults the heap's top then goes
+// back to the system every frame, and the next frame faults each page in
+// again, zeroed by the kernel. Freed memory up to kKeptHeap stays with the
+// process, and blocks up to kHeapBlock come from the heap, where they are
+// reused, rather than from a mapping of their own.
+constexpr int kKeptHeap = 64 << 20;
+constexpr int kHeapBlock = 16 << 20;
+
+void keepFrameMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
+    mallopt(M_MMAP_THRESHOLD, kHeapBlock);
+#endif
+}
+
 // One display for the process: eglTerminate would end every context on it,
 // so it is initialised once and left to the process exit.
 EGLDisplay sharedDisplay() {
     static std::once_flag once;
     static EGLDisplay display = EGL_NO_DISPLAY;
     std::call_once(once, [] {
+        keepFrameMemory();
         const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
         if (!exts || !std::strstr(exts, "EGL_MESA_platform_surfaceless")) {
             log("EGL: the surfaceless platform is not available");

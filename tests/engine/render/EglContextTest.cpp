@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -52,6 +60,32 @@ TEST(EglContextTest, TwoContextsKeepTheirOwnFramebuffers) {
 TEST(EglContextTest, BadSizeGivesNoContext) {
     EXPECT_EQ(EglContext::createHeadless(0, 10), nullptr);
     EXPECT_EQ(EglContext::createHeadless(10, -1), nullptr);
+}
+
+TEST(EglContextTest, MemoryAFrameFreesStaysWithTheProcess) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the heap's figures are glibc's own";
+#else
+    auto ctx = EglContext::createHeadless(8, 8);
+    ASSERT_NE(ctx, nullptr);
+    // What the driver takes for a frame of a few thousand quads and gives
+    // back when it is finished: many blocks, a few of them large.
+    const struct mallinfo2 start = mallinfo2();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i)
+        blocks.push_back(std::malloc(32 << 10));
+    blocks.push_back(std::malloc(1 << 20));
+    blocks.push_back(std::malloc(4 << 20));
+    for (void* b : blocks) {
+        ASSERT_NE(b, nullptr);
+        std::memset(b, 1, 32 << 10);
+    }
+    const struct mallinfo2 held = mallinfo2();
+    EXPECT_EQ(held.hblkhd, start.hblkhd) << "large blocks were mapped apart from the heap";
+    for (void* b : blocks)
+        std::free(b);
+    EXPECT_GE(mallinfo2().arena, held.arena) << "the heap went back to the system";
+#endif
 }
 
 } // namespace
