@@ -29,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kFiles = 200;
 constexpr std::size_t kFileBytes = 20 * 1024;
-constexpr int kRounds = 3;
+// Rounds of each side, alternating which goes first; each side's best
+// counts, so that a round slowed by the machine's other work does not.
+constexpr int kRounds = 12;
 
 std::string fileName(int i) {
     return "img/p" + std::to_string(i) + ".png";
@@ -141,8 +143,14 @@ int main() {
     updateFetch(server.baseUrl(), download);
     double plain = 1e9, update = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        const double u = updateFetch(server.baseUrl(), download);
-        const double p = plainFetch(server.baseUrl());
+        double u, p;
+        if (round % 2 == 0) {
+            u = updateFetch(server.baseUrl(), download);
+            p = plainFetch(server.baseUrl());
+        } else {
+            p = plainFetch(server.baseUrl());
+            u = updateFetch(server.baseUrl(), download);
+        }
         if (u < 0) goals.fail("the update did not install every file");
         if (p < 0) goals.fail("a plain fetch failed");
         if (u > 0) update = std::min(update, u);

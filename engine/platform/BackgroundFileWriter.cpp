@@ -89,12 +89,14 @@ void BackgroundFileWriter::write(std::string path, std::vector<unsigned char> by
 }
 
 bool BackgroundFileWriter::hasFailed() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_bFailed;
+    return m_bFailed.load();
 }
 
 bool BackgroundFileWriter::finish() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    std::vector<File> batch;
+    while (!m_waiting.empty())
+        writeBatch(lock, batch);
     m_progress.wait(lock, [this] { return m_waiting.empty() && m_nWriting == 0; });
     const bool written = !m_bFailed;
     m_bFailed = false;
@@ -104,30 +106,33 @@ bool BackgroundFileWriter::finish() {
 void BackgroundFileWriter::workerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     std::vector<File> batch;
-    std::vector<int> fds;
     while (true) {
         m_wake.wait(lock, [this] { return m_bStop || !m_waiting.empty(); });
         if (m_bStop) break;
-        batch.clear();
-        while (!m_waiting.empty() && batch.size() < kBatch) {
-            m_nWaitingBytes -= m_waiting.front().bytes.size();
-            batch.push_back(std::move(m_waiting.front()));
-            m_waiting.pop_front();
-        }
-        ++m_nWriting;
-        m_progress.notify_all();
-        lock.unlock();
-        bool written = true;
-        fds.clear();
-        for (const File& file : batch)
-            fds.push_back(writeFile(file.path, file.bytes));
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
-        lock.lock();
-        --m_nWriting;
-        if (!written) m_bFailed = true;
-        m_progress.notify_all();
+        writeBatch(lock, batch);
     }
+}
+
+void BackgroundFileWriter::writeBatch(std::unique_lock<std::mutex>& lock, std::vector<File>& batch) {
+    batch.clear();
+    while (!m_waiting.empty() && batch.size() < kBatch) {
+        m_nWaitingBytes -= m_waiting.front().bytes.size();
+        batch.push_back(std::move(m_waiting.front()));
+        m_waiting.pop_front();
+    }
+    ++m_nWriting;
+    m_progress.notify_all();
+    lock.unlock();
+    bool written = true;
+    int fds[kBatch];
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        fds[i] = writeFile(batch[i].path, batch[i].bytes);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
+    lock.lock();
+    --m_nWriting;
+    if (!written) m_bFailed = true;
+    m_progress.notify_all();
 }
 
 } // namespace engine

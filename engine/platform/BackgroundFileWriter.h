@@ -2,6 +2,7 @@
 
 #include "engine/platform/Thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -37,7 +38,8 @@ public:
     // or synced (without waiting).
     bool hasFailed();
     // Waits until every file handed over is written and on the disk; false
-    // when one of them (since the last finish) could not be.
+    // when one of them (since the last finish) could not be. The calling
+    // thread writes files that still wait beside the threads meanwhile.
     bool finish();
 
 private:
@@ -47,6 +49,9 @@ private:
     };
 
     void workerLoop();
+    // Takes the next waiting files and writes them with the lock released;
+    // batch is the caller's room for them.
+    void writeBatch(std::unique_lock<std::mutex>& lock, std::vector<File>& batch);
     bool hasRoomFor(std::size_t bytes) const;
 
     std::mutex m_mutex;
@@ -55,7 +60,8 @@ private:
     std::deque<File> m_waiting;
     std::size_t m_nWaitingBytes = 0;
     int m_nWriting = 0;
-    bool m_bFailed = false;
+    // Written under the lock; read without it, every frame, by hasFailed.
+    std::atomic<bool> m_bFailed{false};
     bool m_bStop = false;
     Thread m_workers[kWorkers];
 };

@@ -164,6 +164,7 @@ void qelDownloadMgr::checkNeedDownload() {
         return;
     }
     releaseList();
+    m_pVersionFile.reset();
     ++m_uGeneration;
     m_bNeedDownload = false;
     m_version = qelUtil::getCurResVersion();
@@ -186,6 +187,7 @@ void qelDownloadMgr::dontNeedDownLoad() {
 
 void qelDownloadMgr::setDonwloadError() {
     m_pWriter.reset();
+    m_pVersionFile.reset();
     m_nState = kFailed;
     m_bNeedDownload = false;
     if (m_pListener) m_pListener->downloadError();
@@ -348,6 +350,12 @@ void qelDownloadMgr::onDownloadRun(float) {
             }
             ++m_nNextIndex;
         }
+        // Once every request is under way, so that waiting for the disk
+        // delays no request.
+        if (static_cast<unsigned>(m_nNextIndex) == size && !m_pVersionFile && !stageVersion()) {
+            setDonwloadError();
+            return;
+        }
     } else {
         scheduler()->unscheduleSelector(static_cast<engine::SelSchedule>(&qelDownloadMgr::onDownloadRun),
                                         this);
@@ -363,6 +371,20 @@ void qelDownloadMgr::onDownloadRun(float) {
         progress = 1;
     }
     if (m_pListener && m_nState != kFailed) m_pListener->downloadProcess(progress);
+}
+
+// Puts the new version's bytes on the disk beside the old "version.ini",
+// so that installing has only the rename left.
+bool qelDownloadMgr::stageVersion() {
+    const std::string path = FileUtils::sharedFileUtils()->getDownloadPath() + kVersionFile;
+    qelUtil::creatMultiDir(path.c_str(), true);
+    m_pVersionFile = std::make_unique<engine::AtomicFile>(path);
+    if ((m_version.empty() || m_pVersionFile->write(m_version.data(), m_version.size())) &&
+        m_pVersionFile->sync())
+        return true;
+    log("qelDownload can not write %s", path.c_str());
+    m_pVersionFile.reset();
+    return false;
 }
 
 bool qelDownloadMgr::installStaged() {
@@ -384,16 +406,12 @@ bool qelDownloadMgr::installStaged() {
             return false;
         }
     }
-    // The new version's bytes go to the disk before the folders are synced,
-    // so that one commit of the file system's journal serves both; the
-    // version replaces the old one only after the folders are on the disk.
-    const std::string versionPath = download + kVersionFile;
-    engine::AtomicFile version(versionPath);
-    if ((!m_version.empty() && !version.write(m_version.data(), m_version.size())) || !version.sync()) {
-        log("qelDownload can not write %s", versionPath.c_str());
+    // The version replaces the old one only after the folders are on the disk.
+    if (!m_pVersionFile && !stageVersion()) {
         files->purgeCachedEntries();
         return false;
     }
+    const std::unique_ptr<engine::AtomicFile> version = std::move(m_pVersionFile);
     if (!syncInstalledFolders()) {
         log("qelDownload can not sync %s", download.c_str());
         files->purgeCachedEntries();
@@ -402,9 +420,9 @@ bool qelDownloadMgr::installStaged() {
     m_stagedFolders.clear();
     m_staged.clear();
     StartupFiles::deletePath(staging);
-    const bool written = version.commit();
+    const bool written = version->commit();
     files->purgeCachedEntries();
-    if (!written) log("qelDownload can not write %s", versionPath.c_str());
+    if (!written) log("qelDownload can not write %s", version->path().c_str());
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Object.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/BackgroundFileWriter.h"
 #include "engine/platform/HttpClient.h"
 #include "src/online/IQelDownloadMgr.h"
@@ -24,7 +25,8 @@
 // threads while the next files arrive. Only when every file of the list
 // has passed and is on the disk are they moved into the download folder (a
 // staged folder whose place does not exist yet moves whole), the folders
-// that received them are synced, and "version.ini" is written last. A
+// that received them are synced, and "version.ini" is replaced last (its
+// new bytes are put on the disk beside it once every file is asked for). A
 // failed or interrupted update leaves the installed files as they were,
 // and a power cut never leaves a new "version.ini" over files that are not
 // on the disk. Names the server sends are refused unless they stay inside
@@ -85,6 +87,7 @@ private:
     void onList(const std::vector<char>& body);
     void onFile(std::size_t position, const std::vector<char>& body);
     void releaseList();
+    bool stageVersion();
     bool installStaged();
     bool syncInstalledFolders() const;
     std::string stagingPath() const;
@@ -108,6 +111,9 @@ private:
     // Writes the staged files and puts them on the disk while the update
     // runs; none outside it.
     std::unique_ptr<engine::BackgroundFileWriter> m_pWriter;
+    // The new "version.ini", on the disk beside the old one once every file
+    // is asked for; it replaces the old one once they are installed.
+    std::unique_ptr<engine::AtomicFile> m_pVersionFile;
     bool m_bNeedDownload = false;
     bool m_bScheduled = false;
     // Answers to requests of an earlier check are ignored.

@@ -212,6 +212,20 @@ TEST_F(ListDownloadTest, NewFoldersArriveWholeBesideTheFilesOfExistingOnes) {
     EXPECT_EQ(qelDownloadMgr::shared()->getState(), qelDownloadMgr::kIdle);
 }
 
+// The new version is put on the disk beside the old one while the files
+// download; when that fails, the update fails at once and the files stay
+// as they were.
+TEST_F(ListDownloadTest, AVersionThatCanNotBeWrittenFailsTheUpdateWithNothingInstalled) {
+    publish();
+    fs::create_directories(fs::path(download) / "version.ini.tmp" / "in the way");
+    const Files before = snapshot(download);
+    start();
+    runUpdate();
+    EXPECT_EQ(eval("table.concat(seen, '|')"), "need true|error");
+    EXPECT_EQ(qelDownloadMgr::shared()->getState(), qelDownloadMgr::kFailed);
+    EXPECT_EQ(snapshot(download), before);
+}
+
 TEST_F(ListDownloadTest, TheSameVersionNeedsNothingAndStartDownloadThenStartsNothing) {
     publish();
     writeFile(serverRoot / "version.ini", "1.0");
