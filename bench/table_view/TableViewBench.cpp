@@ -1,8 +1,8 @@
 // The frames of one fling through a table view of 10,000 rows against the
 // same fling through one of 100 rows: each frame moves the content, frees
 // the cells that leave and asks for the ones that come in. The fling is the
-// same glide in both, so its cost must not grow with the row count. The
-// fastest of several rounds counts for each.
+// same glide in both, so its cost must not grow with the row count. Rounds
+// of the two alternate and the fastest round of each counts.
 #include "bench/BenchGoals.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/ui/TableView.h"
@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kRounds = 41;
+constexpr int kRounds = 400;
 constexpr float kRow = 40;
 constexpr float kFlingStep = 30; // points in the first frame
 
@@ -47,16 +47,22 @@ struct Result {
     long long asked = 0;
 };
 
-Result flingThrough(unsigned rows) {
-    Rows source(rows);
-    auto* table = new FlungTable();
-    table->initWithViewSize(Size(320, 480), nullptr);
-    table->setDataSource(&source);
-    table->setVerticalFillOrder(TableView::kFillTopDown);
-    table->reloadData();
-    const Point start = table->getContentOffset();
-    Result result;
-    for (int round = 0; round < kRounds; ++round) {
+// A table of the given row count with its data source, flung from its top.
+class Fling {
+public:
+    explicit Fling(unsigned rows) : source(rows), table(new FlungTable()) {
+        table->initWithViewSize(Size(320, 480), nullptr);
+        table->setDataSource(&source);
+        table->setVerticalFillOrder(TableView::kFillTopDown);
+        table->reloadData();
+        start = table->getContentOffset();
+    }
+    ~Fling() { table->release(); }
+    Fling(const Fling&) = delete;
+    Fling& operator=(const Fling&) = delete;
+
+    // One glide from the top to rest; the fastest round counts.
+    void round() {
         table->setContentOffset(start);
         const long long before = source.asked;
         int frames = 0;
@@ -71,17 +77,30 @@ Result flingThrough(unsigned rows) {
         result.frames = frames;
         result.asked = source.asked - before;
     }
-    table->release();
-    return result;
-}
+
+    Result result;
+
+private:
+    Rows source;
+    FlungTable* table;
+    Point start;
+};
 
 } // namespace
 
 int main() {
     ThreadAutoreleasePool pool;
     BenchGoals goals;
-    const Result small = flingThrough(100);
-    const Result large = flingThrough(10000);
+    // Short rounds of the two alternate, so that both meet the same
+    // machine; a warm-up round of each comes first.
+    Fling small100(100), large10000(10000);
+    for (int round = 0; round <= kRounds; ++round) {
+        if (round == 1) small100.result = large10000.result = Result();
+        small100.round();
+        large10000.round();
+    }
+    const Result small = small100.result;
+    const Result large = large10000.result;
     std::printf("fling through 100 rows: %d frames, %lld cells asked, %.1f us\n", small.frames, small.asked,
                 small.seconds * 1e6);
     std::printf("fling through 10000 rows: %d frames, %lld cells asked, %.1f us\n", large.frames, large.asked,
