@@ -1,8 +1,9 @@
 // Round trips per second of a 200-byte call on loopback against a plain
 // socket echo of the same wire bytes, and the cost of framing, compressing
 // and checksumming a message against bare serialisation plus snappy into
-// reused buffers. Rounds alternate between the two sides of each figure,
-// after a warm-up of both, and the fastest round of each side counts.
+// reused buffers. Short rounds alternate between the two sides of each
+// figure, after a warm-up round of both, and the fastest round of each side
+// counts; one server thread answers both sides of the round trips.
 #include "bench/BenchGoals.h"
 #include "src/online/protorpc/Client.h"
 #include "src/online/protorpc/Conn.h"
@@ -27,9 +28,11 @@ using Payload = wire::RequestHeader;
 
 namespace {
 
-constexpr int kRoundTrips = 5000;
-constexpr int kEncodes = 50000;
-constexpr int kRounds = 5;
+// Rounds of each side, after a warm-up round of both, and what one holds.
+constexpr int kTripRounds = 40;
+constexpr int kRoundTrips = 500;
+constexpr int kEncodeRounds = 40;
+constexpr int kEncodes = 5000;
 
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -88,52 +91,72 @@ bool writeAll(int s, const char* buffer, std::size_t n) {
     return true;
 }
 
-// Seconds for the round trips of RPC calls answered by an echoing server;
-// negative when a call failed.
-double rpcRoundTrips(const Payload& payload) {
-    int port = 0;
-    const int listener = listenLoopback(&port);
-    std::thread server([listener] {
-        Conn conn(acceptOne(listener));
-        Payload request;
-        for (;;) {
+// The server of both round-trip figures: one thread answers both clients in
+// turn, a round of kRoundTrips RPC calls (each request echoed as its
+// response) and then a round of kRoundTrips plain echoes of the wire bytes,
+// so that both sides meet the same thread wherever the system runs it.
+// After a failure it closes both connections, which ends the client's
+// rounds.
+class EchoServer {
+public:
+    EchoServer(std::size_t plainBytes, int rounds) {
+        const int rpcListener = listenLoopback(&m_rpcPort);
+        const int plainListener = listenLoopback(&m_plainPort);
+        m_thread = std::thread([=] {
+            Conn rpc(acceptOne(rpcListener));
+            const int plain = acceptOne(plainListener);
+            ::close(rpcListener);
+            ::close(plainListener);
+            Payload request;
+            std::string echo(plainBytes, '\0');
+            for (int round = 0; round < rounds; ++round) {
+                if (!answerCalls(&rpc, &request)) break;
+                if (!answerEchoes(plain, &echo)) break;
+            }
+            rpc.Close();
+            ::close(plain);
+        });
+    }
+    ~EchoServer() { m_thread.join(); }
+    EchoServer(const EchoServer&) = delete;
+    EchoServer& operator=(const EchoServer&) = delete;
+
+    int rpcPort() const { return m_rpcPort; }
+    int plainPort() const { return m_plainPort; }
+
+private:
+    static bool answerCalls(Conn* conn, Payload* request) {
+        for (int i = 0; i < kRoundTrips; ++i) {
             wire::RequestHeader header;
-            if (!wire::RecvRequestHeader(&conn, &header).empty()) break;
-            if (!wire::RecvRequestBody(&conn, &header, &request).empty()) break;
-            if (!wire::SendResponse(&conn, header.id(), "", &request).empty()) break;
+            if (!wire::RecvRequestHeader(conn, &header).empty()) return false;
+            if (!wire::RecvRequestBody(conn, &header, request).empty()) return false;
+            if (!wire::SendResponse(conn, header.id(), "", request).empty()) return false;
         }
-        conn.Close();
-    });
-    Client client("127.0.0.1", port, true);
-    client.Connect(2.0f);
-    Payload response;
-    bool failed = false;
+        return true;
+    }
+    static bool answerEchoes(int s, std::string* echo) {
+        for (int i = 0; i < kRoundTrips; ++i) {
+            if (!readAll(s, echo->data(), echo->size()) || !writeAll(s, echo->data(), echo->size()))
+                return false;
+        }
+        return true;
+    }
+
+    int m_rpcPort = 0;
+    int m_plainPort = 0;
+    std::thread m_thread;
+};
+
+// Seconds for a round of RPC calls; negative when a call failed.
+double rpcRound(Client& client, const Payload& payload, Payload* response) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRoundTrips; ++i) {
-        if (!client.CallMethod(std::string("Bench.Echo"), &payload, &response).empty()) {
-            std::fprintf(stderr, "call failed\n");
-            failed = true;
-            break;
-        }
+        if (!client.CallMethod(std::string("Bench.Echo"), &payload, response).empty()) return -1;
     }
-    const double elapsed = seconds(start);
-    client.Close();
-    server.join();
-    ::close(listener);
-    return failed ? -1 : elapsed;
+    return seconds(start);
 }
 
-// Seconds for the round trips of the same bytes over plain sockets.
-double plainRoundTrips(const std::string& bytes) {
-    int port = 0;
-    const int listener = listenLoopback(&port);
-    std::thread server([listener, n = bytes.size()] {
-        const int s = acceptOne(listener);
-        std::string buffer(n, '\0');
-        while (readAll(s, buffer.data(), n) && writeAll(s, buffer.data(), n)) {
-        }
-        ::close(s);
-    });
+int dialLoopback(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -142,16 +165,43 @@ double plainRoundTrips(const std::string& bytes) {
     ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
     const int on = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    std::string buffer(bytes.size(), '\0');
+    return s;
+}
+
+// Seconds for a round of plain round trips of the bytes; negative when one
+// failed.
+double plainRound(int s, const std::string& bytes, std::string* buffer) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRoundTrips; ++i) {
-        if (!writeAll(s, bytes.data(), bytes.size()) || !readAll(s, buffer.data(), buffer.size())) break;
+        if (!writeAll(s, bytes.data(), bytes.size()) || !readAll(s, buffer->data(), buffer->size()))
+            return -1;
     }
-    const double elapsed = seconds(start);
+    return seconds(start);
+}
+
+// The fastest round of each side, rounds alternating after a warm-up round
+// of both; false when a round failed.
+bool roundTrips(const Payload& payload, const std::string& bytes, double* rpc, double* plain) {
+    EchoServer server(bytes.size(), kTripRounds + 1);
+    Client client("127.0.0.1", server.rpcPort(), true);
+    client.Connect(2.0f);
+    const int s = dialLoopback(server.plainPort());
+    Payload response;
+    std::string buffer(bytes.size(), '\0');
+    bool ok = true;
+    for (int round = 0; round <= kTripRounds && ok; ++round) {
+        const double r = rpcRound(client, payload, &response);
+        const double p = r < 0 ? -1 : plainRound(s, bytes, &buffer);
+        ok = r >= 0 && p >= 0;
+        if (ok && round > 0) {
+            *rpc = std::min(*rpc, r);
+            *plain = std::min(*plain, p);
+        }
+    }
+    client.Close();
+    ::shutdown(s, SHUT_RDWR);
     ::close(s);
-    server.join();
-    ::close(listener);
-    return elapsed;
+    return ok;
 }
 
 // Seconds for framing, compressing and checking the message kEncodes times.
@@ -185,16 +235,8 @@ int main() {
     wire::EncodeRequest(0, "Bench.Echo", &payload, &wireBytes);
     BenchGoals goals;
 
-    // Warm both paths once, then alternate.
-    plainRoundTrips(wireBytes);
-    rpcRoundTrips(payload);
     double rpc = 1e9, plain = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const double r = rpcRoundTrips(payload);
-        if (r < 0) goals.fail("an rpc call failed");
-        if (r > 0) rpc = std::min(rpc, r);
-        plain = std::min(plain, plainRoundTrips(wireBytes));
-    }
+    if (!roundTrips(payload, wireBytes, &rpc, &plain)) goals.fail("a round trip failed");
     std::printf("rpc call of %zu bytes (%zu on the wire): %.0f round trips/s\n", payload.ByteSizeLong(),
                 wireBytes.size(), kRoundTrips / rpc);
     std::printf("plain echo of %zu bytes: %.0f round trips/s\n", wireBytes.size(), kRoundTrips / plain);
@@ -204,7 +246,7 @@ int main() {
     encodeRounds(payload, out, sink);
     bareRounds(payload, raw, body, sink);
     double encode = 1e9, bare = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kEncodeRounds; ++round) {
         encode = std::min(encode, encodeRounds(payload, out, sink));
         bare = std::min(bare, bareRounds(payload, raw, body, sink));
     }

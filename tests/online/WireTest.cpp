@@ -264,6 +264,25 @@ TEST_F(LoopbackTest, MalformedBodiesAreRefusedAndTheStreamStaysInStep) {
     }
 }
 
+// Messages read one after another on one thread, growing and shrinking
+// (past the size whose buffers are kept between messages, and down to an
+// empty payload): each arrives whole, with nothing of an earlier one.
+TEST_F(LoopbackTest, MessagesOfRisingAndFallingSizesArriveWhole) {
+    const std::vector<std::size_t> sizes = {300, 5, 100000, 40, 0, 70000, 69999, 1, 2000};
+    std::uint64_t id = 1;
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::string method(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            method[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+        ASSERT_TRUE(server->sendRaw(TestServer::encodePush(id++, "S.M", payloadBytes(method))));
+        RequestHeader payload;
+        ASSERT_EQ(receive(&conn, &payload), "");
+        EXPECT_EQ(payload.method(), method);
+        EXPECT_EQ(payload.id(), 77u);
+    }
+}
+
 TEST_F(LoopbackTest, PrematureEndFailsAndClosesTheConnection) {
     const std::string whole = TestServer::encodePush(1, "S.M", payloadBytes(std::string(300, 'q')));
     for (std::size_t cut : {std::size_t(1), whole.size() / 2, whole.size() - 1}) {

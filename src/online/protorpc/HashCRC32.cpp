@@ -107,18 +107,82 @@ constexpr TailShuffles makeTailShuffles() {
 
 constexpr TailShuffles kTailShuffles = makeTailShuffles();
 
+// Constants that carry a 128-bit lane forward over j blocks of 16 bytes
+// (1 <= j <= 7): x^(128j + 32) and x^(128j - 32) modulo the polynomial,
+// bit-reflected and shifted left by one as the carry-less products take
+// them.
+struct FoldConstants {
+    alignas(16) std::uint64_t by[8][2];
+};
+
+constexpr std::uint64_t reflectedPower(unsigned n) {
+    std::uint64_t r = 1;
+    for (unsigned i = 0; i < n; ++i) {
+        r <<= 1;
+        if ((r >> 32) & 1) r ^= 0x104C11DB7u;
+    }
+    std::uint64_t reflected = 0;
+    for (int bit = 0; bit < 32; ++bit)
+        if ((r >> bit) & 1) reflected |= std::uint64_t{1} << (31 - bit);
+    return reflected << 1;
+}
+
+constexpr FoldConstants makeFoldConstants() {
+    FoldConstants c{};
+    for (unsigned j = 1; j < 8; ++j) {
+        c.by[j][0] = reflectedPower(128 * j + 32);
+        c.by[j][1] = reflectedPower(128 * j - 32);
+    }
+    return c;
+}
+
+constexpr FoldConstants kFoldBy = makeFoldConstants();
+// The published constants of the one-block and four-block folds.
+static_assert(kFoldBy.by[1][0] == 0x01751997d0 && kFoldBy.by[1][1] == 0x00ccaa009e);
+static_assert(kFoldBy.by[4][0] == 0x0154442bd4 && kFoldBy.by[4][1] == 0x01c6e41596);
+static_assert(reflectedPower(64) == 0x0163cd6124);
+
+__attribute__((target("pclmul,ssse3,sse4.1"))) inline __m128i foldBy(std::size_t blocks) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kFoldBy.by[blocks]));
+}
+
+// A lane carried forward by the constants' distance.
+__attribute__((target("pclmul,ssse3,sse4.1"))) inline __m128i carry(__m128i x, __m128i k) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11));
+}
+
+// The 128 bits left after folding carry the whole message's remainder:
+// folded to 64 bits, then to 32, then reduced by Barrett's method, all in
+// registers (a table finish would read sixteen cache lines that the
+// compressor has often just pushed out).
+__attribute__((target("pclmul,ssse3,sse4.1"))) inline std::uint32_t reduce(__m128i x) {
+    alignas(16) static const std::uint64_t k5k0[] = {reflectedPower(64), 0};
+    // The reflected polynomial and the quotient x^64 / P, 33 bits each.
+    alignas(16) static const std::uint64_t polyMu[] = {0x01db710641, 0x01f7011641};
+    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    // 128 to 64 bits.
+    __m128i k = foldBy(1);
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, k, 0x10));
+    // 64 to 32 bits (and 32 more to reduce).
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(k5k0));
+    x = _mm_xor_si128(_mm_srli_si128(x, 4), _mm_clmulepi64_si128(_mm_and_si128(x, low32), k, 0x00));
+    // Barrett: the quotient by mu, times the polynomial, taken off.
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(polyMu));
+    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x, low32), k, 0x10);
+    q = _mm_clmulepi64_si128(_mm_and_si128(q, low32), k, 0x00);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, q), 1));
+}
+
 // Folds 64-byte blocks with carry-less multiplication down to 128 bits,
-// which the tables reduce to 32; length is at least 64. The running
+// then reduces those to 32; length is at least 64. The running
 // (inverted) CRC goes in and comes out.
 __attribute__((target("pclmul,ssse3,sse4.1"))) std::uint32_t
 crcFold(std::uint32_t crc, const unsigned char* p, std::size_t length) {
-    alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
-    alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
     __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
     __m128i x2 = load(p + 16);
     __m128i x3 = load(p + 32);
     __m128i x4 = load(p + 48);
-    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+    __m128i k = foldBy(4);
     p += 64;
     length -= 64;
     while (length >= 64) {
@@ -129,15 +193,21 @@ crcFold(std::uint32_t crc, const unsigned char* p, std::size_t length) {
         p += 64;
         length -= 64;
     }
-    k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
-    x1 = fold(x1, k, x2);
-    x1 = fold(x1, k, x3);
-    x1 = fold(x1, k, x4);
-    while (length >= 16) {
-        x1 = fold(x1, k, load(p));
-        p += 16;
-        length -= 16;
+    // The four lanes and the whole blocks left (at most three) are carried
+    // to the last whole block each over its own distance, side by side
+    // rather than one after another.
+    const std::size_t blocks = length / 16;
+    x1 = _mm_xor_si128(carry(x1, foldBy(blocks + 3)), carry(x2, foldBy(blocks + 2)));
+    x1 = _mm_xor_si128(x1, carry(x3, foldBy(blocks + 1)));
+    x1 = _mm_xor_si128(x1, blocks == 0 ? x4 : carry(x4, foldBy(blocks)));
+    for (std::size_t i = 0; i < blocks; ++i) {
+        const std::size_t distance = blocks - 1 - i;
+        const __m128i block = load(p + 16 * i);
+        x1 = _mm_xor_si128(x1, distance == 0 ? block : carry(block, foldBy(distance)));
     }
+    p += 16 * blocks;
+    length -= 16 * blocks;
+    k = foldBy(1);
     if (length > 0) {
         // The last t bytes: leading zeros change no remainder, so the state
         // and the tail are the two blocks (zeros, the state's first t
@@ -151,11 +221,7 @@ crcFold(std::uint32_t crc, const unsigned char* p, std::size_t length) {
         const __m128i tail = _mm_shuffle_epi8(load(p + length - 16), shuffle(kTailShuffles.tail, length));
         x1 = fold(early, k, _mm_or_si128(late, tail));
     }
-    // The 128 bits left carry the whole message's remainder: the tables
-    // finish them from a clear register, faster than a Barrett reduction.
-    alignas(16) unsigned char rest[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rest), x1);
-    return crcTables(0, rest, sizeof rest);
+    return reduce(x1);
 }
 
 bool hasFold() {

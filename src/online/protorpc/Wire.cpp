@@ -27,6 +27,45 @@ EncodeBuffers& encodeBuffers() {
     return buffers;
 }
 
+// Received frames and decompressed bodies, kept per thread like the
+// encoder's buffers.
+struct DecodeBuffers {
+    std::string frame;
+    std::string raw;
+};
+
+DecodeBuffers& decodeBuffers() {
+    thread_local DecodeBuffers buffers;
+    return buffers;
+}
+
+// The most a kept buffer holds on to between messages; one that a large
+// message grew beyond it is given back.
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+
+void keepBounded(std::string* buffer) {
+    if (buffer->capacity() > kKeptBufferBytes) std::string().swap(*buffer);
+}
+
+// Gives back what a large message grew the buffers to, however their use
+// ends.
+struct BoundedUse {
+    std::string* first;
+    std::string* second;
+    ~BoundedUse() {
+        keepBounded(first);
+        if (second) keepBounded(second);
+    }
+};
+
+// The whole of one message written to the connection at once.
+std::string sendEncoded(Conn* conn, const std::string& encodeError, const std::string& bytes,
+                        const char* writeError) {
+    if (!encodeError.empty()) return encodeError;
+    if (!conn->Write(bytes.data(), bytes.size())) return writeError;
+    return {};
+}
+
 // Serialises and compresses a payload; false when it cannot be serialised.
 bool compressBody(const Message* payload, EncodeBuffers* buffers) {
     buffers->raw.clear();
@@ -109,7 +148,8 @@ std::string encode(const char* prefix, std::uint64_t id, const std::string& text
 }
 
 template <class Header> std::string recvHeader(Conn* conn, const std::string& prefix, Header* header) {
-    std::string bytes;
+    std::string& bytes = decodeBuffers().frame;
+    const BoundedUse use{&bytes, nullptr};
     switch (conn->RecvFrame(&bytes, MaxHeaderLen())) {
     case FrameStatus::kOk:
         break;
@@ -126,16 +166,21 @@ template <class Header> std::string recvHeader(Conn* conn, const std::string& pr
 // length, parse.
 std::string recvBody(Conn* conn, const std::string& prefix, std::uint32_t checksum, std::uint32_t rawLen,
                      Message* message) {
-    std::string body;
+    DecodeBuffers& buffers = decodeBuffers();
+    std::string& body = buffers.frame;
+    std::string& raw = buffers.raw;
+    const BoundedUse use{&body, &raw};
     if (!conn->RecvFrame(&body)) return prefix + ": RecvFrame failed.";
     if (HashCRC32(body.data(), body.size()) != checksum) return prefix + ": Unexpected checksum.";
     std::size_t length = 0;
     if (!snappy::GetUncompressedLength(body.data(), body.size(), &length) || length > kMaxRawBodyLen)
         return prefix + ": snappy::Uncompress failed.";
-    std::string raw;
-    if (!snappy::Uncompress(body.data(), body.size(), &raw)) return prefix + ": snappy::Uncompress failed.";
-    if (raw.size() != rawLen) return prefix + ": Unexcpeted raw msg len.";
-    if (message && !message->ParseFromString(raw)) return prefix + ": ParseFromString failed.";
+    if (raw.size() < length) raw.resize(length);
+    if (!snappy::RawUncompress(body.data(), body.size(), raw.data()))
+        return prefix + ": snappy::Uncompress failed.";
+    if (length != rawLen) return prefix + ": Unexcpeted raw msg len.";
+    if (message && !message->ParseFromArray(raw.data(), static_cast<int>(length)))
+        return prefix + ": ParseFromString failed.";
     return {};
 }
 
@@ -155,21 +200,21 @@ std::string EncodeResponse(std::uint64_t id, const std::string& error, const Mes
     return encode("SendResponse", id, error, response, out);
 }
 
-// Both frames go out in one write.
+// Both frames go out in one write, from a buffer kept per thread.
 std::string SendRequest(Conn* conn, std::uint64_t id, const std::string& method, const Message* request) {
-    std::string bytes;
-    std::string error = EncodeRequest(id, method, request, &bytes);
-    if (!error.empty()) return error;
-    if (!conn->Write(bytes.data(), bytes.size())) return "SendRequest: SendFrame header failed.";
-    return {};
+    thread_local std::string bytes;
+    bytes.clear();
+    const BoundedUse use{&bytes, nullptr};
+    return sendEncoded(conn, EncodeRequest(id, method, request, &bytes), bytes,
+                       "SendRequest: SendFrame header failed.");
 }
 
 std::string SendResponse(Conn* conn, std::uint64_t id, const std::string& error, const Message* response) {
-    std::string bytes;
-    std::string failure = EncodeResponse(id, error, response, &bytes);
-    if (!failure.empty()) return failure;
-    if (!conn->Write(bytes.data(), bytes.size())) return "SendResponse: SendFrame header failed.";
-    return {};
+    thread_local std::string bytes;
+    bytes.clear();
+    const BoundedUse use{&bytes, nullptr};
+    return sendEncoded(conn, EncodeResponse(id, error, response, &bytes), bytes,
+                       "SendResponse: SendFrame header failed.");
 }
 
 std::string RecvRequestHeader(Conn* conn, RequestHeader* header) {
