@@ -34,25 +34,6 @@ WeakControl* Object::weakControl() {
     return m_pWeakControl;
 }
 
-void Object::release() {
-    // One atomic step decides which release is the last; a count already 0
-    // is a failed check and stays 0.
-    unsigned count = m_uReference.load(std::memory_order_relaxed);
-    do {
-        if (count == 0) {
-            ENGINE_ASSERT(false, "reference count should greater than 0");
-            return;
-        }
-    } while (!m_uReference.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel,
-                                                 std::memory_order_relaxed));
-    if (count == 1) delete this;
-}
-
-void Object::retain() {
-    const unsigned before = m_uReference.fetch_add(1, std::memory_order_relaxed);
-    ENGINE_ASSERT(before > 0, "reference count should greater than 0");
-}
-
 Object* Object::autorelease() {
     PoolManager::sharedPoolManager()->addObject(this);
     return this;

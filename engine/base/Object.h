@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Assert.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -105,6 +107,27 @@ private:
     ScriptRecordList m_scriptRecords;
     WeakControl* m_pWeakControl = nullptr;
 };
+
+// The counting is defined here, so that a call the compiler binds statically
+// (through a class that marks them final) runs without a call.
+inline void Object::release() {
+    // One atomic step decides which release is the last; a count already 0
+    // is a failed check and stays 0.
+    unsigned count = m_uReference.load(std::memory_order_relaxed);
+    do {
+        if (count == 0) {
+            ENGINE_ASSERT(false, "reference count should greater than 0");
+            return;
+        }
+    } while (!m_uReference.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed));
+    if (count == 1) delete this;
+}
+
+inline void Object::retain() {
+    const unsigned before = m_uReference.fetch_add(1, std::memory_order_relaxed);
+    if (before == 0) ENGINE_ASSERT(false, "reference count should greater than 0");
+}
 
 // Shared by an object and its weak references; freed with the last of them.
 struct WeakControl {

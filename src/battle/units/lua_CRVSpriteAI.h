@@ -45,6 +45,13 @@ public:
     // autoreleased. Null when the name is not in configuration set 0.
     static lua_CRVSpriteAI* createFromConfig(const std::string& name);
 
+    // Queries retain and release every unit they list: the counting is
+    // Object's own, bound statically for units of every class.
+    void retain() final { engine::Object::retain(); }
+    void release() final { engine::Object::release(); }
+    using Lua_ArmSprite::release;
+    using Lua_ArmSprite::retain;
+
     // --- the armature sprite's operations ---
     engine::Object* copyWithZone(engine::CopyZone* zone) override;
     using Lua_ArmSprite::init;
