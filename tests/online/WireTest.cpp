@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace google::protobuf::rpc;
@@ -82,17 +83,25 @@ TEST_F(LoopbackTest, VarintsDecodeOrFailByTheTenByteRule) {
         {"eleven bytes", nine + bytes({0x80, 0x00}), false, 0},
         {"endless continuation", std::string(64, '\x80'), false, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reconnect();
-        ASSERT_TRUE(server->sendRaw(c.input));
-        std::uint64_t value = 0;
-        EXPECT_EQ(conn.ReadUvarint(&value), c.ok);
-        if (c.ok) {
-            EXPECT_EQ(value, c.value);
+    // Each value arrives alone, and behind a first value sent with it, so
+    // that it is read from what the first read took in ahead.
+    for (const bool behindAnother : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (behindAnother ? ", read ahead" : ""));
+            reconnect();
+            ASSERT_TRUE(server->sendRaw(behindAnother ? bytes({0x05}) + c.input : c.input));
+            std::uint64_t value = 0;
+            if (behindAnother) {
+                ASSERT_TRUE(conn.ReadUvarint(&value));
+                ASSERT_EQ(value, 5u);
+            }
+            EXPECT_EQ(conn.ReadUvarint(&value), c.ok);
+            if (c.ok) {
+                EXPECT_EQ(value, c.value);
+            }
+            // An overflow closes the connection: the stream cannot be followed.
+            EXPECT_EQ(conn.IsValid(), c.ok);
         }
-        // An overflow closes the connection: the stream cannot be followed.
-        EXPECT_EQ(conn.IsValid(), c.ok);
     }
 }
 
@@ -262,6 +271,67 @@ TEST_F(LoopbackTest, MalformedBodiesAreRefusedAndTheStreamStaysInStep) {
         EXPECT_EQ(receive(&conn, &payload), "");
         EXPECT_EQ(payload.method(), "good");
     }
+}
+
+// Headers come off the wire as protobuf's own parser reads the same bytes,
+// laid out as senders write them or not; one header object takes them all
+// in turn, so nothing of an earlier header may stay behind.
+template <class Header> void expectHeadersReadAsProtobufReadsThem(TestServer* server, Conn* conn) {
+    const auto field = [](int tag, std::uint64_t value) {
+        return std::string(1, static_cast<char>(tag)) + TestServer::varint(value);
+    };
+    const auto text = [](const std::string& value) {
+        return "\x12" + TestServer::varint(value.size()) + value;
+    };
+    const std::string lengths = field(0x18, 3) + field(0x20, 4);
+    const std::string canonical = field(0x08, 5) + text("S.M") + lengths + field(0x28, 0xDEADBEEFu);
+    const std::string nine(9, '\xff');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"as senders write it", canonical},
+        {"an empty text", field(0x08, 1) + text("") + lengths + field(0x28, 0)},
+        {"a ten-byte id", "\x08" + nine + "\x01" + text("a") + lengths + field(0x28, 1)},
+        {"an id's tenth byte past bit 64", "\x08" + nine + "\x7f" + text("a") + lengths + field(0x28, 1)},
+        {"an eleven-byte id",
+         "\x08" + std::string(10, '\x80') + "\x01" + text("a") + lengths + field(0x28, 1)},
+        {"a length wider than 32 bits",
+         field(0x08, 1) + text("a") + field(0x18, 0x100000007ull) + field(0x20, 4) + field(0x28, 1)},
+        {"fields out of order", text("S.M") + field(0x08, 5) + lengths + field(0x28, 9)},
+        {"a field twice", canonical + field(0x08, 6)},
+        {"an unknown field", canonical + field(0x30, 7)},
+        {"as senders write it after an unknown field", canonical},
+        {"no checksum", field(0x08, 5) + text("S.M") + lengths},
+        {"no fields", ""},
+        {"a text running past the end", field(0x08, 5) + "\x12\x32S.M"},
+        {"a varint cut off", canonical + "\x28\x80"},
+        {"canonical again", canonical},
+    };
+    Header got;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Header want;
+        const bool parses = want.ParseFromString(c.bytes);
+        ASSERT_TRUE(server->sendRaw(TestServer::frame(c.bytes)));
+        std::string error;
+        if constexpr (std::is_same_v<Header, RequestHeader>) {
+            error = wire::RecvRequestHeader(conn, &got);
+        } else {
+            error = wire::RecvResponseHeader(conn, &got);
+        }
+        EXPECT_EQ(error.empty(), parses) << error;
+        if (parses) EXPECT_EQ(got.SerializeAsString(), want.SerializeAsString());
+    }
+}
+
+TEST_F(LoopbackTest, RequestHeadersReadAsProtobufReadsThem) {
+    expectHeadersReadAsProtobufReadsThem<RequestHeader>(server.get(), &conn);
+}
+
+TEST_F(LoopbackTest, ResponseHeadersReadAsProtobufReadsThem) {
+    expectHeadersReadAsProtobufReadsThem<wire::ResponseHeader>(server.get(), &conn);
 }
 
 // Messages read one after another on one thread, growing and shrinking

@@ -35,7 +35,7 @@ std::string Client::CallMethod(const std::string& method, const Message* request
     error = wire::SendRequest(&m_conn, id, method, request);
     if (!error.empty() || !m_bWaitReply) return error;
 
-    wire::ResponseHeader header;
+    wire::ResponseHeader& header = m_replyHeader;
     error = wire::RecvResponseHeader(&m_conn, &header);
     if (!error.empty()) return error;
     error = wire::RecvResponseBody(&m_conn, &header, response);

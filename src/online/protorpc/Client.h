@@ -2,6 +2,7 @@
 
 #include "src/online/protorpc/Caller.h"
 #include "src/online/protorpc/Conn.h"
+#include "src/online/protorpc/wire.pb.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,8 @@ private:
     Conn m_conn;
     std::uint64_t m_nextCallId = 0;
     bool m_bWaitReply = false;
+    // The last reply's header, kept so that its text's storage is reused.
+    wire::ResponseHeader m_replyHeader;
 };
 
 } // namespace google::protobuf::rpc

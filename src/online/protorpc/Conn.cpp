@@ -331,9 +331,9 @@ bool Conn::Read(void* buffer, std::size_t n) {
 bool Conn::Write(const void* buffer, std::size_t n) {
     const int s = beginUse();
     if (s == 0) return false;
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::milliseconds(static_cast<long long>(m_pShared->sendTimeout.load() * 1000.0f));
+    // The time-out runs from the first time the peer is not taking bytes.
+    std::chrono::steady_clock::time_point deadline;
+    bool waited = false;
     const auto* bytes = static_cast<const char*>(buffer);
     bool ok = true;
     while (n > 0) {
@@ -345,6 +345,12 @@ bool Conn::Write(const void* buffer, std::size_t n) {
         }
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && wouldBlock(errno)) {
+            if (!waited) {
+                waited = true;
+                deadline = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(
+                               static_cast<long long>(m_pShared->sendTimeout.load() * 1000.0f));
+            }
             if (waitWritable(s, millisecondsUntil(deadline))) continue;
             ok = false;
             break;
@@ -373,6 +379,24 @@ bool Conn::waitWritable(int socket, int milliseconds) {
 }
 
 bool Conn::ReadUvarint(std::uint64_t* value) {
+    // A value whole in the read-ahead is taken from it at once; anything
+    // else (a value split across reads, one too long) goes byte by byte.
+    Shared& shared = *m_pShared;
+    const std::size_t available = std::min<std::size_t>(shared.end - shared.begin, 10);
+    if (available > 0 && IsValid()) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(shared.buffer.data() + shared.begin);
+        std::uint64_t result = 0;
+        for (std::size_t i = 0; i < available; ++i) {
+            const unsigned char byte = bytes[i];
+            if (i == 9 && byte > 1) break;
+            result |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * i);
+            if (byte < 0x80) {
+                shared.begin += i + 1;
+                *value = result;
+                return true;
+            }
+        }
+    }
     std::uint64_t result = 0;
     unsigned shift = 0;
     for (int i = 0;; ++i) {

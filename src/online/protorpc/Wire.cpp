@@ -5,6 +5,7 @@
 #include <snappy.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace google::protobuf::rpc::wire {
 
@@ -77,15 +78,6 @@ bool compressBody(const Message* payload, EncodeBuffers* buffers) {
     return true;
 }
 
-std::size_t uvarintSize(std::uint64_t value) {
-    std::size_t size = 1;
-    while (value >= 0x80) {
-        value >>= 7;
-        ++size;
-    }
-    return size;
-}
-
 char* writeUvarint(char* at, std::uint64_t value) {
     while (value >= 0x80) {
         *at++ = static_cast<char>(value | 0x80);
@@ -98,14 +90,14 @@ char* writeUvarint(char* at, std::uint64_t value) {
 // A header with all five fields set, as protobuf writes it: the fields in
 // number order, the text field length-delimited.
 struct HeaderFields {
+    // The most bytes the fields take beside the text: tags and varints at
+    // their widest.
+    static constexpr std::size_t kMostBesideText = 5 + 10 + 10 + 5 + 5 + 5;
+
     std::uint64_t id;
     const std::string& text;
     std::uint32_t rawLen, compressedLen, checksum;
 
-    std::size_t size() const {
-        return 5 + uvarintSize(id) + uvarintSize(text.size()) + text.size() + uvarintSize(rawLen) +
-               uvarintSize(compressedLen) + uvarintSize(checksum);
-    }
     char* write(char* at) const {
         *at++ = '\x08';
         at = writeUvarint(at, id);
@@ -129,22 +121,95 @@ std::string encode(const char* prefix, std::uint64_t id, const std::string& text
     if (!compressBody(payload, &buffers)) return std::string(prefix) + ": SerializeToString failed.";
     const char* body = buffers.compressed.data();
     const std::size_t bodyLength = buffers.compressedLength;
+    const std::uint32_t limit = MaxHeaderLen();
+    // A text longer than the limit makes too long a header on its own.
+    if (text.size() > limit) return std::string(prefix) + ": header larger than max_header_len.";
     const HeaderFields header{id, text, static_cast<std::uint32_t>(buffers.raw.size()),
                               static_cast<std::uint32_t>(bodyLength), HashCRC32(body, bodyLength)};
-    const std::size_t headerLength = header.size();
-    if (headerLength > MaxHeaderLen()) return std::string(prefix) + ": header larger than max_header_len.";
-    // The header frame and the body's length are written into the kept
-    // buffer, then both frames are appended.
+    // The fields go into the kept buffer after room for their frame's
+    // length, which then goes right before them, and the body frame's
+    // length after them; then both frames are appended.
+    constexpr std::size_t kLengthRoom = 10;
     std::string& head = buffers.head;
-    const std::size_t headLength = uvarintSize(headerLength) + headerLength + uvarintSize(bodyLength);
-    if (head.size() < headLength) head.resize(headLength);
-    char* at = writeUvarint(head.data(), headerLength);
-    at = header.write(at);
-    writeUvarint(at, bodyLength);
+    const std::size_t room = kLengthRoom + HeaderFields::kMostBesideText + text.size() + kLengthRoom;
+    if (head.size() < room) head.resize(room);
+    char* fields = head.data() + kLengthRoom;
+    char* end = header.write(fields);
+    const auto headerLength = static_cast<std::size_t>(end - fields);
+    if (headerLength > limit) return std::string(prefix) + ": header larger than max_header_len.";
+    end = writeUvarint(end, bodyLength);
+    char length[kLengthRoom];
+    const auto lengthSize = static_cast<std::size_t>(writeUvarint(length, headerLength) - length);
+    char* begin = fields - lengthSize;
+    std::memcpy(begin, length, lengthSize);
+    const auto headLength = static_cast<std::size_t>(end - begin);
     out->reserve(out->size() + headLength + bodyLength);
-    out->append(head.data(), headLength);
+    out->append(begin, headLength);
     out->append(body, bodyLength);
     return {};
+}
+
+// One varint as protobuf reads it (at most ten bytes, bits past 64
+// dropped); null when the bytes end first or it runs longer.
+const unsigned char* readVarint(const unsigned char* at, const unsigned char* end, std::uint64_t* value) {
+    std::uint64_t result = 0;
+    for (unsigned i = 0; i < 10 && at < end; ++i) {
+        const unsigned char byte = *at++;
+        result |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * i);
+        if (byte < 0x80) {
+            *value = result;
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+// One field of the canonical layout: its tag, then a varint.
+const unsigned char* readField(const unsigned char* at, const unsigned char* end, unsigned char tag,
+                               std::uint64_t* value) {
+    if (at == end || *at != tag) return nullptr;
+    return readVarint(at + 1, end, value);
+}
+
+void setText(RequestHeader* header, const char* text, std::size_t length) {
+    header->set_method(text, length);
+}
+
+void setText(ResponseHeader* header, const char* text, std::size_t length) {
+    header->set_error(text, length);
+}
+
+void setLengths(RequestHeader* header, std::uint32_t raw, std::uint32_t compressed) {
+    header->set_raw_request_len(raw);
+    header->set_snappy_compressed_request_len(compressed);
+}
+
+void setLengths(ResponseHeader* header, std::uint32_t raw, std::uint32_t compressed) {
+    header->set_raw_response_len(raw);
+    header->set_snappy_compressed_response_len(compressed);
+}
+
+// A header in the layout every sender writes (the five fields once each,
+// in number order, nothing else) is read directly; false for any other
+// bytes, which protobuf's parser then reads as it would any message.
+template <class Header> bool parseCanonical(const std::string& bytes, Header* header) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = at + bytes.size();
+    std::uint64_t id, textLength, raw, compressed, checksum;
+    if (!(at = readField(at, end, 0x08, &id)) || !(at = readField(at, end, 0x12, &textLength)) ||
+        textLength > static_cast<std::uint64_t>(end - at))
+        return false;
+    const auto* text = reinterpret_cast<const char*>(at);
+    at += textLength;
+    if (!(at = readField(at, end, 0x18, &raw)) || !(at = readField(at, end, 0x20, &compressed)) ||
+        !(at = readField(at, end, 0x28, &checksum)) || at != end)
+        return false;
+    header->Clear();
+    header->set_id(id);
+    setText(header, text, static_cast<std::size_t>(textLength));
+    setLengths(header, static_cast<std::uint32_t>(raw), static_cast<std::uint32_t>(compressed));
+    header->set_checksum(static_cast<std::uint32_t>(checksum));
+    return true;
 }
 
 template <class Header> std::string recvHeader(Conn* conn, const std::string& prefix, Header* header) {
@@ -158,7 +223,8 @@ template <class Header> std::string recvHeader(Conn* conn, const std::string& pr
     case FrameStatus::kFailed:
         return prefix + ": RecvFrame failed.";
     }
-    if (!header->ParseFromString(bytes)) return prefix + ": ParseFromString failed.";
+    if (!parseCanonical(bytes, header) && !header->ParseFromString(bytes))
+        return prefix + ": ParseFromString failed.";
     return {};
 }
 
