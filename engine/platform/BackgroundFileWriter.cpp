@@ -45,6 +45,19 @@ int writeFile(const std::string& path, const std::vector<unsigned char>& bytes) 
     return fd;
 }
 
+// A file made ahead: nothing to sync.
+constexpr int kMadeAhead = -2;
+
+int makeAhead(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logFailure("create", path);
+        return -1;
+    }
+    ::close(fd);
+    return kMadeAhead;
+}
+
 bool syncAndClose(int fd, const std::string& path) {
     int result;
     do
@@ -84,7 +97,14 @@ void BackgroundFileWriter::write(std::string path, std::vector<unsigned char> by
     std::unique_lock<std::mutex> lock(m_mutex);
     m_progress.wait(lock, [&] { return hasRoomFor(bytes.size()); });
     m_nWaitingBytes += bytes.size();
-    m_waiting.push_back({std::move(path), std::move(bytes)});
+    m_waiting.push_back({std::move(path), std::move(bytes), false});
+    m_wake.notify_one();
+}
+
+void BackgroundFileWriter::create(std::string path) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [&] { return hasRoomFor(0); });
+    m_waiting.push_back({std::move(path), {}, true});
     m_wake.notify_one();
 }
 
@@ -126,9 +146,9 @@ void BackgroundFileWriter::writeBatch(std::unique_lock<std::mutex>& lock, std::v
     bool written = true;
     int fds[kBatch];
     for (std::size_t i = 0; i < batch.size(); ++i)
-        fds[i] = writeFile(batch[i].path, batch[i].bytes);
+        fds[i] = batch[i].ahead ? makeAhead(batch[i].path) : writeFile(batch[i].path, batch[i].bytes);
     for (std::size_t i = 0; i < batch.size(); ++i)
-        written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
+        if (fds[i] != kMadeAhead) written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
     lock.lock();
     --m_nWriting;
     if (!written) m_bFailed = true;

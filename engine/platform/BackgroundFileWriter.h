@@ -32,8 +32,14 @@ public:
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
     // Creates or replaces the file at path (whose folder exists). Files
-    // are written in no set order: a path goes once between finishes.
+    // are written in no set order: a path is written once between finishes
+    // (and made ahead at most once before).
     void write(std::string path, std::vector<unsigned char> bytes);
+    // Makes the empty file at path ahead of its bytes (a file already there
+    // stays as it is), so that writing and syncing it later changes no
+    // folder: where a new file's sync also writes its folder, syncs of
+    // files made ahead find that folder already written.
+    void create(std::string path);
     // Whether a file handed over since the last finish could not be written
     // or synced (without waiting).
     bool hasFailed();
@@ -46,6 +52,7 @@ private:
     struct File {
         std::string path;
         std::vector<unsigned char> bytes;
+        bool ahead; // made empty ahead of its bytes
     };
 
     void workerLoop();

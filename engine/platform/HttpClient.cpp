@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace engine {
@@ -14,12 +15,23 @@ namespace {
 HttpClient* s_instance = nullptr;
 
 struct Transfer {
+    CURL* curl;
     std::vector<char>* body;
     const std::atomic<bool>* stop;
     bool tooLong = false;
 };
 
 std::atomic<bool> s_stopping{false};
+
+// The most room an announced length reserves before the bytes come.
+constexpr curl_off_t kMaxReservedBytes = 1024 * 1024;
+
+// Room for the length the answer announces, so that the body grows once.
+void reserveAnnounced(const Transfer& transfer) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
+    if (length > 0) transfer.body->reserve(static_cast<std::size_t>(std::min(length, kMaxReservedBytes)));
+}
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -28,6 +40,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
         transfer->tooLong = true;
         return 0;
     }
+    if (transfer->body->capacity() == 0) reserveAnnounced(*transfer);
     transfer->body->insert(transfer->body->end(), data, data + bytes);
     return bytes;
 }
@@ -130,7 +143,7 @@ HttpClient::Result HttpClient::perform(void* handle, HttpRequest* request) {
     }
     curl_easy_reset(curl);
     char error[CURL_ERROR_SIZE] = {0};
-    Transfer transfer{&result.body, &s_stopping};
+    Transfer transfer{curl, &result.body, &s_stopping};
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

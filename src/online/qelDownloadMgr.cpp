@@ -314,14 +314,24 @@ void qelDownloadMgr::onFile(std::size_t position, const std::vector<char>& body)
         setDonwloadError();
         return;
     }
-    const std::string staged = stagingPath() + info->getRelativeName();
-    makeFolderOf(staged, m_lastStagedFolder);
-    if (!m_pWriter) m_pWriter = std::make_unique<engine::BackgroundFileWriter>();
-    m_pWriter->write(staged, std::move(bytes));
+    stagedWriter().write(stagingPath() + info->getRelativeName(), std::move(bytes));
     addFoldersOf(info->getRelativeName(), m_stagedFolders);
     m_staged[position] = true;
     ++m_nDoneCount;
     log("qelDowload file = %s", info->getRelativeName().c_str());
+}
+
+// The staged file and its folders are made while its bytes are on their
+// way, so that the folders are on the disk before the files are synced.
+void qelDownloadMgr::makeStagedAhead(const std::string& name) {
+    const std::string staged = stagingPath() + name;
+    makeFolderOf(staged, m_lastStagedFolder);
+    stagedWriter().create(staged);
+}
+
+engine::BackgroundFileWriter& qelDownloadMgr::stagedWriter() {
+    if (!m_pWriter) m_pWriter = std::make_unique<engine::BackgroundFileWriter>();
+    return *m_pWriter;
 }
 
 std::string qelDownloadMgr::stagingPath() const {
@@ -346,6 +356,7 @@ void qelDownloadMgr::onDownloadRun(float) {
                 ++m_nDoneCount;
             } else {
                 httpDownloadFileByGet(info->getDownloadName(), requestData(m_nNextIndex));
+                makeStagedAhead(info->getRelativeName());
                 ++requests;
             }
             ++m_nNextIndex;

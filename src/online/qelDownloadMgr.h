@@ -87,6 +87,8 @@ private:
     void onList(const std::vector<char>& body);
     void onFile(std::size_t position, const std::vector<char>& body);
     void releaseList();
+    void makeStagedAhead(const std::string& name);
+    engine::BackgroundFileWriter& stagedWriter();
     bool stageVersion();
     bool installStaged();
     bool syncInstalledFolders() const;

@@ -79,11 +79,50 @@ TEST_F(BackgroundFileWriterTest, EveryFileHandedOverIsWrittenWhole) {
     }
 }
 
+// Files made ahead of their bytes, many at once so that the threads make
+// some while they write others: each ends with exactly its bytes, or empty
+// when none came; a file already there keeps its bytes until written.
+TEST_F(BackgroundFileWriterTest, FilesMadeAheadHoldTheirBytesOnceWritten) {
+    struct Case {
+        const char* what;
+        bool existing; // an older, longer file is there first
+        bool written;
+    };
+    const Case cases[] = {
+        {"made ahead, never written", false, false},
+        {"made ahead, then written", false, true},
+        {"over an older file, never written", true, false},
+        {"over an older file, then written", true, true},
+    };
+    const int files = 2 * static_cast<int>(engine::BackgroundFileWriter::kMaxWaitingFiles);
+    const std::string older(100000, 'o');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        for (int i = 0; c.existing && i < files; ++i)
+            std::ofstream(pathOf(i), std::ios::binary) << older;
+        engine::BackgroundFileWriter writer;
+        for (int i = 0; i < files; ++i)
+            writer.create(pathOf(i));
+        for (int i = 0; c.written && i < files; ++i)
+            writer.write(pathOf(i), bytesOf(i + 1, 10 + i));
+        EXPECT_TRUE(writer.finish());
+        for (int i = 0; i < files; ++i) {
+            const std::string expected = c.written ? text(bytesOf(i + 1, 10 + i)) : c.existing ? older : "";
+            ASSERT_TRUE(fs::exists(pathOf(i))) << "file " << i;
+            ASSERT_EQ(readAll(pathOf(i)), expected) << "file " << i;
+        }
+    }
+}
+
 TEST_F(BackgroundFileWriterTest, AFailedFileFailsItsFinishAndTheNextFilesGoOn) {
     engine::BackgroundFileWriter writer;
     writer.write(pathOf(1), bytesOf(1, 10));
     writer.write((m_dir / "missing" / "f2").string(), bytesOf(2, 10));
     writer.write(pathOf(3), bytesOf(3, 10));
+    EXPECT_FALSE(writer.finish());
+    writer.create((m_dir / "missing" / "f5").string());
     EXPECT_FALSE(writer.finish());
     EXPECT_EQ(readAll(pathOf(1)), text(bytesOf(1, 10)));
     EXPECT_EQ(readAll(pathOf(3)), text(bytesOf(3, 10)));
