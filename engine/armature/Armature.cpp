@@ -42,6 +42,7 @@ void tintQuad(V3F_C4B_T2F_Quad& q, const ColorTransform& c) {
 }
 
 constexpr size_t kInitialAtlasCapacity = 16;
+constexpr size_t kDrawPrefetchAhead = 4;
 
 } // namespace
 
@@ -434,9 +435,15 @@ void Armature::drawStep() {
 bool Armature::nextSiblingContinuesBatch() const {
     if (m_pParentBone || !m_pParent || m_bColorSet) return false;
     const std::vector<Node*>& siblings = m_pParent->getChildren();
-    auto it = std::find(siblings.begin(), siblings.end(), this);
-    if (it == siblings.end() || ++it == siblings.end()) return false;
-    const Armature* next = dynamic_cast<const Armature*>(*it);
+    // Siblings drawn one after another find themselves where the last draw
+    // found them, unless the children changed since.
+    if (m_siblingHint >= siblings.size() || siblings[m_siblingHint] != this) {
+        auto it = std::find(siblings.begin(), siblings.end(), this);
+        if (it == siblings.end()) return false;
+        m_siblingHint = static_cast<size_t>(it - siblings.begin());
+    }
+    if (m_siblingHint + 1 == siblings.size()) return false;
+    const Armature* next = dynamic_cast<const Armature*>(siblings[m_siblingHint + 1]);
     // The parent draws itself between its children below z 0 and the rest.
     return next && next->isVisible() && (next->getZOrder() < 0) == (getZOrder() < 0) &&
            next->getShaderProgram() == getShaderProgram() && next->m_sBlendFunc == m_sBlendFunc;
@@ -464,11 +471,17 @@ void Armature::draw() {
 void Armature::drawChildren() {
     const std::vector<Node*>& children = getChildren();
     const size_t count = children.size();
+    // The bones' lines are asked for a few bones ahead of their draw (the
+    // bone list is in the order of the description, as the z order mostly is).
+    const size_t bones = m_bones.size();
+    for (size_t k = 0; k < std::min(bones, kDrawPrefetchAhead); ++k)
+        m_bones[k]->prefetchDraw();
     for (size_t i = 0; i < children.size(); ++i) {
         if (children.size() != count) {
             std::printf("error:array modified in iteration!\n");
             break;
         }
+        if (i + kDrawPrefetchAhead < bones) m_bones[i + kDrawPrefetchAhead]->prefetchDraw();
         Node* child = children[i];
         // Bone is final: its exact type is a cheap test.
         Bone* bone = typeid(*child) == typeid(Bone) ? static_cast<Bone*>(child) : nullptr;
@@ -483,7 +496,13 @@ void Armature::drawChildren() {
 }
 
 void Armature::drawBone(Bone* bone) {
-    if (bone && bone->isVisible()) drawBoneWith(bone, bone->getNodeToArmatureTransform().concat(m_toRoot));
+    if (!bone || !bone->isVisible()) return;
+    // A root armature's bones are in its own space already (the product
+    // with the identity would give the same transform).
+    if (m_toRoot.isIdentity())
+        drawBoneWith(bone, bone->getNodeToArmatureTransform());
+    else
+        drawBoneWith(bone, bone->getNodeToArmatureTransform().concat(m_toRoot));
 }
 
 void Armature::drawOwnDisplay(Bone* bone) {
@@ -521,6 +540,7 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
     // The overlay is the outermost armature's: itself while it draws (a
     // nested armature's parent bone leads there).
     const Armature* overlayRoot = m_pParentBone ? getRootArmature() : this;
+    const bool hasFrameColor = bone->hasFrameColor();
     const std::optional<ColorTransform>& frameColor = bone->getFrameColor();
     if (root->m_bColorSet) drawStep();
 
@@ -531,7 +551,7 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
         TextureAtlas* atlas = root->m_pCurrentAtlas && root->m_pCurrentAtlas->getTexture() == texture
                                   ? root->m_pCurrentAtlas
                                   : root->atlasFor(texture);
-        if (atlas != root->m_pCurrentAtlas || frameColor) drawStep();
+        if (atlas != root->m_pCurrentAtlas || hasFrameColor) drawStep();
         root->m_pCurrentAtlas = atlas;
         root->m_bColorSet = false;
         V3F_C4B_T2F_Quad quad = displays->getSpriteQuad();
@@ -543,7 +563,7 @@ void Armature::drawBoneWith(Bone* bone, const AffineTransform& toBatch) {
         }
         ArmatureColorProgram* colors = root->m_pColors;
         bool first = true;
-        if (frameColor) {
+        if (hasFrameColor) {
             if (colors)
                 colors->blendSet(multiplierOf(*frameColor), offsetOf(*frameColor), true);
             else

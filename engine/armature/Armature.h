@@ -183,6 +183,8 @@ protected:
     // The colour stage a parent armature passes on.
     std::optional<ColorTransform> m_inheritedColor;
     Armature* m_pDrawRoot = this;
+    // Where this armature stood among its parent's children at its last draw.
+    mutable size_t m_siblingHint = 0;
 };
 
 } // namespace engine

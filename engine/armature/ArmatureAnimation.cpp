@@ -125,6 +125,8 @@ void ArmatureAnimation::bindTracks(bool keepFrames) {
 }
 
 namespace {
+constexpr size_t kPrefetchAhead = 4;
+
 // The key frame in force at `frame`: the last one starting at or before
 // it (the first when none does), searched from `hint` when that one has
 // started already.
@@ -214,7 +216,10 @@ void ArmatureAnimation::update(float dt) {
             wrapped = true;
         }
     }
-    for (Track& track : m_tracks) {
+    // Each bone's step lines are asked for a few tracks ahead of its pose.
+    for (size_t i = 0; i < m_tracks.size(); ++i) {
+        if (i + kPrefetchAhead < m_tracks.size()) m_tracks[i + kPrefetchAhead].bone->prefetchStep();
+        Track& track = m_tracks[i];
         enterFrames(track, frameAt(track.data->frames, m_fFrame, wrapped ? 0 : track.frameIndex), wrapped);
         applyTrack(track, m_fFrame);
     }

@@ -50,6 +50,8 @@ public:
     void setTweenZOrder(int z);
     // The colour transform of the current key frame, when it has one.
     const std::optional<ColorTransform>& getFrameColor() const { return m_frameColor; }
+    // Whether getFrameColor holds one, read beside the pose.
+    bool hasFrameColor() const { return m_bHasFrameColor; }
     void setFrameColor(const std::optional<ColorTransform>& color) {
         if (!color && !m_bHasFrameColor) return;
         m_frameColor = color;
@@ -76,6 +78,16 @@ public:
         __builtin_prefetch(&m_nodeToArmature, 1);
     }
 
+    // The same for the lines its armature's draw reads.
+    void prefetchDraw() const {
+        const auto* quad = reinterpret_cast<const char*>(&m_displayManager.getSpriteQuad());
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_bTransformDirty);
+        __builtin_prefetch(&m_nodeToArmature);
+        __builtin_prefetch(quad + 32);
+        __builtin_prefetch(quad + sizeof(V3F_C4B_T2F_Quad) - 1);
+    }
+
     AffineTransform nodeToParentTransform() const override { return m_nodeToArmature; }
     const AffineTransform& getNodeToArmatureTransform() const { return m_nodeToArmature; }
     // Places the bone directly (for bones that follow another bone).
@@ -90,8 +102,10 @@ private:
     // What every step reads and writes starts on a cache line of its own
     // and fills it and the next, where the display manager (its current
     // display leads) begins: an armature's step touches each of its bones.
+    // A draw reads the second line (the placement, the display and whether
+    // there is a key frame colour) and the sprite's quad in the next two.
     // The colour of a key frame is written only when there is one, or one
-    // to clear.
+    // to clear, and read only when there is one.
     alignas(64) const BoneData* m_pBoneData = nullptr;
     Bone* m_pParentBone = nullptr;
     std::vector<Bone*> m_childBones; // not retained: all bones are the armature's children

@@ -84,15 +84,16 @@ private:
 
     static inline int s_scopes = 0, s_depth = 0, s_budget = 0;
 
-    // The current display first: every step reads it.
+    // The current display first: every step reads it, and every draw
+    // reads it with the sprite's texture and quad that follow it.
     Node* m_pCurrent = nullptr;
     DisplayType m_currentType = DisplayType::Box;
     int m_currentIndex = -1;
+    Texture2D* m_pSpriteTexture = nullptr; // the sprite holds it
+    V3F_C4B_T2F_Quad m_spriteQuad;
     Bone* m_pBone;
     std::vector<Entry> m_displays;
     AffineTransform m_skin;
-    Texture2D* m_pSpriteTexture = nullptr; // the sprite holds it
-    V3F_C4B_T2F_Quad m_spriteQuad;
 };
 
 } // namespace engine

@@ -361,9 +361,11 @@ protected:
     unsigned m_uOrderOfArrival = 0;
     int m_nTag = kNodeTagInvalid;
     // Beside the z order and the tag, which every step reads, so that a
-    // step that moves a node writes no further line of it.
+    // step that moves a node writes no further line of it, and a visit that
+    // asks whether the node is shown reads none.
     mutable bool m_bTransformDirty = true;
     mutable bool m_bInverseDirty = true;
+    bool m_bVisible = true;
 
     std::vector<Node*> m_children; // retained
     mutable std::unique_ptr<TagIndex> m_pTagIndex;
@@ -379,7 +381,6 @@ protected:
     mutable AffineTransform m_sInverse;
 
     bool m_bRunning = false;
-    bool m_bVisible = true;
     bool m_bIgnoreAnchorPointForPosition = false;
 
     // script touch routing (added by the system)

@@ -12,10 +12,13 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/scene/Node.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace engine {
 namespace {
@@ -88,6 +91,55 @@ TEST_F(ArmatureGoldenTest, SpritesOfOneSheetDrawInOneCall) {
     GLState::resetDrawCount();
     render();
     EXPECT_EQ(GLState::getDrawCount(), 1u);
+}
+
+// Whether anything but the black background was drawn in the columns
+// around x.
+bool drawnNear(const FramePixels& frame, int x) {
+    for (int y = 0; y < frame.height; ++y)
+        for (int dx = -6; dx <= 6; ++dx)
+            if ((test::pixelAt(frame, x + dx, y) & 0xFFFFFF00u) != 0) return true;
+    return false;
+}
+
+TEST_F(ArmatureGoldenTest, ArmaturesDrawnOneAfterAnotherShareADrawAsTheirSiblingsChange) {
+    // Three soldiers side by side under one node; each step changes the
+    // children after a frame was drawn with them.
+    RefPtr<Node> parent(Node::create());
+    const int xs[3] = {22, 64, 106};
+    Armature* soldiers[3];
+    for (int i = 0; i < 3; ++i) {
+        soldiers[i] = Armature::create("soldier");
+        ASSERT_NE(soldiers[i], nullptr);
+        soldiers[i]->setPosition(float(xs[i]), 20);
+        soldiers[i]->setScale(0.7f);
+        parent->addChild(soldiers[i]);
+    }
+    Armature* const a = soldiers[0];
+    Armature* const c = soldiers[2];
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        unsigned draws;
+        bool shown[3];
+    } steps[] = {
+        {"A, B, C", [] {}, 1, {true, true, true}},
+        {"A moved last: B, C, A", [&] { parent->reorderChild(a, 1); }, 1, {true, true, true}},
+        {"C hidden: B, (C), A", [&] { c->setVisible(false); }, 2, {true, true, false}},
+        {"C removed: B, A", [&] { parent->removeChild(c, true); }, 1, {true, true, false}},
+        {"A below the parent: A, B", [&] { parent->reorderChild(a, -1); }, 2, {true, true, false}},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        beginFrame();
+        GLState::resetDrawCount();
+        parent->visit();
+        m_context->present();
+        EXPECT_EQ(GLState::getDrawCount(), step.draws) << step.change;
+        const FramePixels frame = m_context->readPixels();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(drawnNear(frame, xs[i]), step.shown[i]) << step.change << ": soldier " << i;
+    }
 }
 
 } // namespace
