@@ -473,15 +473,14 @@ void Armature::drawChildren() {
     const size_t count = children.size();
     // The bones' lines are asked for a few bones ahead of their draw (the
     // bone list is in the order of the description, as the z order mostly is).
-    const size_t bones = m_bones.size();
-    for (size_t k = 0; k < std::min(bones, kDrawPrefetchAhead); ++k)
+    for (size_t k = 0; k < std::min(m_bones.size(), kDrawPrefetchAhead); ++k)
         m_bones[k]->prefetchDraw();
     for (size_t i = 0; i < children.size(); ++i) {
         if (children.size() != count) {
             std::printf("error:array modified in iteration!\n");
             break;
         }
-        if (i + kDrawPrefetchAhead < bones) m_bones[i + kDrawPrefetchAhead]->prefetchDraw();
+        if (i + kDrawPrefetchAhead < m_bones.size()) m_bones[i + kDrawPrefetchAhead]->prefetchDraw();
         Node* child = children[i];
         // Bone is final: its exact type is a cheap test.
         Bone* bone = typeid(*child) == typeid(Bone) ? static_cast<Bone*>(child) : nullptr;

@@ -227,6 +227,8 @@ void ArmatureAnimation::update(float dt) {
 }
 
 void ArmatureAnimation::emitEvents(unsigned generation) {
+    // Most steps have nothing to tell.
+    if (!m_bStartPending && m_frameEvents.empty() && m_nLoopsPending == 0 && !m_bCompletePending) return;
     RefPtr<ArmatureAnimation> keep(this);
     const std::string name = m_pMovement ? m_pMovement->name : std::string();
     if (m_bStartPending) {
