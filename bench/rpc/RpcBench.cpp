@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,8 +65,12 @@ int listenLoopback(int* port) {
     return s;
 }
 
+// The listener's next connection, or -1 when none comes within two seconds.
 int acceptOne(int listener) {
+    pollfd entry{listener, POLLIN, 0};
+    if (::poll(&entry, 1, 2000) != 1) return -1;
     const int s = ::accept(listener, nullptr, nullptr);
+    if (s < 0) return -1;
     const int on = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return s;
@@ -96,25 +101,30 @@ bool writeAll(int s, const char* buffer, std::size_t n) {
 // response) and then a round of kRoundTrips plain echoes of the wire bytes,
 // so that both sides meet the same thread wherever the system runs it.
 // After a failure it closes both connections, which ends the client's
-// rounds.
+// rounds; a client that never connects is given up after two seconds.
 class EchoServer {
 public:
     EchoServer(std::size_t plainBytes, int rounds) {
         const int rpcListener = listenLoopback(&m_rpcPort);
         const int plainListener = listenLoopback(&m_plainPort);
         m_thread = std::thread([=] {
-            Conn rpc(acceptOne(rpcListener));
+            const int rpcSocket = acceptOne(rpcListener);
             const int plain = acceptOne(plainListener);
             ::close(rpcListener);
             ::close(plainListener);
-            Payload request;
-            std::string echo(plainBytes, '\0');
-            for (int round = 0; round < rounds; ++round) {
-                if (!answerCalls(&rpc, &request)) break;
-                if (!answerEchoes(plain, &echo)) break;
+            if (rpcSocket >= 0 && plain >= 0) {
+                Conn rpc(rpcSocket);
+                Payload request;
+                std::string echo(plainBytes, '\0');
+                for (int round = 0; round < rounds; ++round) {
+                    if (!answerCalls(&rpc, &request)) break;
+                    if (!answerEchoes(plain, &echo)) break;
+                }
+                rpc.Close();
+            } else if (rpcSocket >= 0) {
+                ::close(rpcSocket);
             }
-            rpc.Close();
-            ::close(plain);
+            if (plain >= 0) ::close(plain);
         });
     }
     ~EchoServer() { m_thread.join(); }
