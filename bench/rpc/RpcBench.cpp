@@ -2,8 +2,10 @@
 // socket echo of the same wire bytes, and the cost of framing, compressing
 // and checksumming a message against bare serialisation plus snappy into
 // reused buffers. Short rounds alternate between the two sides of each
-// figure, after a warm-up round of both, and the fastest round of each side
-// counts; one server thread answers both sides of the round trips.
+// figure, after a warm-up round of both. One server thread answers both
+// sides of the round trips, and their figure is the median ratio of the
+// rounds run in pairs; for the encoding the fastest round of each side
+// counts.
 #include "bench/BenchGoals.h"
 #include "src/online/protorpc/Client.h"
 #include "src/online/protorpc/Conn.h"
@@ -18,11 +20,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace google::protobuf::rpc;
 using Payload = wire::RequestHeader;
@@ -189,29 +193,53 @@ double plainRound(int s, const std::string& bytes, std::string* buffer) {
     return seconds(start);
 }
 
-// The fastest round of each side, rounds alternating after a warm-up round
-// of both; false when a round failed.
-bool roundTrips(const Payload& payload, const std::string& bytes, double* rpc, double* plain) {
+// The rounds of both sides, alternating after a warm-up round of each.
+struct TripRounds {
+    std::vector<double> rpc, plain; // seconds, in order
+    bool ok = true;
+
+    // The median, over the pairs of rounds run one after the other, of the
+    // rpc round's time to the plain one's. The system moves the two
+    // threads between processors whose round trips differ by a fifth, at
+    // any moment and for any length of time; the two rounds of a pair
+    // almost always meet the same placement, so a pair caught by a move
+    // counts for no more than any other, where the fastest round of each
+    // side could come from two different placements.
+    double pairedRatio() const {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < rpc.size(); ++i)
+            ratios.push_back(rpc[i] / plain[i]);
+        if (ratios.empty()) return 0;
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t middle = ratios.size() / 2;
+        return ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    }
+    static double fastest(const std::vector<double>& rounds) {
+        return rounds.empty() ? 0 : *std::min_element(rounds.begin(), rounds.end());
+    }
+};
+
+TripRounds roundTrips(const Payload& payload, const std::string& bytes) {
     EchoServer server(bytes.size(), kTripRounds + 1);
     Client client("127.0.0.1", server.rpcPort(), true);
     client.Connect(2.0f);
     const int s = dialLoopback(server.plainPort());
     Payload response;
     std::string buffer(bytes.size(), '\0');
-    bool ok = true;
-    for (int round = 0; round <= kTripRounds && ok; ++round) {
+    TripRounds rounds;
+    for (int round = 0; round <= kTripRounds && rounds.ok; ++round) {
         const double r = rpcRound(client, payload, &response);
         const double p = r < 0 ? -1 : plainRound(s, bytes, &buffer);
-        ok = r >= 0 && p >= 0;
-        if (ok && round > 0) {
-            *rpc = std::min(*rpc, r);
-            *plain = std::min(*plain, p);
+        rounds.ok = r >= 0 && p >= 0;
+        if (rounds.ok && round > 0) {
+            rounds.rpc.push_back(r);
+            rounds.plain.push_back(p);
         }
     }
     client.Close();
     ::shutdown(s, SHUT_RDWR);
     ::close(s);
-    return ok;
+    return rounds;
 }
 
 // Seconds for framing, compressing and checking the message kEncodes times.
@@ -245,11 +273,12 @@ int main() {
     wire::EncodeRequest(0, "Bench.Echo", &payload, &wireBytes);
     BenchGoals goals;
 
-    double rpc = 1e9, plain = 1e9;
-    if (!roundTrips(payload, wireBytes, &rpc, &plain)) goals.fail("a round trip failed");
-    std::printf("rpc call of %zu bytes (%zu on the wire): %.0f round trips/s\n", payload.ByteSizeLong(),
-                wireBytes.size(), kRoundTrips / rpc);
-    std::printf("plain echo of %zu bytes: %.0f round trips/s\n", wireBytes.size(), kRoundTrips / plain);
+    const TripRounds trips = roundTrips(payload, wireBytes);
+    if (!trips.ok) goals.fail("a round trip failed");
+    std::printf("rpc call of %zu bytes (%zu on the wire): %.0f round trips/s at best\n",
+                payload.ByteSizeLong(), wireBytes.size(), kRoundTrips / TripRounds::fastest(trips.rpc));
+    std::printf("plain echo of %zu bytes: %.0f round trips/s at best\n", wireBytes.size(),
+                kRoundTrips / TripRounds::fastest(trips.plain));
 
     std::string out, raw, body;
     std::size_t sink = 0;
@@ -263,7 +292,7 @@ int main() {
     std::printf("framed, compressed and checked: %.0f ns per message\n", encode / kEncodes * 1e9);
     std::printf("bare serialisation and snappy: %.0f ns per message (%zu)\n", bare / kEncodes * 1e9,
                 sink % 10);
-    goals.atMost("rpc_roundtrip", rpc / plain, 1.3);
+    goals.atMost("rpc_roundtrip", trips.pairedRatio(), 1.3);
     goals.atMost("rpc_encode", encode / bare, 1.3);
     return goals.exitCode();
 }
