@@ -353,6 +353,27 @@ TEST_F(LoopbackTest, MessagesOfRisingAndFallingSizesArriveWhole) {
     }
 }
 
+// Requests sent one after another from one thread, growing and shrinking
+// past the size whose buffers are kept: each goes out whole, checksum and
+// lengths matching its own body.
+TEST_F(LoopbackTest, RequestsOfRisingAndFallingSizesGoOutWhole) {
+    const std::vector<std::size_t> sizes = {300, 100000, 5, 0, 70000, 40};
+    std::uint64_t id = 1;
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        RequestHeader payload;
+        payload.set_method(std::string(size, static_cast<char>('a' + size % 26)));
+        ASSERT_EQ(wire::SendRequest(&conn, id, "S.M", &payload), "");
+        TestServer::Request request;
+        ASSERT_TRUE(server->readRequest(&request));
+        EXPECT_EQ(request.id, id++);
+        EXPECT_TRUE(request.checksumOk);
+        EXPECT_EQ(request.raw, payload.SerializeAsString());
+        EXPECT_EQ(request.rawLen, request.raw.size());
+        EXPECT_EQ(request.compressedLen, request.compressed.size());
+    }
+}
+
 TEST_F(LoopbackTest, PrematureEndFailsAndClosesTheConnection) {
     const std::string whole = TestServer::encodePush(1, "S.M", payloadBytes(std::string(300, 'q')));
     for (std::size_t cut : {std::size_t(1), whole.size() / 2, whole.size() - 1}) {

@@ -13,7 +13,7 @@ namespace {
 
 // The serialisation of a payload, its compression and the header, in
 // buffers kept per thread so that encoding a message allocates nothing
-// once warm.
+// once warm (the first two given back past kKeptBufferBytes).
 struct EncodeBuffers {
     std::string raw;
     // Holds the compressed bytes in its first compressedLength bytes.
@@ -118,6 +118,7 @@ struct HeaderFields {
 std::string encode(const char* prefix, std::uint64_t id, const std::string& text, const Message* payload,
                    std::string* out) {
     EncodeBuffers& buffers = encodeBuffers();
+    const BoundedUse use{&buffers.raw, &buffers.compressed};
     if (!compressBody(payload, &buffers)) return std::string(prefix) + ": SerializeToString failed.";
     const char* body = buffers.compressed.data();
     const std::size_t bodyLength = buffers.compressedLength;
