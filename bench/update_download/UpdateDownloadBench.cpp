@@ -31,7 +31,7 @@ constexpr int kFiles = 200;
 constexpr std::size_t kFileBytes = 20 * 1024;
 // Rounds of each side, alternating which goes first; each side's best
 // counts, so that a round slowed by the machine's other work does not.
-constexpr int kRounds = 12;
+constexpr int kRounds = 20;
 
 std::string fileName(int i) {
     return "img/p" + std::to_string(i) + ".png";

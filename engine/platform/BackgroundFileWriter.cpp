@@ -16,6 +16,7 @@ namespace {
 // the first is waited for, so that one journal commit and one disk flush
 // serve most of them.
 constexpr std::size_t kBatch = 32;
+static_assert(kBatch <= BackgroundFileWriter::kMaxUnsyncedFiles, "a batch fits beside the unsynced files");
 
 void logFailure(const char* what, const std::string& path) {
     log("can not %s %s: %s", what, path.c_str(), std::strerror(errno));
@@ -86,6 +87,9 @@ BackgroundFileWriter::~BackgroundFileWriter() {
     m_wake.notify_all();
     for (Thread& worker : m_workers)
         worker.join();
+    // Whole files whose sync had not begun.
+    for (const Unsynced& file : m_unsynced)
+        ::close(file.fd);
 }
 
 bool BackgroundFileWriter::hasRoomFor(std::size_t bytes) const {
@@ -115,43 +119,73 @@ bool BackgroundFileWriter::hasFailed() {
 bool BackgroundFileWriter::finish() {
     std::unique_lock<std::mutex> lock(m_mutex);
     std::vector<File> batch;
-    while (!m_waiting.empty())
-        writeBatch(lock, batch);
-    m_progress.wait(lock, [this] { return m_waiting.empty() && m_nWriting == 0; });
+    // Also the files the threads write meanwhile are synced here.
+    while (true) {
+        if (doNext(lock, batch)) continue;
+        if (m_nBusy == 0) break;
+        m_progress.wait(lock);
+    }
     const bool written = !m_bFailed;
     m_bFailed = false;
     return written;
+}
+
+bool BackgroundFileWriter::canWrite() const {
+    return !m_waiting.empty() && m_unsynced.size() < kMaxUnsyncedFiles;
 }
 
 void BackgroundFileWriter::workerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     std::vector<File> batch;
     while (true) {
-        m_wake.wait(lock, [this] { return m_bStop || !m_waiting.empty(); });
+        m_wake.wait(lock, [this] { return m_bStop || canWrite() || !m_unsynced.empty(); });
         if (m_bStop) break;
-        writeBatch(lock, batch);
+        doNext(lock, batch);
     }
+}
+
+bool BackgroundFileWriter::doNext(std::unique_lock<std::mutex>& lock, std::vector<File>& batch) {
+    if (canWrite()) {
+        writeBatch(lock, batch);
+        return true;
+    }
+    if (m_unsynced.empty()) return false;
+    Unsynced file = std::move(m_unsynced.front());
+    m_unsynced.pop_front();
+    ++m_nBusy;
+    lock.unlock();
+    const bool synced = syncAndClose(file.fd, file.path);
+    lock.lock();
+    --m_nBusy;
+    if (!synced) m_bFailed = true;
+    m_progress.notify_all();
+    return true;
 }
 
 void BackgroundFileWriter::writeBatch(std::unique_lock<std::mutex>& lock, std::vector<File>& batch) {
     batch.clear();
-    while (!m_waiting.empty() && batch.size() < kBatch) {
+    while (!m_waiting.empty() && batch.size() < kBatch &&
+           m_unsynced.size() + batch.size() < kMaxUnsyncedFiles) {
         m_nWaitingBytes -= m_waiting.front().bytes.size();
         batch.push_back(std::move(m_waiting.front()));
         m_waiting.pop_front();
     }
-    ++m_nWriting;
+    ++m_nBusy;
     m_progress.notify_all();
     lock.unlock();
     bool written = true;
     int fds[kBatch];
-    for (std::size_t i = 0; i < batch.size(); ++i)
+    for (std::size_t i = 0; i < batch.size(); ++i) {
         fds[i] = batch[i].ahead ? makeAhead(batch[i].path) : writeFile(batch[i].path, batch[i].bytes);
-    for (std::size_t i = 0; i < batch.size(); ++i)
-        if (fds[i] != kMadeAhead) written = (fds[i] >= 0 && syncAndClose(fds[i], batch[i].path)) && written;
+        written = fds[i] != -1 && written;
+    }
     lock.lock();
-    --m_nWriting;
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (fds[i] >= 0) m_unsynced.push_back({fds[i], std::move(batch[i].path)});
+    --m_nBusy;
     if (!written) m_bFailed = true;
+    // Each thread free to sync takes one of the files just written.
+    m_wake.notify_all();
     m_progress.notify_all();
 }
 

@@ -22,8 +22,11 @@ public:
     // room (a single larger file waits until nothing else does).
     static constexpr std::size_t kMaxWaitingFiles = 256;
     static constexpr std::size_t kMaxWaitingBytes = 64 * 1024 * 1024;
-    // Two threads, so that one writes while the other waits for the disk.
-    static constexpr int kWorkers = 2;
+    // Files written and not yet synced at most (each holds a descriptor).
+    static constexpr std::size_t kMaxUnsyncedFiles = 64;
+    // Threads, so that the syncs of several files wait for the disk together
+    // (it serves them with fewer flushes) while the next files are written.
+    static constexpr int kWorkers = 4;
 
     BackgroundFileWriter();
     // Drops the files still waiting and waits for those being written.
@@ -45,7 +48,7 @@ public:
     bool hasFailed();
     // Waits until every file handed over is written and on the disk; false
     // when one of them (since the last finish) could not be. The calling
-    // thread writes files that still wait beside the threads meanwhile.
+    // thread writes and syncs files beside the threads meanwhile.
     bool finish();
 
 private:
@@ -55,9 +58,18 @@ private:
         bool ahead; // made empty ahead of its bytes
     };
 
+    // A file written whole, its write-back started, not yet synced.
+    struct Unsynced {
+        int fd;
+        std::string path;
+    };
+
     void workerLoop();
-    // Takes the next waiting files and writes them with the lock released;
-    // batch is the caller's room for them.
+    bool canWrite() const;
+    // Writes the next waiting files, or else syncs the next written one,
+    // with the lock released meanwhile; false when there is neither.
+    // batch is the caller's room for the files it takes.
+    bool doNext(std::unique_lock<std::mutex>& lock, std::vector<File>& batch);
     void writeBatch(std::unique_lock<std::mutex>& lock, std::vector<File>& batch);
     bool hasRoomFor(std::size_t bytes) const;
 
@@ -66,7 +78,8 @@ private:
     std::condition_variable m_progress;
     std::deque<File> m_waiting;
     std::size_t m_nWaitingBytes = 0;
-    int m_nWriting = 0;
+    std::deque<Unsynced> m_unsynced;
+    int m_nBusy = 0; // threads writing or syncing
     // Written under the lock; read without it, every frame, by hasFailed.
     std::atomic<bool> m_bFailed{false};
     bool m_bStop = false;
