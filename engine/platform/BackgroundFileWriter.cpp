@@ -59,10 +59,11 @@ int makeAhead(const std::string& path) {
     return kMadeAhead;
 }
 
-bool syncAndClose(int fd, const std::string& path) {
+// A folder's entries are not data: they need the whole sync.
+bool syncAndClose(int fd, const std::string& path, bool folder) {
     int result;
     do
-        result = ::fdatasync(fd);
+        result = folder ? ::fsync(fd) : ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     if (result != 0) logFailure("sync", path);
     const bool closed = ::close(fd) == 0;
@@ -112,6 +113,19 @@ void BackgroundFileWriter::create(std::string path) {
     m_wake.notify_one();
 }
 
+void BackgroundFileWriter::syncFolder(const std::string& path) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_progress.wait(lock, [this] { return m_unsynced.size() < kMaxUnsyncedFiles; });
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        logFailure("sync", path);
+        m_bFailed = true;
+        return;
+    }
+    m_unsynced.push_back({fd, path, true});
+    m_wake.notify_one();
+}
+
 bool BackgroundFileWriter::hasFailed() {
     return m_bFailed.load();
 }
@@ -154,7 +168,7 @@ bool BackgroundFileWriter::doNext(std::unique_lock<std::mutex>& lock, std::vecto
     m_unsynced.pop_front();
     ++m_nBusy;
     lock.unlock();
-    const bool synced = syncAndClose(file.fd, file.path);
+    const bool synced = syncAndClose(file.fd, file.path, file.folder);
     lock.lock();
     --m_nBusy;
     if (!synced) m_bFailed = true;
@@ -181,7 +195,7 @@ void BackgroundFileWriter::writeBatch(std::unique_lock<std::mutex>& lock, std::v
     }
     lock.lock();
     for (std::size_t i = 0; i < batch.size(); ++i)
-        if (fds[i] >= 0) m_unsynced.push_back({fds[i], std::move(batch[i].path)});
+        if (fds[i] >= 0) m_unsynced.push_back({fds[i], std::move(batch[i].path), false});
     --m_nBusy;
     if (!written) m_bFailed = true;
     // Each thread free to sync takes one of the files just written.

@@ -22,7 +22,8 @@ public:
     // room (a single larger file waits until nothing else does).
     static constexpr std::size_t kMaxWaitingFiles = 256;
     static constexpr std::size_t kMaxWaitingBytes = 64 * 1024 * 1024;
-    // Files written and not yet synced at most (each holds a descriptor).
+    // Files written and folders waiting for their sync at most (each holds
+    // a descriptor).
     static constexpr std::size_t kMaxUnsyncedFiles = 64;
     // Threads, so that the syncs of several files wait for the disk together
     // (it serves them with fewer flushes) while the next files are written.
@@ -43,6 +44,9 @@ public:
     // folder: where a new file's sync also writes its folder, syncs of
     // files made ahead find that folder already written.
     void create(std::string path);
+    // Puts the folder's entries on the disk, beside the other syncs; the
+    // next finish answers for it too.
+    void syncFolder(const std::string& path);
     // Whether a file handed over since the last finish could not be written
     // or synced (without waiting).
     bool hasFailed();
@@ -58,10 +62,12 @@ private:
         bool ahead; // made empty ahead of its bytes
     };
 
-    // A file written whole, its write-back started, not yet synced.
+    // A file written whole, its write-back started, or a folder, not yet
+    // synced.
     struct Unsynced {
         int fd;
         std::string path;
+        bool folder;
     };
 
     void workerLoop();

@@ -15,9 +15,7 @@
 
 #include <openssl/evp.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,15 +63,6 @@ void makeFolderOf(const std::string& path, std::string& lastFolder) {
 bool pathExists(const std::string& path) {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0;
-}
-
-// Makes a folder's entries durable.
-bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 // A relative file name's folder and every folder above it, down to ""
@@ -403,8 +392,8 @@ bool qelDownloadMgr::installStaged() {
     const std::string download = files->getDownloadPath();
     const std::string staging = stagingPath();
     const bool saved = !m_pWriter || m_pWriter->finish();
-    m_pWriter.reset();
     if (!saved) {
+        m_pWriter.reset();
         log("qelDownload can not save the files in %s", staging.c_str());
         return false;
     }
@@ -437,11 +426,16 @@ bool qelDownloadMgr::installStaged() {
     return written;
 }
 
-bool qelDownloadMgr::syncInstalledFolders() const {
+// The folders are synced side by side, by the threads that synced the files.
+bool qelDownloadMgr::syncInstalledFolders() {
+    if (m_stagedFolders.empty()) return true;
     const std::string download = FileUtils::sharedFileUtils()->getDownloadPath();
+    engine::BackgroundFileWriter& writer = stagedWriter();
     for (const std::string& folder : m_stagedFolders)
-        if (!syncFolder(download + folder)) return false;
-    return true;
+        writer.syncFolder(download + folder);
+    const bool synced = writer.finish();
+    m_pWriter.reset();
+    return synced;
 }
 
 std::uint32_t qelDownloadMgr::calcCRCByFile(const std::string& path) {

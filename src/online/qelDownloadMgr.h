@@ -91,7 +91,7 @@ private:
     engine::BackgroundFileWriter& stagedWriter();
     bool stageVersion();
     bool installStaged();
-    bool syncInstalledFolders() const;
+    bool syncInstalledFolders();
     std::string stagingPath() const;
     void* requestData(std::intptr_t position) const;
 

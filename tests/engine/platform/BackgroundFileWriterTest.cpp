@@ -124,6 +124,10 @@ TEST_F(BackgroundFileWriterTest, AFailedFileFailsItsFinishAndTheNextFilesGoOn) {
     EXPECT_FALSE(writer.finish());
     writer.create((m_dir / "missing" / "f5").string());
     EXPECT_FALSE(writer.finish());
+    writer.syncFolder((m_dir / "missing").string());
+    EXPECT_FALSE(writer.finish());
+    writer.syncFolder(m_dir.string());
+    EXPECT_TRUE(writer.finish());
     EXPECT_EQ(readAll(pathOf(1)), text(bytesOf(1, 10)));
     EXPECT_EQ(readAll(pathOf(3)), text(bytesOf(3, 10)));
     EXPECT_FALSE(writer.hasFailed());
