@@ -85,6 +85,10 @@ int klua_callk_general(lua_State* L, int nargs, int nresults) {
         lua_managerEx::setLookedUpErrorHandle(true);
     }
     if (lua_tocfunction(L, 1) == errorHandleTrampoline) return lua_pcall(L, nargs, nresults, 1);
+    return klua_callk_underTrampoline(L, nargs, nresults);
+}
+
+int klua_callk_underTrampoline(lua_State* L, int nargs, int nresults) {
     const int base = lua_gettop(L) - nargs;
     lua_pushcfunction(L, errorHandleTrampoline);
     lua_insert(L, base);

@@ -10,6 +10,9 @@ int errorHandleTrampoline(lua_State* L);
 
 // The protected call's general path (handler lookup, other states).
 int klua_callk_general(lua_State* L, int nargs, int nresults);
+// The call with the handler's trampoline put under the function for this
+// call only (a state whose bottom slot holds something else).
+int klua_callk_underTrampoline(lua_State* L, int nargs, int nresults);
 
 // The protected call through which native code calls Lua: the function and
 // then its arguments are on the stack; the scripts' KDebug.SystemErrorLog
@@ -20,9 +23,9 @@ int klua_callk_general(lua_State* L, int nargs, int nresults);
 // spares moving a handler under every call made from outside the scripts
 // (the function called is always above that slot).
 inline int klua_callk(lua_State* L, int nargs, int nresults) {
-    if (lua_managerEx::hasLookedUpErrorHandle() && lua_tocfunction(L, 1) == errorHandleTrampoline)
-        return lua_pcall(L, nargs, nresults, 1);
-    return klua_callk_general(L, nargs, nresults);
+    if (!lua_managerEx::hasLookedUpErrorHandle()) return klua_callk_general(L, nargs, nresults);
+    if (lua_tocfunction(L, 1) == errorHandleTrampoline) return lua_pcall(L, nargs, nresults, 1);
+    return klua_callk_underTrampoline(L, nargs, nresults);
 }
 
 // Looks up KDebug.SystemErrorLog and keeps its registry reference in
